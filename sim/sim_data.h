@@ -1,0 +1,49 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <random>
+#include <vector>
+
+namespace sim {
+
+using json = nlohmann::ordered_json;
+
+struct SimSite
+{
+    int id = 0;
+    QString name;
+    QString agentId;
+    int networkLatency = 0;
+    QString onlineLatest;
+    QString createAt;
+    json contractPower;     // number, or null for a site without a contract
+    json contractPowerUnit; // text or null
+};
+
+// The simulated back end's data set, computed from one seed so every run serves the same
+// values.
+class SimData
+{
+public:
+    explicit SimData(quint32 seed);
+
+    std::mt19937 &random() { return m_random; }
+    quint32 seed() const { return m_seed; }
+
+    std::vector<SimSite> sites;
+    const SimSite *site(int id) const;
+
+    // "site/list/simple": the sites as the selector shows them.
+    json siteListSimple() const;
+    // "site/list/all": id, contract power and its unit.
+    json siteListAll() const;
+
+private:
+    quint32 m_seed;
+    std::mt19937 m_random;
+};
+
+} // namespace sim

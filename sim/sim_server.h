@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHttpServer;
+
+namespace sim {
+
+class SimData;
+
+using json = nlohmann::ordered_json;
+
+// One request as it reached the simulated back end.
+struct RecordedRequest
+{
+    QByteArray method;
+    QString path;   // "/api/v1/auth/login"
+    QString query;  // the raw query text, without "?"
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body; // the bytes as sent
+
+    // The value of a header, names compared without case; null when absent.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    QUrlQuery queryItems() const { return QUrlQuery(query); }
+    // The body parsed as JSON; discarded when it is not JSON.
+    json jsonBody() const;
+};
+
+struct SimReply
+{
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    // {"code": 0, "message": "success", "data": data}
+    static SimReply ok(const json &data);
+    // {"code": status, "message": message} with that status.
+    static SimReply error(int status, const QString &message);
+    static SimReply raw(int status, const QByteArray &contentType, const QByteArray &body);
+};
+
+// A failure the next matching calls get instead of their normal reply.
+struct Failure
+{
+    enum class Kind { Unauthorized, ServerError, RawBody, Delay };
+    Kind kind = Kind::ServerError;
+    int status = 500;
+    QString message = QStringLiteral("simulated failure");
+    QByteArray contentType = "text/plain";
+    QByteArray body;
+    int delayMs = 0;
+
+    static Failure unauthorized() { return {Kind::Unauthorized, 401, QStringLiteral("token expired"), {}, {}, 0}; }
+    static Failure serverError(const QString &message, int status = 500)
+    {
+        return {Kind::ServerError, status, message, {}, {}, 0};
+    }
+    static Failure rawBody(const QByteArray &contentType, const QByteArray &body, int status = 200)
+    {
+        return {Kind::RawBody, status, {}, contentType, body, 0};
+    }
+    static Failure delay(int ms) { return {Kind::Delay, 200, {}, {}, {}, ms}; }
+};
+
+// What a route handler gets: the request, the path segments that matched "{…}" placeholders,
+// and the server (data, tokens).
+class SimServer;
+struct RouteContext
+{
+    const RecordedRequest &request;
+    QStringList args;
+    SimServer &server;
+};
+
+using RouteHandler = std::function<SimReply(const RouteContext &)>;
+
+// The simulated back end: serves the console's endpoints from one seeded data set, keeps every
+// request it receives, and fails on demand.
+class SimServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SimServer(quint32 seed = 20261214, QObject *parent = nullptr);
+    ~SimServer() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free one. Returns the port, 0 on failure.
+    quint16 listen(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    QString origin() const;  // "http://127.0.0.1:PORT"
+    QString apiBase() const; // origin + "/api/v1"
+
+    // Routes: pattern below "/api/v1/", segments "{x}" match one non-empty segment.
+    void addRoute(const QByteArray &method, const QString &pattern, RouteHandler handler, bool needsToken = true);
+
+    // The recorder.
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString &apiPath) const; // "auth/login", path below /api/v1/
+    void clearRequests() { m_requests.clear(); }
+
+    // The next `count` calls whose path below /api/v1/ matches `pathPattern` (a regular
+    // expression, anchored) get the failure.
+    void failNext(const QString &pathPattern, int count, const Failure &failure);
+    void clearFailures() { m_failures.clear(); }
+
+    // Accounts and tokens.
+    static constexpr auto demoUser = "admin";
+    static constexpr auto demoPassword = "zorvek-demo";
+    struct TokenPair
+    {
+        QString token;
+        QString refreshToken;
+    };
+    TokenPair issueTokens(const QString &user);
+    bool tokenValid(const QString &token) const;
+    // Makes every access token invalid (refresh tokens stay valid).
+    void expireAccessTokens();
+    // Rotates the pair; empty on failure.
+    std::optional<TokenPair> refresh(const QString &refreshToken, const QString &token);
+
+    SimData &data() { return *m_data; }
+
+    // Replies that are still waiting on a delay.
+    int pendingDelayed() const { return m_pendingDelayed; }
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QStringList segments;
+        RouteHandler handler;
+        bool needsToken;
+    };
+    struct PendingFailure
+    {
+        QRegularExpression pattern;
+        int remaining;
+        Failure failure;
+    };
+
+    SimReply dispatch(const RecordedRequest &request, int *delayMs);
+
+    std::unique_ptr<QHttpServer> m_server;
+    std::unique_ptr<SimData> m_data;
+    QList<Route> m_routes;
+    QList<RecordedRequest> m_requests;
+    QList<PendingFailure> m_failures;
+    QHash<QString, QString> m_accessTokens;  // token -> user
+    QHash<QString, QString> m_refreshTokens; // refresh token -> user
+    quint64 m_tokenCounter = 0;
+    quint16 m_port = 0;
+    int m_pendingDelayed = 0;
+};
+
+// Route groups, each in its own file.
+void registerAuthRoutes(SimServer &server);
+void registerSiteRoutes(SimServer &server);
+
+} // namespace sim

@@ -1,0 +1,157 @@
+#include "services/storage.h"
+
+#include "services/token_protection.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+struct StoreState
+{
+    QString dir;
+    std::unique_ptr<QSettings> settings;
+};
+
+StoreState &state()
+{
+    static StoreState s;
+    return s;
+}
+
+QString defaultDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Zorvek");
+}
+
+QSettings &settings()
+{
+    StoreState &s = state();
+    if (!s.settings) {
+        if (s.dir.isEmpty())
+            s.dir = defaultDir();
+        QDir().mkpath(s.dir);
+        s.settings = std::make_unique<QSettings>(s.dir + QStringLiteral("/Zorvek.ini"), QSettings::IniFormat);
+    }
+    return *s.settings;
+}
+
+QString keyFile()
+{
+    settings(); // settles the folder
+    return state().dir + QStringLiteral("/token.key");
+}
+
+} // namespace
+
+void Storage::setLocation(const QString &dir)
+{
+    state().settings.reset();
+    state().dir = dir;
+}
+
+QString Storage::location()
+{
+    settings();
+    return state().dir;
+}
+
+QString Storage::filePath()
+{
+    return settings().fileName();
+}
+
+void Storage::reset()
+{
+    state().settings.reset();
+}
+
+bool Storage::isSecretKey(const QString &key)
+{
+    if (key == QLatin1String("token") || key == QLatin1String("refresh_token"))
+        return true;
+    // The pieces of the chunked copies, but not their clear count.
+    for (const QLatin1String base : {QLatin1String("lar_token_"), QLatin1String("lar_refresh_token_")}) {
+        if (key.startsWith(base) && key != base + QLatin1String("count"))
+            return true;
+    }
+    return false;
+}
+
+QString Storage::getString(const QString &key)
+{
+    const QVariant value = settings().value(key);
+    if (!value.isValid())
+        return {};
+    const QString text = value.toString();
+    return isSecretKey(key) ? TokenProtection::unprotect(text, keyFile()) : text;
+}
+
+void Storage::setString(const QString &key, const QString &value)
+{
+    const bool seal = isSecretKey(key) && !value.isEmpty();
+    settings().setValue(key, seal ? TokenProtection::protect(value, keyFile()) : value);
+    settings().sync();
+}
+
+int Storage::getInt(const QString &key, int fallback)
+{
+    bool ok = false;
+    const int value = settings().value(key).toString().trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void Storage::setInt(const QString &key, int value)
+{
+    settings().setValue(key, value);
+    settings().sync();
+}
+
+bool Storage::contains(const QString &key)
+{
+    return settings().contains(key);
+}
+
+void Storage::remove(const QString &key)
+{
+    settings().remove(key);
+    settings().sync();
+}
+
+QStringList Storage::keys()
+{
+    return settings().allKeys();
+}
+
+std::optional<nlohmann::ordered_json> Storage::getData()
+{
+    const QString text = getString(QStringLiteral("site_select"));
+    if (text.isEmpty())
+        return std::nullopt;
+    auto value = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+void Storage::setData(const QString &key, const nlohmann::ordered_json &value)
+{
+    setString(key, QString::fromStdString(value.dump()));
+}
+
+void Storage::saveLargeString(const QString &value, const QString &key)
+{
+    constexpr int pieceLength = 10;
+    const int count = (int(value.size()) + pieceLength - 1) / pieceLength;
+    setInt(key + QStringLiteral("_count"), count);
+    for (int i = 0; i < count; ++i)
+        setString(key + QLatin1Char('_') + QString::number(i), value.mid(i * pieceLength, pieceLength));
+}
+
+bool UserService::isLogin()
+{
+    return !Storage::getString(QStringLiteral("token")).isEmpty();
+}

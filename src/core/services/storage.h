@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+// The small key-value preferences store: login state, selected site, page key, colour,
+// first-start marker, column order and the chosen language.
+//
+// Reads and writes are synchronous on the one UI thread, so a read issued after a write always
+// sees it. The tokens and their pieces are kept protected for the current user; callers see
+// them in the clear.
+class Storage
+{
+public:
+    Storage() = delete;
+
+    // Moves the store (and its key file) to dir. Tests call this before the first use.
+    static void setLocation(const QString &dir);
+    static QString location();
+    static QString filePath();
+
+    static QString getString(const QString &key);
+    static void setString(const QString &key, const QString &value);
+    static int getInt(const QString &key, int fallback = 0);
+    static void setInt(const QString &key, int value);
+    static bool contains(const QString &key);
+    static void remove(const QString &key);
+    static QStringList keys();
+
+    // "site_select" decoded, or nothing when it is missing or not JSON.
+    static std::optional<nlohmann::ordered_json> getData();
+    static void setData(const QString &key, const nlohmann::ordered_json &value);
+
+    // The value in pieces of 10 characters: the count under key_count, then key_0, key_1, ...
+    static void saveLargeString(const QString &value, const QString &key);
+
+    // Whether values of this key are kept protected at rest.
+    static bool isSecretKey(const QString &key);
+
+    // Forgets the open store so the next access opens it again (tests).
+    static void reset();
+};
+
+class UserService
+{
+public:
+    UserService() = delete;
+
+    static bool isLogin();
+    static QStringList getUserInfo() { return {}; }
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Protects short secrets for the current user of the computer.
+//
+// Windows uses DPAPI. Elsewhere a per-user key file (mode 0600, created exclusively) holds a
+// libsodium secretbox key. The stored form is "zv1:" followed by base64 of nonce and ciphertext;
+// a value without that prefix is not protected and is read unchanged.
+namespace TokenProtection {
+
+inline constexpr auto prefix = "zv1:";
+
+// keyFile: where the per-user key lives (ignored on Windows).
+QString protect(const QString &clear, const QString &keyFile);
+// The clear text; the empty text when the value is protected but cannot be opened
+// (missing or wrong key, damaged value).
+QString unprotect(const QString &stored, const QString &keyFile);
+
+} // namespace TokenProtection

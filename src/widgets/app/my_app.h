@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "app/window_shell.h"
+
+// The application root: builds the window and the router, provides the root state objects and
+// the theme, and runs start-up in its fixed order.
+class MyApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    MyApp();
+    ~MyApp() override;
+
+    // Start-up: localisation, root view, login state, window, tray. Returns the shown window.
+    MainWindow *start();
+    MainWindow *window() const { return m_window; }
+
+    // Sets the application palette's highlight from the main colour.
+    static void applyTheme();
+    // The fonts the console is drawn with, Chinese included.
+    static void applyFonts();
+
+private:
+    void onTranslatedLanguage();
+
+    QPointer<MainWindow> m_window;
+};

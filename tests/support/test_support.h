@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sim_server.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A fresh preferences store in a temporary folder for one test.
+class TempStore
+{
+public:
+    TempStore();
+    ~TempStore();
+    QString dir() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A simulated back end on an ephemeral loopback port, with the console pointed at it.
+class SimBackend
+{
+public:
+    SimBackend();
+    ~SimBackend();
+    sim::SimServer &server() { return *m_server; }
+    sim::SimServer *operator->() { return m_server.get(); }
+    // Waits (running the event loop) until every delayed reply has gone out.
+    void drain();
+
+private:
+    std::unique_ptr<sim::SimServer> m_server;
+};
+
+// The request bodies the back end recorded for apiPath, as the text that was sent.
+QStringList recordedBodies(sim::SimServer &server, const QString &apiPath);
