@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds Zorvek, starts the simulated back end on 127.0.0.1 and the console against it. The back
+# end stops when the console exits. Without a display the console runs under Xvfb and a
+# screenshot of its window is saved.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/deps.sh
+
+cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEK_BUILD_TESTS=OFF
+cmake --build "$root/build-run" -j "$(nproc)" --target zorvek zorvek-sim
+
+port=${ZORVEK_SIM_PORT:-25608}
+log=$(mktemp)
+"$root/build-run/sim/zorvek-sim" --port "$port" >"$log" 2>&1 &
+sim_pid=$!
+console_pid=""
+xvfb_pid=""
+cleanup() {
+    [ -n "$console_pid" ] && kill "$console_pid" 2>/dev/null || true
+    kill "$sim_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -f "$log"
+}
+trap cleanup EXIT
+
+for _ in $(seq 100); do
+    grep -q "listening on" "$log" && break
+    kill -0 "$sim_pid" 2>/dev/null || { cat "$log" >&2; exit 1; }
+    sleep 0.1
+done
+bound=$(sed -n 's/^listening on \([0-9]*\)$/\1/p' "$log")
+[ -n "$bound" ] || { echo "run: the simulated back end did not start" >&2; cat "$log" >&2; exit 1; }
+export ZORVEK_BACKEND_URL="http://127.0.0.1:$bound"
+echo "run: simulated back end on $ZORVEK_BACKEND_URL (log in as admin / zorvek-demo)"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    "$root/build-run/src/app/zorvek" "$@"
+    exit $?
+fi
+
+echo "run: no display found; running the console under Xvfb and taking a screenshot"
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+sleep 0.5
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+"$root/build-run/src/app/zorvek" "$@" &
+console_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zorvek$' | head -n 1) || true
+if [ -z "$window" ]; then
+    echo "run: the console window did not appear" >&2
+    exit 1
+fi
+sleep 2 # let the first replies arrive and paint
+mkdir -p "$root/.shots"
+shot="$root/.shots/zorvek-$(date +%Y%m%d-%H%M%S).png"
+import -window "$window" "$shot"
+echo "run: screenshot of the console saved to $shot"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Builds every back-end URL from BackendAddress::apiBase(). Ids taken from data are
+// percent-encoded as one path segment, so no value from the back end can change which path
+// is called.
+namespace Endpoints {
+
+// apiBase() + "/" + path, e.g. url("auth/login").
+QString url(const QString &path);
+// url(path) + "/" + the encoded site id. An empty id leaves the path ending in "/".
+QString siteUrl(const QString &path, const QString &siteId);
+QString siteUrl(const QString &path, qint64 siteId);
+// siteUrl(path, siteId) + "/" + the encoded record id.
+QString recordUrl(const QString &path, const QString &siteId, const QString &recordId);
+QString recordUrl(const QString &path, qint64 siteId, qint64 recordId);
+// "control/miner/<command>/<site>", command is one of the names below.
+QString controlMinerUrl(const QString &command, const QString &siteId);
+QString controlMinerUrl(const QString &command, qint64 siteId);
+
+// One path segment, percent-encoded; "." and ".." are encoded too.
+QString encodeSegment(const QString &segment);
+
+// The paths the console calls.
+inline constexpr auto authLogin = "auth/login";
+inline constexpr auto authRefresh = "auth/refresh";
+inline constexpr auto siteListSimple = "site/list/simple";
+inline constexpr auto siteListAll = "site/list/all";
+inline constexpr auto siteListChilds = "site/list/childs";
+inline constexpr auto minerListSelector = "miner/list/selector";
+inline constexpr auto minerAnggregation = "miner/anggregation";
+inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault";
+inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
+inline constexpr auto minerListPage = "miner/list/page";
+inline constexpr auto minerListExport = "miner/list/export";
+
+// Miner control commands, posted to controlMinerUrl(command, site).
+inline constexpr auto cmdReboot = "reboot";
+inline constexpr auto cmdRedhcp = "redhcp";
+inline constexpr auto cmdBlink = "blink";
+inline constexpr auto cmdPower = "power";
+inline constexpr auto cmdPowerPercent = "powerpercent";
+inline constexpr auto cmdWorkmod = "workmod";
+inline constexpr auto cmdPoolconf = "poolconf";
+inline constexpr auto cmdOffshelf = "offshelf";
+
+} // namespace Endpoints

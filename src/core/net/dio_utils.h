@@ -1,0 +1,114 @@
+#pragma once
+
+#include "net/response_info.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// The one client of the back end. Adds the identification headers and the bearer token, applies
+// the time-outs and the same-origin redirect policy, turns every outcome into a ResponseInfo and
+// keeps the login alive with the refresh token.
+//
+// Every request is asynchronous. `done` runs once on the UI thread, and never after `context` has
+// been destroyed (a null context means the callback is not bound to any object).
+class DioUtils : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(const ResponseInfo &)>;
+
+    // Called after a failed token refresh has cleared the token: goes to the login route and
+    // resets the window. Injected by the shell so this library stays free of widgets.
+    using LogoutHandler = std::function<void()>;
+    // Asks the user where to save a file. Must not block: it calls `chosen` later with the chosen
+    // path, or with an empty text when the user cancels.
+    using SaveDialog = std::function<void(const QString &title, const QString &proposedName,
+                                          std::function<void(const QString &chosen)> chosen)>;
+    // Shows a failure text to the user (an error toast in the console).
+    using ErrorNotifier = std::function<void(const QString &text)>;
+
+    // Time-outs in milliseconds. connectMs runs until the request starts to go out, sendMs until
+    // it has gone out, receiveMs while the reply is silent.
+    struct Timeouts
+    {
+        qint64 connectMs = 20000LL * 1000;
+        qint64 sendMs = 120000LL * 1000;
+        qint64 receiveMs = 120000LL * 1000;
+    };
+
+    static DioUtils &getInstance();
+
+    // queryParameters: a JSON object (or null) whose members become the query string.
+    void getRequest(const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context,
+                    Callback done);
+    // dataT is the body when not null (JSON arrays), else jsonMap when not null, else no body.
+    void postRequest(const QString &url, const nlohmann::ordered_json &dataT, const nlohmann::ordered_json &jsonMap,
+                     QObject *context, Callback done);
+    void putRequest(const nlohmann::ordered_json &map, const QString &url, QObject *context, Callback done);
+    void deleteRequest(const QString &url, QObject *context, Callback done);
+
+    // The same calls with the leading flag that some pages pass; the flag changes nothing.
+    void getRequest(bool flag, const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context,
+                    Callback done);
+    void postRequest(bool flag, const QString &url, const nlohmann::ordered_json &dataT,
+                     const nlohmann::ordered_json &jsonMap, QObject *context, Callback done);
+    void putRequest(bool flag, const nlohmann::ordered_json &map, const QString &url, QObject *context,
+                    Callback done);
+
+    // Fetches a spreadsheet with a GET that carries `map` as JSON body into a temporary file, then
+    // offers the save dialog. Failures are shown through the error notifier. `finished` (optional)
+    // runs once the whole sequence has ended: saved, cancelled or failed.
+    void downloadFile(const nlohmann::ordered_json &map, const QString &url, std::function<void()> finished = {});
+
+    // Aborts every request in flight; each completes with "已取消".
+    void cancelAll();
+
+    // Seams the shell (and tests) fill in.
+    static void setLogoutHandler(LogoutHandler handler);
+    static void setSaveDialog(SaveDialog dialog);
+    static void setErrorNotifier(ErrorNotifier notifier);
+
+    void setTimeouts(const Timeouts &timeouts);
+    Timeouts timeouts() const { return m_timeouts; }
+
+    // Whether a token refresh is running.
+    bool refreshRunning() const { return m_refreshRunning; }
+
+    DioUtils(const DioUtils &) = delete;
+    DioUtils &operator=(const DioUtils &) = delete;
+
+private:
+    DioUtils();
+    ~DioUtils() override;
+
+    struct Pending;
+    enum class Kind { Normal, Refresh, Login };
+
+    QNetworkRequest buildRequest(const QUrl &url);
+    void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
+              Callback done);
+    QNetworkReply *start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody);
+    void watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
+    void finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
+    void startRefresh();
+    void refreshFailed();
+
+    QNetworkAccessManager *m_nam = nullptr;
+    QHash<QString, QByteArray> m_headers;
+    QString m_appVersion;
+    bool m_appVersionKnown = false;
+    Timeouts m_timeouts;
+    bool m_refreshRunning = false;
+};
