@@ -39,8 +39,11 @@ QPixmap AppImages::pixmap(const QString &name, const QSize &size)
                              QString::number(size.height()) + QLatin1Char('@') + QString::number(ratio);
     if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
         return *it;
-    QSvgRenderer renderer(sourcePath(name));
-    if (!renderer.isValid() || size.isEmpty())
+    const QString source = sourcePath(name);
+    if (size.isEmpty() || !QFileInfo::exists(source))
+        return {};
+    QSvgRenderer renderer(source);
+    if (!renderer.isValid())
         return {};
     QPixmap pixmap(size * ratio);
     pixmap.fill(Qt::transparent);
