@@ -4,12 +4,15 @@
 
 #include <QString>
 
+#include <memory>
 #include <random>
 #include <vector>
 
 namespace sim {
 
 using json = nlohmann::ordered_json;
+
+class MinerData;
 
 struct SimSite
 {
@@ -41,9 +44,13 @@ public:
     // "site/list/all": id, contract power and its unit.
     json siteListAll() const;
 
+    // The miners of every site, made on first use (sim/miner_data.h).
+    MinerData &miners();
+
 private:
     quint32 m_seed;
     std::mt19937 m_random;
+    std::shared_ptr<MinerData> m_miners;
 };
 
 } // namespace sim

@@ -98,7 +98,8 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
         RecordedRequest recorded;
         recorded.method = methodName(request.method());
-        recorded.path = request.url().path();
+        // Kept as sent, so an encoded "/" inside a segment stays inside it.
+        recorded.path = request.url().path(QUrl::FullyEncoded);
         recorded.query = request.url().query(QUrl::FullyEncoded);
         recorded.headers = request.headers();
         recorded.body = request.body();
@@ -127,6 +128,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     });
     registerAuthRoutes(*this);
     registerSiteRoutes(*this);
+    registerMinerRoutes(*this);
 }
 
 SimServer::~SimServer() = default;
@@ -227,7 +229,9 @@ SimReply SimServer::dispatch(const RecordedRequest &request, int *delayMs)
         break;
     }
 
-    const QStringList segments = apiPath.split(QLatin1Char('/'));
+    QStringList segments = apiPath.split(QLatin1Char('/'));
+    for (QString &segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toUtf8());
     for (const Route &route : std::as_const(m_routes)) {
         if (route.method != request.method || route.segments.size() != segments.size())
             continue;

@@ -28,7 +28,7 @@ using json = nlohmann::ordered_json;
 struct RecordedRequest
 {
     QByteArray method;
-    QString path;   // "/api/v1/auth/login"
+    QString path;   // "/api/v1/auth/login", percent-encoded as sent
     QString query;  // the raw query text, without "?"
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body; // the bytes as sent
@@ -171,5 +171,6 @@ private:
 // Route groups, each in its own file.
 void registerAuthRoutes(SimServer &server);
 void registerSiteRoutes(SimServer &server);
+void registerMinerRoutes(SimServer &server);
 
 } // namespace sim

@@ -83,6 +83,15 @@ void TestMmmonitorPage::firstPageThenNextAtTheBottom()
     QCOMPARE(table->model()->index(1, 0).data().toString(), QStringLiteral("   1   "));
     QVERIFY(!table->model()->index(1, 1).data().toString().isEmpty());
     QVERIFY(table->model()->index(21, 1).data().toString().isEmpty());
+    // Reals keep their fraction and take the hashrate unit right after them.
+    QCOMPARE(table->model()->index(0, 38).data().toString(), QStringLiteral("实时算力"));
+    bool fractional = false;
+    for (int row = 1; row <= 20; ++row) {
+        const QString text = table->model()->index(row, 38).data().toString();
+        QVERIFY2(text.endsWith(QLatin1String("H/s")), qPrintable(text));
+        fractional = fractional || text.contains(QLatin1Char('.'));
+    }
+    QVERIFY(fractional);
 
     // The list ignores the wheel; only the thin bar moves it.
     const int before = table->verticalScrollBar()->value();

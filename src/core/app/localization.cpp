@@ -33,8 +33,7 @@ Localization &Localization::instance()
     return *service;
 }
 
-Localization::Localization()
-    : m_tables(LocalizationTables::all())
+Localization::Localization() : m_tables(LocalizationTables::all())
 {
     m_index.reserve(m_tables.size());
     for (const LocalizationTable &table : std::as_const(m_tables)) {

@@ -51,8 +51,7 @@ public:
     static DioUtils &getInstance();
 
     // queryParameters: a JSON object (or null) whose members become the query string.
-    void getRequest(const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context,
-                    Callback done);
+    void getRequest(const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context, Callback done);
     // dataT is the body when not null (JSON arrays), else jsonMap when not null, else no body.
     void postRequest(const QString &url, const nlohmann::ordered_json &dataT, const nlohmann::ordered_json &jsonMap,
                      QObject *context, Callback done);
@@ -64,8 +63,7 @@ public:
                     Callback done);
     void postRequest(bool flag, const QString &url, const nlohmann::ordered_json &dataT,
                      const nlohmann::ordered_json &jsonMap, QObject *context, Callback done);
-    void putRequest(bool flag, const nlohmann::ordered_json &map, const QString &url, QObject *context,
-                    Callback done);
+    void putRequest(bool flag, const nlohmann::ordered_json &map, const QString &url, QObject *context, Callback done);
 
     // Fetches a spreadsheet with a GET that carries `map` as JSON body into a temporary file, then
     // offers the save dialog. Failures are shown through the error notifier. `finished` (optional)

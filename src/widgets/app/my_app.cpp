@@ -1,8 +1,17 @@
 #include "app/my_app.h"
 
+#include "app/app_color.h"
+#include "app/localization.h"
+#include "app/app.h"
 #include "app/window_shell.h"
+#include "net/dio_utils.h"
+#include "pages/login_page.h"
+#include "pages/navigation_page.h"
 #include "router/app_router.h"
+#include "services/save_file_dialog.h"
 #include "services/storage.h"
+#include "services/tray.h"
+#include "tv_drag_utils/tv_drag_drop_provider.h"
 
 #include <QApplication>
 #include <QFont>
@@ -27,7 +36,7 @@ void MyApp::applyFonts()
 void MyApp::applyTheme()
 {
     QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Highlight, QColor(0xFF1A6D27));
+    palette.setColor(QPalette::Highlight, AppColor::main());
     QApplication::setPalette(palette);
 }
 
@@ -41,12 +50,36 @@ MainWindow *MyApp::start()
 {
     applyFonts();
 
+    // The language of an earlier run, before anything looks a text up.
+    Localization::instance().restore();
+    connect(&Localization::instance(), &Localization::languageChanged, this, &MyApp::onTranslatedLanguage);
+
+    // The colour chosen in an earlier run, when it names one of the two program colours.
+    const QString storedColor = Storage::getString(QStringLiteral("app_color"));
+    if (storedColor == NavigationPage::blue)
+        AppColor::setMain(QColor::fromRgba(AppColor::blue));
+    else if (storedColor == NavigationPage::green)
+        AppColor::setMain(QColor::fromRgba(AppColor::green));
+
     // The root view.
     m_window = new MainWindow;
+    // The grids' drag-and-drop context sits around the root and hears the keys nothing else took.
+    new TvDragDropProvider(m_window);
     WindowShell::setWindow(m_window);
     applyTheme();
     AppRouter &r = router();
     r.setWindow(m_window);
+    r.setFrameFactory([] { return new NavigationPage; });
+    r.setLoginFactory([] { return new LoginPage; });
+
+    // What the client cannot do itself: leave after a failed token refresh, ask where to save an
+    // export, and show a failed download.
+    DioUtils::setLogoutHandler([] {
+        router().goNamed(QStringLiteral("login"));
+        WindowShell::resetWindow(WindowShell::afterLogoutSize);
+    });
+    DioUtils::setErrorNotifier([](const QString &text) { App::showError(WindowShell::window(), text); });
+    SaveFileDialog::install();
 
     // The window follows the stored login state.
     const bool loggedIn = UserService::isLogin();
@@ -54,6 +87,9 @@ MainWindow *MyApp::start()
     m_window->setWindowTitle(QStringLiteral("Zorvek"));
     r.go(QStringLiteral("/login"));
     m_window->show();
+
+    // Last: the tray icon and its menu (reachable through SystemTray::instance()).
+    initSystemTray(m_window);
 
     return m_window;
 }

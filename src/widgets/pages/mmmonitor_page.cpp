@@ -53,18 +53,18 @@ QString number(qint64 v)
     return QString::number(v);
 }
 
-template <class T>
-QString number(const std::optional<T> &v)
-{
-    return v ? number(*v) : QString();
-}
-
 // Reals keep a decimal point, the way the back end writes them: 3 reads "3.0".
 QString number(double v)
 {
     if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15)
         return QString::number(v, 'f', 1);
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+template <class T>
+QString number(const std::optional<T> &v)
+{
+    return v ? number(*v) : QString();
 }
 
 #define TEXT(field) [](const MinerListPageItems &m) { return m.field; }

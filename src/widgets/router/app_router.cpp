@@ -1,7 +1,10 @@
 #include "router/app_router.h"
 
 #include "app/window_shell.h"
+#include "pages/mm_moniter_page.h"
+#include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/tavro_domo.h"
 #include "services/storage.h"
 
 #include <QDebug>
@@ -66,7 +69,7 @@ AppRouter::AppRouter()
         placeholder("transferList", "TransferListPage"),
         placeholder("settings", "SettingsPage"),
         placeholder("home", "HomePage", "home"),
-        placeholder("mmmonitor", "MmmonitorPage"),
+        {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
         placeholder("zorvektools", "ZorvektoolsPage"),
         placeholder("settingsscreen", "SettingsScreen"),
         placeholder("ipconfig", "IpConfigPage", "ipconfig"),
@@ -74,8 +77,8 @@ AppRouter::AppRouter()
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
         placeholder("operationconfig", "OperationMaintenanceDailyReportPage", "operation_maintenance_daily_report"),
         placeholder("powersupply", "PowerSupplyPage", "powersupply"),
-        placeholder("tavrodomo", "TavroDomo"),
-        placeholder("mmmoniterpage", "MmMoniterPage", "mmmoniterpage"),
+        {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},
+        {QStringLiteral("mmmoniterpage"), [] { return new MmMoniterPage; }},
         placeholder("dailyinspection", "DailyInspectionPage", "ipconfig"),
     };
     m_loginFactory = [] { return new PlaceholderPage(QStringLiteral("LoginPage"), QStringLiteral("login"), {}); };

@@ -2,10 +2,10 @@
 
 #include "app/even/event_bus.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class QLabel;
-class QVariantAnimation;
+class LoadingPicture;
 
 // The loading dialog: an overlay over the window (or the modal dialog open at that moment) with
 // the loading picture above "奋力加载中...". It blocks the page below while it is shown and closes
@@ -31,7 +31,6 @@ Q_SIGNALS:
     void dismissed();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -41,8 +40,8 @@ protected:
 
 private:
     QWidget *m_content = nullptr;
-    QLabel *m_picture = nullptr;
-    QVariantAnimation *m_spin = nullptr;
+    LoadingPicture *m_picture = nullptr;
+    QPointer<QWidget> m_previousFocus;
     EventBus::SubscriptionId m_subscription = 0;
     bool m_dismissed = false;
 };

@@ -8,11 +8,14 @@ namespace Endpoints {
 
 QString encodeSegment(const QString &segment)
 {
-    // Dot segments would be collapsed by URL normalisation and climb out of the path.
+    // A "." or ".." segment would be collapsed by URL normalisation and climb out of the path,
+    // and "%2E" is decoded back to "." before sending. Such ids never name a record; they are
+    // sent with the percent sign itself encoded, so the call stays on its endpoint and matches
+    // nothing there.
     if (segment == QLatin1String("."))
-        return QStringLiteral("%2E");
+        return QStringLiteral("%252E");
     if (segment == QLatin1String(".."))
-        return QStringLiteral("%2E%2E");
+        return QStringLiteral("%252E%252E");
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 

@@ -20,7 +20,7 @@ QString recordUrl(const QString &path, qint64 siteId, qint64 recordId);
 QString controlMinerUrl(const QString &command, const QString &siteId);
 QString controlMinerUrl(const QString &command, qint64 siteId);
 
-// One path segment, percent-encoded; "." and ".." are encoded too.
+// One path segment, percent-encoded; "." and ".." become ids that name nothing.
 QString encodeSegment(const QString &segment);
 
 // The paths the console calls.

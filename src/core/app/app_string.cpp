@@ -1,0 +1,220 @@
+#include "app/app_string.h"
+
+#include "app/localization.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+QString twoDigits(qint64 value)
+{
+    const QString text = QString::number(value);
+    return text.size() == 1 ? QLatin1Char('0') + text : text;
+}
+
+// A whole number in decimal, with an optional sign.
+std::optional<qint64> parseWhole(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// Percent-decoding as UTF-8; nothing when an escape is malformed or the bytes are not UTF-8.
+std::optional<QString> percentDecodeUtf8(const QString &text)
+{
+    QByteArray bytes;
+    const QByteArray in = text.toUtf8();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '%') {
+            bytes.append(in[i]);
+            continue;
+        }
+        if (i + 2 >= in.size() || !isxdigit(uchar(in[i + 1])) || !isxdigit(uchar(in[i + 2])))
+            return std::nullopt;
+        bytes.append(char(QByteArray(in.constData() + i + 1, 2).toInt(nullptr, 16)));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString out = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return out;
+}
+
+const QHash<QString, QString> &faultNames()
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("E1001"), QStringLiteral("掉板")},
+        {QStringLiteral("E1002"), QStringLiteral("高温保护")},
+        {QStringLiteral("E1003"), QStringLiteral("温度传感器异常")},
+        {QStringLiteral("E1004"), QStringLiteral("风扇坏")},
+        {QStringLiteral("E1005"), QStringLiteral("电源过载")},
+        {QStringLiteral("E1006"), QStringLiteral("矿工号错误")},
+        {QStringLiteral("E1007"), QStringLiteral("算力板未装满")},
+        {QStringLiteral("E1008"), QStringLiteral("板1芯片找不全")},
+        {QStringLiteral("E1009"), QStringLiteral("算力低于正常值")},
+        {QStringLiteral("E1010"), QStringLiteral("电源故障")},
+        {QStringLiteral("E1012"), QStringLiteral("风扇1异常")},
+        {QStringLiteral("E1013"), QStringLiteral("风扇2异常")},
+        {QStringLiteral("E1014"), QStringLiteral("风扇3异常")},
+        {QStringLiteral("E1015"), QStringLiteral("风扇4异常")},
+        {QStringLiteral("E1018"), QStringLiteral("低温保护")},
+        {QStringLiteral("E1019"), QStringLiteral("板1EEPROM数据错误")},
+        {QStringLiteral("E1020"), QStringLiteral("板2EEPROM数据错误")},
+        {QStringLiteral("E1021"), QStringLiteral("板3EEPROM数据错误")},
+        {QStringLiteral("E1022"), QStringLiteral("板4EEPROM数据错误")},
+        {QStringLiteral("E1024"), QStringLiteral("板1PIC错误")},
+        {QStringLiteral("E1025"), QStringLiteral("板2PIC错误")},
+        {QStringLiteral("E1026"), QStringLiteral("板3PIC错误")},
+        {QStringLiteral("E1027"), QStringLiteral("板4PIC错误")},
+        {QStringLiteral("E1028"), QStringLiteral("内存分配错误")},
+        {QStringLiteral("E1030"), QStringLiteral("板2芯片找不全")},
+        {QStringLiteral("E1031"), QStringLiteral("板3芯片找不全")},
+        {QStringLiteral("E1032"), QStringLiteral("板4芯片找不全")},
+        {QStringLiteral("E1033"), QStringLiteral("网络连接错误")},
+        {QStringLiteral("E1034"), QStringLiteral("配置错误")},
+        {QStringLiteral("E1036"), QStringLiteral("算力异常")},
+        {QStringLiteral("E1037"), QStringLiteral("功率异常")},
+        {QStringLiteral("E1038"), QStringLiteral("未达到售卖算力")},
+        {QStringLiteral("E1039"), QStringLiteral("算力低于正常值")},
+        {QStringLiteral("E1040"), QStringLiteral("扫频失败")},
+        {QStringLiteral("E1041"), QStringLiteral("扫频初始化失败")},
+        {QStringLiteral("E1042"), QStringLiteral("算力板失衡")},
+        {QStringLiteral("E1043"), QStringLiteral("扫频类型异常")},
+        {QStringLiteral("E1044"), QStringLiteral("读取频率或电压失败")},
+        {QStringLiteral("E1045"), QStringLiteral("混板扫频异常")},
+        {QStringLiteral("E1046"), QStringLiteral("板1缺失")},
+        {QStringLiteral("E1047"), QStringLiteral("板2缺失")},
+        {QStringLiteral("E1048"), QStringLiteral("板3缺失")},
+        {QStringLiteral("E1049"), QStringLiteral("板1芯片坏太多")},
+        {QStringLiteral("E1050"), QStringLiteral("板2芯片坏太多")},
+        {QStringLiteral("E1051"), QStringLiteral("板1/2芯片坏太多")},
+        {QStringLiteral("E1052"), QStringLiteral("板3芯片坏太多")},
+        {QStringLiteral("E1053"), QStringLiteral("板1/3芯片坏太多")},
+        {QStringLiteral("E1054"), QStringLiteral("板2/3芯片坏太多")},
+        {QStringLiteral("E1055"), QStringLiteral("板1/2/3芯片坏太多")},
+        {QStringLiteral("E1056"), QStringLiteral("板1芯片找不全")},
+        {QStringLiteral("E1057"), QStringLiteral("板1/2EEPROM数据错误")},
+        {QStringLiteral("E1058"), QStringLiteral("板1/3EEPROM数据错误")},
+        {QStringLiteral("E1059"), QStringLiteral("板2/3EEPROM数据错误")},
+        {QStringLiteral("E1060"), QStringLiteral("板1/2/3EEPROM数据错误")},
+        {QStringLiteral("E1061"), QStringLiteral("板1PIC错误")},
+        {QStringLiteral("E1062"), QStringLiteral("板2PIC错误")},
+        {QStringLiteral("E1063"), QStringLiteral("板3PIC错误")},
+        {QStringLiteral("E1064"), QStringLiteral("板1/2温感异常")},
+        {QStringLiteral("E1065"), QStringLiteral("板3温感异常")},
+        {QStringLiteral("E1066"), QStringLiteral("板1/3温感异常")},
+        {QStringLiteral("E1067"), QStringLiteral("板2/3温感异常")},
+        {QStringLiteral("E1068"), QStringLiteral("板1/2/3温感异常")},
+        {QStringLiteral("E1069"), QStringLiteral("reg crc error")},
+    };
+    return table;
+}
+
+} // namespace
+
+QString AppString::convertSeconds(qint64 seconds)
+{
+    const qint64 days = seconds / 86400;
+    qint64 rest = seconds % 86400;
+    if (rest < 0)
+        rest += 86400;
+    return QStringLiteral("%1d%2h%3m%4s").arg(days).arg(rest / 3600).arg((rest % 3600) / 60).arg(rest % 60);
+}
+
+QString AppString::secondsToHoursMinutes(qint64 seconds)
+{
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 - 60 * hours;
+    return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes);
+}
+
+std::optional<qint64> AppString::hoursMinutesToSeconds(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 2)
+        return std::nullopt;
+    const auto hours = parseWhole(parts.at(0));
+    const auto minutes = parseWhole(parts.at(1));
+    if (!hours || !minutes)
+        return std::nullopt;
+    return *hours * 3600 + *minutes * 60;
+}
+
+QString AppString::getFormattedCurrency(double amount)
+{
+    // A fixed locale: the amount must not follow the system's number format.
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const int decimals = std::fmod(amount, 1.0) != 0.0 ? 2 : 0;
+    return us.toString(amount, 'f', decimals);
+}
+
+QString AppString::getCurrentTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString AppString::extractFilename(const QString &value)
+{
+    static const QRegularExpression extended(QStringLiteral("filename\\*\\s*=\\s*[^']+'[^']*'(.+)$"));
+    static const QRegularExpression quoted(QStringLiteral("filename\\s*=\\s*\"([^\"]+)\""));
+    static const QRegularExpression plain(QStringLiteral("filename\\s*=\\s*([^;]+)"));
+
+    if (const auto m = extended.match(value); m.hasMatch()) {
+        if (const auto decoded = percentDecodeUtf8(m.captured(1)))
+            return *decoded;
+    }
+    if (const auto m = quoted.match(value); m.hasMatch())
+        return m.captured(1);
+    if (const auto m = plain.match(value); m.hasMatch())
+        return m.captured(1).trimmed();
+    return {};
+}
+
+QString AppString::exceptionCode(const QString &code)
+{
+    return faultNames().value(code, code);
+}
+
+QString AppString::faultTypeName(const QString &codes)
+{
+    if (codes.isEmpty())
+        return {};
+    // One character is no bracketed list; it is shown as it stands.
+    if (codes.size() < 2)
+        return codes;
+    const QStringList pieces = codes.mid(1, codes.size() - 2).split(QLatin1Char(','));
+    QStringList names;
+    names.reserve(pieces.size());
+    for (const QString &piece : pieces)
+        names << exceptionCode(piece.trimmed());
+    return names.join(QLatin1Char(','));
+}
+
+QString AppString::offShelfReason(qint64 code)
+{
+    static const char *const chinese[] = {"矿机移位",   "风扇故障", "电源故障", "控制板故障",
+                                          "算力板故障", "缺电",     "撤场",     "其他"};
+    static const char *const english[] = {"Miner Relocation",  "Fan Failure",    "Power Supply Failure",
+                                          "ControlPoord Fail", "HashPoord Fail", "Power Shortage",
+                                          "Site Evacuation",   "Others"};
+    if (code < 0 || code > 7)
+        return {};
+    return QString::fromUtf8(Localization::instance().isEnglish() ? english[code] : chinese[code]);
+}
+
+QString AppLocale::getName(const QString &key, const QObject *)
+{
+    return Localization::instance().text(key);
+}

@@ -1,0 +1,116 @@
+#include "generated/json/base/json_convert_class_collection.h"
+
+#include "generated/json/box_anggregation_entity_json.h"
+#include "generated/json/box_details_entity_json.h"
+#include "generated/json/customer_list_simple_entity_json.h"
+#include "generated/json/home_entity_json.h"
+#include "generated/json/miner_anggregation_entity_json.h"
+#include "generated/json/miner_list_page_entity_json.h"
+#include "generated/json/miner_list_selector_entity_json.h"
+#include "generated/json/miner_moder_entity_json.h"
+#include "generated/json/poolsubaccount_list_all_entity_json.h"
+#include "generated/json/site_list_childs_entity_json.h"
+#include "generated/json/site_list_simple_entity_json.h"
+#include "models/operations_daily_report_json.h"
+
+using nlohmann::ordered_json;
+
+template <class R> void JsonConvertClassCollection::add()
+{
+    const auto &spec = JsonRecordTraits<R>::spec();
+    Entry entry{spec.name(),
+                [](const ordered_json &json, const JsonReadScope *scope, JsonReadFailure &failure, std::any &out) {
+                    if (!json.is_object()) {
+                        json_convert_detail::raiseNotAMap(json, failure);
+                        failure.message = json_convert_detail::failureAt(failure.message, scope);
+                        return false;
+                    }
+                    R record;
+                    if (!JsonRecordTraits<R>::spec().read(json, record, scope, failure))
+                        return false;
+                    out = std::move(record);
+                    return true;
+                },
+                [](const std::any &record) {
+                    const R *held = std::any_cast<R>(&record);
+                    return held ? JsonRecordTraits<R>::spec().write(*held) : ordered_json();
+                }};
+    m_entries.insert(QString::fromUtf8(spec.name().data(), qsizetype(spec.name().size())), entry);
+}
+
+JsonConvertClassCollection::JsonConvertClassCollection()
+{
+    add<BoxAnggregationEntity>();
+    add<BoxDetailsEntity>();
+    add<CustomerListSimpleEntity>();
+    add<HomeEntity>();
+    add<HomeMinerExcept>();
+    add<HomeMinerStatus>();
+    add<HomeTemperature>();
+    add<HomeTemperatureInletTemp>();
+    add<HomeTemperatureOutletTemp>();
+    add<HomeWorkmod>();
+    add<HomeWorkmodScan>();
+    add<MinerAnggregationEntity>();
+    add<MinerAnggregationWorkmode>();
+    add<MinerAnggregationWorkmodeScan>();
+    add<MinerListPageEntity>();
+    add<MinerListPageItems>();
+    add<MPoolContactPerson>();
+    add<MinerListPageAjustContent>();
+    add<MinerPowerTimerTask>();
+    add<MinerPowerTimerTaskTimes>();
+    add<MinerPowerConditionTask>();
+    add<MinerListSelectorEntity>();
+    add<MinerModerEntity>();
+    add<OperationsDailyReportListPageItemsEntity>();
+    add<PoolsubaccountListAllEntity>();
+    add<SiteListChildsEntity>();
+    add<SiteListSimpleEntity>();
+}
+
+JsonConvertClassCollection::Reader JsonConvertClassCollection::operator[](const QString &typeName) const
+{
+    const auto found = m_entries.constFind(typeName);
+    return Reader(found == m_entries.constEnd() ? nullptr : &found.value());
+}
+
+QStringList JsonConvertClassCollection::keys() const
+{
+    QStringList names = m_entries.keys();
+    names.sort();
+    return names;
+}
+
+bool JsonConvertClassCollection::read(const QString &typeName, const ordered_json &json, const JsonReadScope *scope,
+                                      JsonReadFailure &failure, std::any &out) const
+{
+    const auto found = m_entries.constFind(typeName);
+    if (found == m_entries.constEnd())
+        return false;
+    const JsonTextMemoScope memos;
+    return found->read(json, scope, failure, out);
+}
+
+std::optional<ordered_json> JsonConvertClassCollection::write(const QString &typeName, const std::any &record) const
+{
+    const auto found = m_entries.constFind(typeName);
+    if (found == m_entries.constEnd())
+        return std::nullopt;
+    return found->write(record);
+}
+
+std::optional<std::any> JsonConvertClassCollection::Reader::operator()(const ordered_json &json) const
+{
+    if (!m_entry)
+        return std::nullopt;
+    const JsonReadScope top{nullptr, m_entry->name, -1};
+    const JsonTextMemoScope memos;
+    JsonReadFailure failure;
+    std::any record;
+    if (!m_entry->read(json, &top, failure, record)) {
+        json_convert_detail::reportNotRead(m_entry->name, failure);
+        return std::nullopt;
+    }
+    return record;
+}

@@ -1,0 +1,3 @@
+#include "generated/json/box_anggregation_entity_json.h"
+
+ZORVEK_DEFINE_JSON_RECORD(BoxAnggregationEntity, ZORVEK_BOX_ANGGREGATION_ENTITY_FIELDS)

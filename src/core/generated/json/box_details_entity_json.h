@@ -1,0 +1,9 @@
+#pragma once
+
+// Readers and writers of the container details.
+
+#include "models/box_details_entity.h"
+
+#include "generated/json/base/json_convert.h"
+
+ZORVEK_DECLARE_JSON_RECORD(BoxDetailsEntity)

@@ -1,0 +1,3 @@
+#include "generated/json/customer_list_simple_entity_json.h"
+
+ZORVEK_DEFINE_JSON_RECORD(CustomerListSimpleEntity, ZORVEK_CUSTOMER_LIST_SIMPLE_ENTITY_FIELDS)

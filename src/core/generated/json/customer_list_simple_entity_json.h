@@ -1,0 +1,9 @@
+#pragma once
+
+// Readers and writers of the id-and-name record.
+
+#include "models/customer_list_simple_entity.h"
+
+#include "generated/json/base/json_convert.h"
+
+ZORVEK_DECLARE_JSON_RECORD(CustomerListSimpleEntity)

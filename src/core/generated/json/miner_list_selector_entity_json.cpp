@@ -1,0 +1,3 @@
+#include "generated/json/miner_list_selector_entity_json.h"
+
+ZORVEK_DEFINE_JSON_RECORD(MinerListSelectorEntity, ZORVEK_MINER_LIST_SELECTOR_ENTITY_FIELDS)

@@ -1,0 +1,9 @@
+#pragma once
+
+// Readers and writers of the value-filter option lists.
+
+#include "models/miner_list_selector_entity.h"
+
+#include "generated/json/base/json_convert.h"
+
+ZORVEK_DECLARE_JSON_RECORD(MinerListSelectorEntity)

@@ -1,0 +1,9 @@
+#pragma once
+
+// Readers and writers of the miner model record.
+
+#include "models/miner_moder_entity.h"
+
+#include "generated/json/base/json_convert.h"
+
+ZORVEK_DECLARE_JSON_RECORD(MinerModerEntity)

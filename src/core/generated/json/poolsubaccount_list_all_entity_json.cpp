@@ -1,0 +1,3 @@
+#include "generated/json/poolsubaccount_list_all_entity_json.h"
+
+ZORVEK_DEFINE_JSON_RECORD(PoolsubaccountListAllEntity, ZORVEK_POOLSUBACCOUNT_LIST_ALL_ENTITY_FIELDS)

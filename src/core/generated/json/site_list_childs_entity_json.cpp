@@ -1,0 +1,3 @@
+#include "generated/json/site_list_childs_entity_json.h"
+
+ZORVEK_DEFINE_JSON_RECORD(SiteListChildsEntity, ZORVEK_SITE_LIST_CHILDS_ENTITY_FIELDS)

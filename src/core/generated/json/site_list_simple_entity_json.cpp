@@ -1,0 +1,8 @@
+#include "generated/json/site_list_simple_entity_json.h"
+
+ZORVEK_DEFINE_JSON_RECORD(SiteListSimpleEntity, ZORVEK_SITE_LIST_SIMPLE_ENTITY_FIELDS)
+
+QString SiteListSimpleEntity::toString() const
+{
+    return QString::fromStdString(toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// Readers and writers of the site record.
+
+#include "models/site_list_simple_entity.h"
+
+#include "generated/json/base/json_convert.h"
+
+ZORVEK_DECLARE_JSON_RECORD(SiteListSimpleEntity)

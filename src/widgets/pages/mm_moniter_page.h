@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/even/events.h"
+#include "tv_items_view/tv_items_view.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class MmMoniterPageState;
+class PillButton;
+class QLabel;
+class QScrollArea;
+class QHBoxLayout;
+class QVBoxLayout;
+class FlowLayout;
+
+// The miners page: filter tags, counter chips, the tool row with the batch operations and the
+// export, and the table of the selected site's miners, loaded page by page.
+class MmMoniterPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MmMoniterPage(QWidget *parent = nullptr);
+    ~MmMoniterPage() override;
+
+    MmMoniterPageState *state() const { return m_state; }
+    // The table while rows are held, else null.
+    TvItemsView<MinerListPageItemsPtr> *grid() const { return m_grid; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Brings the view in line with the state ("rebuild").
+    void refresh();
+    void refreshTags();
+    void refreshChips();
+    void refreshGrid();
+    void fitTagStrip();
+    void buildToolRow(QHBoxLayout *row);
+
+    MmMoniterPageState *m_state = nullptr;
+
+    QWidget *m_tagBar = nullptr;
+    QWidget *m_divider = nullptr;
+    QLabel *m_filteredTitle = nullptr;
+    QLabel *m_filteredCount = nullptr;
+    QLabel *m_filteredUnit = nullptr;
+    QScrollArea *m_tagStrip = nullptr;
+    QHBoxLayout *m_tagLayout = nullptr;
+    QList<PillButton *> m_tags;
+    QStringList m_builtTags;
+    PillButton *m_clear = nullptr;
+
+    QWidget *m_chipBar = nullptr;
+    FlowLayout *m_chipLayout = nullptr;
+    QList<PillButton *> m_chips;
+    QList<const void *> m_builtChips;
+
+    PillButton *m_batch = nullptr;
+    PillButton *m_export = nullptr;
+
+    QVBoxLayout *m_gridLayout = nullptr;
+    QPointer<TvItemsView<MinerListPageItemsPtr>> m_grid;
+    std::weak_ptr<MinerRowList> m_gridRows;
+};

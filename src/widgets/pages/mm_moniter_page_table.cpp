@@ -1,0 +1,138 @@
+// The miners table: its columns in the stored order, its header labels and its cells.
+#include "pages/mm_moniter_page.h"
+#include "pages/mm_moniter_page_columns.h"
+#include "pages/mm_moniter_page_state.h"
+
+#include "app/app_color.h"
+#include "app/even/event_bus.h"
+#include "app/localization.h"
+#include "models/miner_list_page_items.h"
+#include "services/storage.h"
+
+#include <QHash>
+
+void MmMoniterPageState::setTableUI()
+{
+    columnDefs = std::make_shared<MinerColumnList>();
+    QHash<QString, TvColumnDefPtr<MinerListPageItemsPtr>> byId;
+    const QPointer<MmMoniterPageState> self(this);
+    for (const MmMoniterColumns::Column &column : MmMoniterColumns::all()) {
+        TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
+        options.header = QString::fromUtf8(column.header);
+        options.buildColumnHeader = [self, &column](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+            if (!self)
+                return TvCellContent();
+            return self->buildTableHeader(column.shownTitle(), QString::fromLatin1(column.searchKey),
+                                          QString::fromLatin1(column.selectorKey), QString::fromLatin1(column.sortKey));
+        };
+        options.buildDisplay = [self, &column](QWidget *, const MinerListPageItemsPtr &row,
+                                               const TvItemsViewDisplayInfo &) {
+            if (!self || !row)
+                return TvCellContent();
+            const MmMoniterCells::CellInput input = column.value(*row);
+            return self->buildTableCell(column.shownTitle(), input.text, input.poolStatus, input.rateUnit);
+        };
+        const QString id = QString::fromLatin1(column.id);
+        byId.insert(
+            id, std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, column.width, std::move(options)));
+    }
+
+    QStringList order;
+    if (savedColumnOrder.isEmpty()) {
+        const QString defaults = MmMoniterColumns::defaultOrder();
+        Storage::setString(MmMoniterColumns::orderKey, defaults);
+        order = defaults.split(QLatin1Char(','));
+    } else {
+        order = savedColumnOrder.split(QLatin1Char(','));
+    }
+    for (const QString &id : std::as_const(order)) {
+        // An id that names no column (a store edited by hand) is passed over.
+        if (const auto it = byId.constFind(id); it != byId.cend())
+            columnDefs->append(*it);
+    }
+    eventBus().fire(TavroTableEven{});
+}
+
+TvCellContent MmMoniterPageState::buildTableHeader(const QString &title, const QString &searchKey,
+                                                   const QString &selectorKey, const QString &columnSortKey)
+{
+    TvCellContent content;
+    content.text = title;
+    content.fontSize = 14;
+    content.alignment = Qt::AlignCenter;
+    content.textColor = columnSortKey.isEmpty() ? QColor(0xFF999999) : AppColor::main();
+    const QPointer<MmMoniterPageState> self(this);
+    if (!columnSortKey.isEmpty() && columnSortKey == sortKey) {
+        TvCellIcon arrow;
+        arrow.image =
+            sortDesc ? QStringLiteral("images/icon_kj_sort_down.png") : QStringLiteral("images/icon_kj_sort_up.png");
+        arrow.tint = AppColor::main();
+        arrow.width = 16;
+        arrow.name = sortDesc ? QStringLiteral("sortDescending") : QStringLiteral("sortAscending");
+        content.icons.append(arrow);
+    }
+    if (!columnSortKey.isEmpty()) {
+        content.onTap = [self, columnSortKey](const TvPointerInfo &) {
+            if (self && self->headerHooks.sortTapped)
+                self->headerHooks.sortTapped(columnSortKey);
+        };
+    }
+    const auto tool = [&](const QString &key, const QString &name, bool isSearch) {
+        TvCellIcon icon;
+        icon.image = QStringLiteral("images/icon_kj_px.png");
+        icon.tint = AppColor::main();
+        icon.width = 15;
+        icon.spaceBefore = 4;
+        icon.name = name + QLatin1Char('_') + key;
+        icon.onPress = [self, title, key, isSearch](const TvPointerInfo &pointer) {
+            if (!self)
+                return;
+            if (isSearch && self->headerHooks.searchPressed)
+                self->headerHooks.searchPressed(title, key, pointer);
+            else if (!isSearch && self->headerHooks.filterPressed)
+                self->headerHooks.filterPressed(title, key, pointer);
+        };
+        content.icons.append(icon);
+    };
+    if (!searchKey.isEmpty())
+        tool(searchKey, QStringLiteral("headerSearch"), true);
+    if (!selectorKey.isEmpty())
+        tool(selectorKey, QStringLiteral("headerFilter"), false);
+    return content;
+}
+
+TvCellContent MmMoniterPageState::buildTableCell(const QString &title, const QString &text, const QString &poolStatus,
+                                                 const QString &rateUnit)
+{
+    const MmMoniterCells::CellText shown = MmMoniterCells::format(title, text, poolStatus, isChinese);
+    TvCellContent content;
+    content.text = shown.text;
+    content.textColor = shown.color;
+    content.fontSize = 14;
+    content.wrap = true;
+    content.alignment = Qt::AlignCenter;
+    if (!rateUnit.isEmpty() && !shown.text.isEmpty()) {
+        content.unit = rateUnit;
+        content.unitColor = QColor(MmMoniterCells::unitColor);
+    }
+    const QPointer<MmMoniterPageState> self(this);
+    if (title != lz(QStringLiteral("No")) && !shown.text.isEmpty()) {
+        content.copyable = true;
+        content.copyText = shown.text;
+        content.copyIcon = QStringLiteral("images/copy_icon.png");
+        content.copyTint = AppColor::main();
+        content.onCopied = [self] {
+            if (self)
+                self->showToastCellText();
+        };
+    }
+    if (title == QLatin1String("IP")) {
+        content.onDoubleTap = [ip = text](const TvPointerInfo &) { ListPageSupport::openMinerWebPage(ip); };
+    }
+    return content;
+}
+
+void MmMoniterPageState::showToastCellText()
+{
+    ListPageSupport::showToastCellText(m_page);
+}

@@ -1,0 +1,270 @@
+#include "tv_items_view/utils/tv_cell_painter.h"
+
+#include "ui/app_images.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <unordered_map>
+
+namespace {
+
+constexpr int textPadding = 2;
+constexpr int iconGap = 2;
+constexpr int copyGap = 4;
+constexpr int checkGap = 6;
+
+struct FontEntry
+{
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// Fonts and their metrics by size and weight; a paint asks for the same few again and again.
+// Kept for the program's life: fonts must not be released after the application object.
+const FontEntry &fontEntry(int pixelSize, int weight)
+{
+    static auto *cache = new std::unordered_map<quint64, FontEntry>;
+    static auto *family = new QString;
+    const QFont base = QApplication::font();
+    if (*family != base.family()) {
+        cache->clear();
+        *family = base.family();
+    }
+    const quint64 key = (quint64(pixelSize) << 32) | quint32(weight);
+    if (auto it = cache->find(key); it != cache->end())
+        return it->second;
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return cache->emplace(key, FontEntry{font, QFontMetrics(font)}).first->second;
+}
+
+const FontEntry &entryFor(const TvCellContent &content)
+{
+    const bool title = content.style == TvTextStyle::titleMedium;
+    const int size = content.fontSize > 0 ? content.fontSize : (title ? 16 : 14);
+    const int weight = content.fontWeight > 0 ? content.fontWeight : (title ? QFont::Medium : QFont::Normal);
+    return fontEntry(size, weight);
+}
+
+QPixmap iconPixmap(const QString &name, const QSize &size, const QColor &tint)
+{
+    if (name.isEmpty())
+        return {};
+    return tint.isValid() ? AppImages::tinted(name, size, tint) : AppImages::pixmap(name, size);
+}
+
+void drawCheckBox(QPainter &painter, const QRect &box, Qt::CheckState state, const QColor &accent)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (state == Qt::Unchecked) {
+        painter.setPen(QPen(QColor(0xFFC4C4C4), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(r, 3, 3);
+    } else {
+        painter.setPen(QPen(accent, 1));
+        painter.setBrush(accent);
+        painter.drawRoundedRect(r, 3, 3);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (state == Qt::Checked) {
+            QPainterPath tick;
+            tick.moveTo(r.left() + r.width() * 0.24, r.top() + r.height() * 0.52);
+            tick.lineTo(r.left() + r.width() * 0.43, r.top() + r.height() * 0.70);
+            tick.lineTo(r.left() + r.width() * 0.77, r.top() + r.height() * 0.32);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        } else {
+            painter.drawLine(QPointF(r.left() + r.width() * 0.27, r.center().y()),
+                             QPointF(r.right() - r.width() * 0.27, r.center().y()));
+        }
+    }
+    painter.restore();
+}
+
+// Two overlapping sheets, for a copy icon without a picture of its own.
+void drawCopyGlyph(QPainter &painter, const QRect &rect, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.3));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF r = QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    const qreal w = r.width() * 0.68;
+    painter.drawRoundedRect(QRectF(r.right() - w, r.top(), w, w), 1.5, 1.5);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(r.left(), r.bottom() - w, w, w), 1.5, 1.5);
+    painter.restore();
+}
+
+void drawReorderGlyph(QPainter &painter, const QRect &rect, const QColor &color)
+{
+    painter.save();
+    painter.setOpacity(0.3);
+    painter.setPen(QPen(color, 2));
+    const QPoint c = rect.center();
+    for (int dy : {-5, 0, 5})
+        painter.drawLine(c.x() - 8, c.y() + dy, c.x() + 8, c.y() + dy);
+    painter.restore();
+}
+
+} // namespace
+
+QFont TvCellPainter::font(const TvCellContent &content)
+{
+    return entryFor(content).font;
+}
+
+QRect TvCellPainter::checkTarget(const QRect &cell, const QRect &box)
+{
+    // A generous target, as on touch-friendly check boxes, kept inside the cell.
+    return box.adjusted(-11, -11, 11, 11).intersected(cell);
+}
+
+TvCellLayout TvCellPainter::layout(const QRect &rect, const TvCellContent &content, bool hovered)
+{
+    TvCellLayout out;
+    const QFontMetrics &fm = entryFor(content).metrics;
+    const bool copy = showsCopyIcon(content, hovered);
+
+    int iconsWidth = 0;
+    for (const TvCellIcon &icon : content.icons)
+        iconsWidth += icon.spaceBefore + icon.width + iconGap;
+    const int copyWidth = copy ? copyGap + copyIconSize : 0;
+    const bool checkInGroup = content.check && content.checkLeftInset < 0;
+    const int checkWidth = checkInGroup ? checkSize + (content.text.isEmpty() ? 0 : checkGap) : 0;
+
+    const bool hasUnit = !content.unit.isEmpty() && !content.text.isEmpty();
+    const int unitWidth = hasUnit ? fm.horizontalAdvance(content.unit) : 0;
+    int available = rect.width() - 2 * textPadding - iconsWidth - copyWidth - checkWidth - unitWidth;
+    if (content.check && !checkInGroup)
+        available -= content.checkLeftInset + checkSize;
+    available = qMax(0, available);
+
+    int textWidth = 0;
+    if (!content.text.isEmpty()) {
+        const int natural = fm.horizontalAdvance(content.text);
+        if (content.wrap) {
+            textWidth = qMin(natural, available);
+            out.shownText = content.text;
+        } else if (natural <= available) {
+            textWidth = natural;
+            out.shownText = content.text;
+        } else {
+            out.shownText = fm.elidedText(content.text, Qt::ElideRight, available);
+            textWidth = fm.horizontalAdvance(out.shownText);
+        }
+    }
+
+    const int group = checkWidth + textWidth + unitWidth + iconsWidth + copyWidth;
+    int x;
+    if (content.alignment & Qt::AlignLeft)
+        x = rect.left() + textPadding;
+    else if (content.alignment & Qt::AlignRight)
+        x = rect.right() + 1 - textPadding - group;
+    else
+        x = rect.left() + (rect.width() - group) / 2;
+    const int cy = rect.top() + rect.height() / 2;
+
+    if (content.check) {
+        if (checkInGroup) {
+            out.checkRect = QRect(x, cy - checkSize / 2, checkSize, checkSize);
+            x += checkWidth;
+        } else {
+            out.checkRect = QRect(rect.left() + content.checkLeftInset, cy - checkSize / 2, checkSize, checkSize);
+        }
+    }
+    if (textWidth > 0) {
+        out.textRect = QRect(x, rect.top(), textWidth, rect.height());
+        x += textWidth;
+    }
+    if (unitWidth > 0) {
+        out.unitRect = QRect(x, rect.top(), unitWidth, rect.height());
+        x += unitWidth;
+    }
+    for (const TvCellIcon &icon : content.icons) {
+        x += icon.spaceBefore;
+        out.iconRects.append(QRect(x, cy - icon.height / 2, icon.width, icon.height));
+        x += icon.width + iconGap;
+    }
+    if (copy)
+        out.copyRect = QRect(x + copyGap, cy - copyIconSize / 2, copyIconSize, copyIconSize);
+    return out;
+}
+
+void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellContent &content,
+                          const TvCellPaintState &state)
+{
+    if (content.background.isValid())
+        painter.fillRect(rect, content.background);
+    const TvCellLayout l = layout(rect, content, state.hovered);
+    const FontEntry &fe = entryFor(content);
+
+    if (content.check)
+        drawCheckBox(painter, l.checkRect, *content.check, state.accent);
+    if (content.reorderHandle)
+        drawReorderGlyph(painter, rect, state.defaultTextColor);
+    if (!l.textRect.isEmpty()) {
+        painter.setFont(fe.font);
+        painter.setPen(content.textColor.isValid() ? content.textColor : state.defaultTextColor);
+        if (content.wrap) {
+            painter.save();
+            painter.setClipRect(rect);
+            // Wrapped lines are centred as a block and cut off by the cell's height.
+            const QRect bound = fe.metrics.boundingRect(l.textRect.adjusted(0, 0, 0, 10000),
+                                                        Qt::TextWordWrap | Qt::AlignHCenter, content.text);
+            QRect block(l.textRect.left(), rect.top() + (rect.height() - bound.height()) / 2, l.textRect.width(),
+                        bound.height());
+            painter.drawText(block, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, content.text);
+            painter.restore();
+        } else {
+            painter.drawText(l.textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.shownText);
+        }
+    }
+    if (!l.unitRect.isEmpty()) {
+        painter.setFont(fe.font);
+        painter.setPen(content.unitColor);
+        painter.drawText(l.unitRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content.unit);
+    }
+    for (int i = 0; i < l.iconRects.size(); ++i) {
+        const TvCellIcon &icon = content.icons.at(i);
+        const bool hot = state.hoveredIcon == i && !icon.hoverImage.isEmpty();
+        const QPixmap pm =
+            iconPixmap(hot ? icon.hoverImage : icon.image, l.iconRects.at(i).size(), hot ? icon.hoverTint : icon.tint);
+        if (!pm.isNull())
+            painter.drawPixmap(l.iconRects.at(i).topLeft(), pm);
+    }
+    if (!l.copyRect.isEmpty()) {
+        const QColor tint = content.copyTint.isValid() ? content.copyTint : state.accent;
+        const QPixmap pm = iconPixmap(content.copyIcon, l.copyRect.size(), tint);
+        if (pm.isNull())
+            drawCopyGlyph(painter, l.copyRect, tint);
+        else
+            painter.drawPixmap(l.copyRect.topLeft(), pm);
+    }
+    if (content.paint) {
+        painter.save();
+        content.paint(painter, rect);
+        painter.restore();
+    }
+}
+
+TvCellHit TvCellPainter::hitTest(const QRect &rect, const TvCellContent &content, bool hovered, const QPoint &pos)
+{
+    if (!rect.contains(pos))
+        return {};
+    const TvCellLayout l = layout(rect, content, hovered);
+    for (int i = 0; i < l.iconRects.size(); ++i) {
+        if (l.iconRects.at(i).contains(pos) && content.icons.at(i).interactive())
+            return {TvCellPart::icon, i};
+    }
+    if (!l.copyRect.isEmpty() && l.copyRect.adjusted(-2, -2, 2, 2).contains(pos))
+        return {TvCellPart::copy, -1};
+    if (content.check && content.onCheckChanged && checkTarget(rect, l.checkRect).contains(pos))
+        return {TvCellPart::check, -1};
+    return {TvCellPart::body, -1};
+}

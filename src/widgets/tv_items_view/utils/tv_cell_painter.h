@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tv_items_view/tv_cell_content.h"
+
+#include <QFont>
+#include <QList>
+#include <QRect>
+
+class QPainter;
+
+// Where the parts of one cell or header label stand.
+struct TvCellLayout
+{
+    QRect checkRect;
+    QRect textRect;
+    QRect unitRect;
+    QList<QRect> iconRects;
+    QRect copyRect;
+    // Text shown in textRect (elided where it had to be).
+    QString shownText;
+};
+
+enum class TvCellPart { none, body, check, icon, copy };
+
+struct TvCellHit
+{
+    TvCellPart part = TvCellPart::none;
+    int icon = -1;
+};
+
+// The state a paint depends on beyond the description.
+struct TvCellPaintState
+{
+    // The text colour of a description that gives none.
+    QColor defaultTextColor;
+    bool hovered = false;
+    int hoveredIcon = -1;
+    // Fill of the check boxes when ticked.
+    QColor accent;
+};
+
+// Lays out, paints and hit-tests cell descriptions: the one painter behind the delegate and the
+// header.
+class TvCellPainter
+{
+public:
+    TvCellPainter() = delete;
+
+    static constexpr int checkSize = 18;
+    static constexpr int copyIconSize = 16;
+
+    static QFont font(const TvCellContent &content);
+    // Whether the copy icon shows for this description while the pointer is over the cell.
+    static bool showsCopyIcon(const TvCellContent &content, bool hovered)
+    {
+        return hovered && content.copyable && !content.text.isEmpty();
+    }
+    static TvCellLayout layout(const QRect &rect, const TvCellContent &content, bool hovered);
+    static void paint(QPainter &painter, const QRect &rect, const TvCellContent &content,
+                      const TvCellPaintState &state);
+    static TvCellHit hitTest(const QRect &rect, const TvCellContent &content, bool hovered, const QPoint &pos);
+    // The area a click on a check box is taken in: the box with some room around it.
+    static QRect checkTarget(const QRect &cell, const QRect &box);
+};

@@ -1,0 +1,420 @@
+#include "widgets/dialog_helper.h"
+
+#include "app/app_color.h"
+#include "app/localization.h"
+#include "ui/app_images.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr QRgb textColor = 0xFF333333;
+constexpr QRgb requiredColor = 0xFFFD6A5E;
+constexpr QRgb dividerColor = 0xFFE5E5E5;
+constexpr QRgb cancelBorderColor = 0xFF999999;
+constexpr QRgb cancelTextColor = 0xFF666666;
+// The dimmed window behind an open dialog: black at 54 %.
+constexpr int barrierAlpha = 138;
+
+QString rgb(QRgb value)
+{
+    return QColor(value).name(QColor::HexRgb);
+}
+
+QFont pixelFont(int pixelSize, bool bold = false)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+// ---- DialogFrame -----------------------------------------------------------------------------
+
+DialogFrame::DialogFrame(QWidget *context, const QString &title, const QSize &size, bool boldTitle)
+    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("batchDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(size);
+    setWindowTitle(title);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 10, 12, 10);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setFont(pixelFont(14, boldTitle));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(textColor)));
+    header->addWidget(m_title, 1);
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("dialogCloseButton"));
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setIcon(QIcon(AppImages::pixmap(QStringLiteral("images/icon_kjjk_dialog_close.png"), QSize(24, 24))));
+    m_close->setIconSize(QSize(24, 24));
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    header->addWidget(m_close);
+    root->addLayout(header);
+
+    auto *divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgb(dividerColor)));
+    root->addWidget(divider);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("dialogBody"));
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(bodyIndent, 10, 16, 0);
+    m_bodyLayout->setSpacing(10);
+    root->addWidget(m_body, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 8, 24, 14);
+    buttons->setSpacing(16);
+    buttons->addStretch(1);
+    m_ok = new QPushButton(lz(QStringLiteral("Ok")), this);
+    m_ok->setObjectName(QStringLiteral("dialogOkButton"));
+    m_cancel = new QPushButton(lz(QStringLiteral("Cancel")), this);
+    m_cancel->setObjectName(QStringLiteral("dialogCancelButton"));
+    for (QPushButton *button : {m_ok, m_cancel}) {
+        button->setFont(pixelFont(14));
+        button->setMinimumSize(72, 32);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    root->addLayout(buttons);
+    applyColours();
+
+    connect(AppColor::notifier(), &AppColorNotifier::changed, this, [this] {
+        applyColours();
+        rebuild();
+        update();
+    });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (m_okHandler)
+            m_okHandler();
+        else
+            finish(true);
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_cancelHandler)
+            m_cancelHandler();
+        else
+            finish(false);
+    });
+    connect(m_close, &QToolButton::clicked, this, [this] {
+        if (m_closeHandler)
+            m_closeHandler();
+        else
+            finish(false);
+    });
+
+    if (QWidget *window = parentWidget()) {
+        m_barrier = new QWidget(window);
+        m_barrier->setObjectName(QStringLiteral("dialogBarrier"));
+        m_barrier->setAttribute(Qt::WA_StyledBackground);
+        m_barrier->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, %1);").arg(barrierAlpha));
+        m_barrier->setGeometry(window->rect());
+        m_barrier->hide();
+        window->installEventFilter(this);
+    }
+}
+
+DialogFrame::~DialogFrame()
+{
+    delete m_barrier.data();
+}
+
+void DialogFrame::applyColours()
+{
+    m_ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                                       " padding: 0 16px; }")
+                            .arg(AppColor::main().name(QColor::HexRgb)));
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                           " border-radius: 4px; padding: 0 16px; }")
+                                .arg(rgb(cancelTextColor), rgb(cancelBorderColor)));
+}
+
+void DialogFrame::addRebuildStep(std::function<void()> step)
+{
+    m_rebuildSteps.append(std::move(step));
+}
+
+void DialogFrame::rebuild()
+{
+    if (m_finished)
+        return;
+    for (const auto &step : std::as_const(m_rebuildSteps))
+        step();
+    // Every build registers this dialog as the one the state setters rebuild.
+    QPointer<DialogFrame> self(this);
+    DialogHelper::dialogSetState = [self](const std::function<void()> &change) {
+        if (change)
+            change();
+        if (self && !self->isFinished())
+            self->rebuild();
+    };
+}
+
+void DialogFrame::showDialog()
+{
+    if (m_barrier) {
+        m_barrier->setGeometry(m_barrier->parentWidget()->rect());
+        m_barrier->raise();
+        m_barrier->show();
+    }
+    rebuild();
+    open();
+    if (QWidget *window = parentWidget()) {
+        const QRect area = window->geometry();
+        move(area.center() - rect().center());
+    }
+    raise();
+    activateWindow();
+}
+
+void DialogFrame::finish(bool confirmed)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_barrier)
+        m_barrier->hide();
+    done(confirmed ? QDialog::Accepted : QDialog::Rejected);
+    if (auto handler = std::move(m_finishedHandler))
+        handler(confirmed);
+    deleteLater();
+}
+
+void DialogFrame::reject()
+{
+    // Escape leaves the dialog as Cancel does.
+    if (m_finished)
+        return;
+    if (m_cancelHandler)
+        m_cancelHandler();
+    else
+        finish(false);
+}
+
+bool DialogFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_barrier && watched == m_barrier->parentWidget() && event->type() == QEvent::Resize)
+        m_barrier->setGeometry(m_barrier->parentWidget()->rect());
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
+
+// ---- DialogRadio -----------------------------------------------------------------------------
+
+namespace {
+constexpr int radioDiameter = 16;
+constexpr int radioGap = 6;
+} // namespace
+
+DialogRadio::DialogRadio(const QString &text, QWidget *parent, int fontPixelSize)
+    : QAbstractButton(parent), m_fontPixelSize(fontPixelSize)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFont(pixelFont(fontPixelSize));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DialogRadio::setMarked(bool marked)
+{
+    if (m_marked == marked)
+        return;
+    m_marked = marked;
+    update();
+}
+
+QSize DialogRadio::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {radioDiameter + radioGap + metrics.horizontalAdvance(text()) + 2,
+            std::max(radioDiameter + 4, metrics.height())};
+}
+
+void DialogRadio::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor main = AppColor::main();
+    const QRectF ring(1.0, (height() - radioDiameter) / 2.0 + 1.0, radioDiameter - 2.0, radioDiameter - 2.0);
+    painter.setPen(QPen(m_marked ? main : QColor(cancelBorderColor), 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(ring);
+    if (m_marked) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(main);
+        painter.drawEllipse(ring.center(), 4.0, 4.0);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(main, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(ring.adjusted(-1, -1, 1, 1));
+    }
+    painter.setPen(m_marked ? main : QColor(textColor));
+    painter.setFont(font());
+    const QRect textRect(radioDiameter + radioGap, 0, width() - radioDiameter - radioGap, height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+// ---- DialogHelper: state setters -------------------------------------------------------------
+
+void DialogHelper::setState(const std::function<void()> &change)
+{
+    if (dialogSetState)
+        dialogSetState(change);
+    else if (change)
+        change();
+}
+
+void DialogHelper::setSelectIndex(int index)
+{
+    setState([index] { selectIndex = index; });
+}
+
+void DialogHelper::setInputText(const QString &text)
+{
+    setState([text] { inputText = text; });
+}
+
+void DialogHelper::setReasonText(const QString &text)
+{
+    setState([text] { reasonText = text; });
+}
+
+void DialogHelper::setSelectGonghao(int kind)
+{
+    setState([kind] { selectGonghao = kind; });
+}
+
+void DialogHelper::setWorkModeText(const QString &text)
+{
+    setState([text] { workModeText = text; });
+}
+
+void DialogHelper::setSelectCustomer(const std::optional<CustomerListSimpleEntity> &customer)
+{
+    setState([customer] { selectCustomer = customer; });
+}
+
+void DialogHelper::setSelectArea(const std::optional<SiteListChildsEntity> &area)
+{
+    setState([area] { selectArea = area; });
+}
+
+void DialogHelper::setSelectPool(const std::optional<PoolsubaccountListAllEntity> &pool)
+{
+    setState([pool] { selectPool = pool; });
+}
+
+void DialogHelper::setPoolSuffix(int pool, int option)
+{
+    setState([pool, option] {
+        if (pool == 1)
+            pool1Suffix = option;
+        else if (pool == 2)
+            pool2Suffix = option;
+        else if (pool == 3)
+            pool3Suffix = option;
+    });
+}
+
+// ---- DialogHelper: building blocks -----------------------------------------------------------
+
+QWidget *DialogHelper::requiredHeading(const QString &text, bool bold, QWidget *parent, QLabel **label)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *star = new QLabel(QStringLiteral("*"), row);
+    star->setFont(pixelFont(14, bold));
+    star->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(requiredColor)));
+    layout->addWidget(star);
+    auto *title = new QLabel(text, row);
+    title->setFont(pixelFont(14, bold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(textColor)));
+    layout->addWidget(title);
+    layout->addStretch(1);
+    if (label)
+        *label = title;
+    return row;
+}
+
+QWidget *DialogHelper::rangeChoice(DialogFrame *dialog, int filterTotal, int selectedCount)
+{
+    auto *box = new QWidget(dialog->body());
+    box->setObjectName(QStringLiteral("rangeChoice"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(requiredHeading(lz(QStringLiteral("Miner_Range")), false, box));
+
+    const Localization &l10n = Localization::instance();
+    auto *selected =
+        new DialogRadio(l10n.format(QStringLiteral("Selected_units"), {QString::number(selectedCount)}), box);
+    selected->setObjectName(QStringLiteral("rangeSelectedRadio"));
+    auto *filtered =
+        new DialogRadio(l10n.format(QStringLiteral("Filtered_Results_units"), {QString::number(filterTotal)}), box);
+    filtered->setObjectName(QStringLiteral("rangeFilteredRadio"));
+    layout->addWidget(selected);
+    layout->addWidget(filtered);
+
+    QObject::connect(selected, &DialogRadio::clicked, box, [] { setSelectIndex(0); });
+    QObject::connect(filtered, &DialogRadio::clicked, box, [] { setSelectIndex(1); });
+    dialog->addRebuildStep([selected, filtered] {
+        selected->setMarked(selectIndex == 0);
+        filtered->setMarked(selectIndex == 1);
+    });
+    return box;
+}
+
+bool DialogHelper::isPowerNumber(const QString &text)
+{
+    // A decimal number with an optional sign and exponent; the words for infinity and
+    // not-a-number are not numbers here, nor is a value too large to hold.
+    static const QRegularExpression grammar(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!grammar.match(trimmed).hasMatch())
+        return false;
+    // Out-of-range texts read as infinity (too large) or zero (too small); only the former is refused.
+    bool ok = false;
+    const double value = QLocale::c().toDouble(trimmed, &ok);
+    return std::isfinite(value);
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "models/customer_list_simple_entity.h"
+#include "models/poolsubaccount_list_all_entity.h"
+#include "models/site_list_childs_entity.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// The frame every dialog of DialogHelper stands in: a white panel of fixed size with rounded
+// corners over a dimmed window, a header with the title and the close icon, a divider, the body
+// and the OK and Cancel buttons at the bottom right. It is window-modal and opened with open(), so
+// no nested event loop runs; a click outside the panel does not close it.
+//
+// The dialog decides itself what OK, Cancel, the close icon and Escape do (onOk, onCancel, onClose;
+// Escape runs the Cancel handler). A handler ends the dialog with finish(); until then it stays open.
+class DialogFrame : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int bodyIndent = 32;
+    static constexpr int cornerRadius = 6;
+
+    // context: any widget of the page; the dialog is centred over its window.
+    DialogFrame(QWidget *context, const QString &title, const QSize &size, bool boldTitle = false);
+    ~DialogFrame() override;
+
+    QWidget *body() const { return m_body; }
+    // The body's column, indented 32 from the left; dialogs add their sections to it.
+    QVBoxLayout *bodyLayout() const { return m_bodyLayout; }
+    QLabel *titleLabel() const { return m_title; }
+    QToolButton *closeButton() const { return m_close; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    void onOk(std::function<void()> handler) { m_okHandler = std::move(handler); }
+    void onCancel(std::function<void()> handler) { m_cancelHandler = std::move(handler); }
+    void onClose(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    // Runs once with the outcome when the dialog ends (true after OK, false otherwise).
+    void onFinished(std::function<void(bool confirmed)> handler) { m_finishedHandler = std::move(handler); }
+
+    // Adds a step to the dialog's rebuild, which brings every control in line with the dialog
+    // state. The rebuild runs when the dialog opens and after every change made through
+    // DialogHelper::dialogSetState, where each build stores it.
+    void addRebuildStep(std::function<void()> step);
+    void rebuild();
+
+    // Ends the dialog: hides it, reports the outcome and deletes it later.
+    void finish(bool confirmed);
+    bool isFinished() const { return m_finished; }
+
+    // Shows the dialog window-modally without blocking.
+    void showDialog();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyColours();
+
+    QLabel *m_title = nullptr;
+    QToolButton *m_close = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPointer<QWidget> m_barrier;
+    std::function<void()> m_okHandler;
+    std::function<void()> m_cancelHandler;
+    std::function<void()> m_closeHandler;
+    std::function<void(bool)> m_finishedHandler;
+    QList<std::function<void()>> m_rebuildSteps;
+    bool m_finished = false;
+};
+
+// A radio button of the dialogs: a ring that fills with the main colour when marked and its text,
+// in the main colour when marked and 0xFF333333 otherwise. It does not mark itself: a click only
+// emits clicked(), and the dialog's rebuild sets the mark from its state.
+class DialogRadio : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit DialogRadio(const QString &text, QWidget *parent = nullptr, int fontPixelSize = 14);
+
+    void setMarked(bool marked);
+    bool isMarked() const { return m_marked; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override {}
+
+private:
+    bool m_marked = false;
+    int m_fontPixelSize;
+};
+
+// The dialogs of the pages: one static function per dialog, never instantiated. The state of the
+// open dialog lives in the static fields below, several of them shared between dialogs; every
+// change goes through dialogSetState so that the open dialog rebuilds.
+class DialogHelper
+{
+public:
+    DialogHelper() = delete;
+
+    // Handed the entered values when the user confirms, before the dialog closes.
+    using ResultCallback = std::function<void(const QVariantMap &result)>;
+    // Runs when the dialog has closed: true after OK, false after Cancel or the close icon.
+    using Completion = std::function<void(bool confirmed)>;
+    // Applies a change to the dialog state, then rebuilds the open dialog.
+    using SetState = std::function<void(const std::function<void()> &change)>;
+
+    // ---- Dialog state shared between dialogs ------------------------------------------------
+    // The rebuild of the dialog built last; never cleared, called only while a dialog is open.
+    static inline SetState dialogSetState;
+    // The range of the miners dialogs (0 selected rows, 1 filtered results); the radio choice of
+    // other dialogs. 0 whenever none of them is open.
+    static inline int selectIndex = 0;
+    // The typed value of the power dialog; the octet fields of the IP dialogs store theirs here too.
+    static inline QString inputText;
+    // The chosen take-off-shelf reason; empty when none.
+    static inline QString reasonText;
+    // The kind of power setting: 0 power ratio in %, 1 operating power in W. Kept after OK and Cancel.
+    static inline int selectGonghao = 0;
+    // The text of the chosen work mode; empty when none.
+    static inline QString workModeText;
+    // The entry picked in an id-and-name list (customer, price source).
+    static inline std::optional<CustomerListSimpleEntity> selectCustomer;
+    // The area picked in the container and IP range dialogs.
+    static inline std::optional<SiteListChildsEntity> selectArea;
+
+    // ---- State of the pool configuration dialog ---------------------------------------------
+    static inline std::optional<PoolsubaccountListAllEntity> selectPool;
+    // Worker-suffix option per pool: 0 "IP", 1 empty; none while not chosen.
+    static inline std::optional<int> pool1Suffix;
+    static inline std::optional<int> pool2Suffix;
+    static inline std::optional<int> pool3Suffix;
+
+    // ---- Setters: each applies its change through dialogSetState -----------------------------
+    // Applies a change and rebuilds the open dialog; without a dialog only applies it.
+    static void setState(const std::function<void()> &change);
+    static void setSelectIndex(int index);
+    static void setInputText(const QString &text);
+    static void setReasonText(const QString &text);
+    static void setSelectGonghao(int kind);
+    static void setWorkModeText(const QString &text);
+    static void setSelectCustomer(const std::optional<CustomerListSimpleEntity> &customer);
+    static void setSelectArea(const std::optional<SiteListChildsEntity> &area);
+    static void setSelectPool(const std::optional<PoolsubaccountListAllEntity> &pool);
+    // pool: 1 to 3.
+    static void setPoolSuffix(int pool, int option);
+
+    // ---- Building blocks of the dialogs -----------------------------------------------------
+    // A section heading: a red "*" and the label (font size 14).
+    static QWidget *requiredHeading(const QString &text, bool bold, QWidget *parent, QLabel **label = nullptr);
+    // The range choice: heading "Miner_Range" and the rows "Selected_units" (selectedCount) and
+    // "Filtered_Results_units" (filterTotal), bound to selectIndex. Returns the widget; the two
+    // radios are named "rangeSelectedRadio" and "rangeFilteredRadio".
+    static QWidget *rangeChoice(DialogFrame *dialog, int filterTotal, int selectedCount);
+
+    // ---- Dialogs of the miners page ---------------------------------------------------------
+    // Each opens its dialog and returns at once with it (open until the user ends it).
+    // Confirmation for restart, DHCP restore, locator light and the export; result {"select"}.
+    static DialogFrame *showKjjkChongqiDialog(QWidget *context, int filterTotal, int selectedCount,
+                                              ResultCallback callback, const QString &title, Completion done = {});
+    // Power; result {"select", "selectgonghao", "percent" (text as typed)}.
+    static DialogFrame *showKjjkTzghDialog(QWidget *context, int filterTotal, int selectedCount,
+                                           ResultCallback callback, const QString &title, Completion done = {});
+    // Work mode; result {"select", "workmod" (position in options)}.
+    static DialogFrame *showKjjkQhgzmsDialog(QWidget *context, int filterTotal, int selectedCount,
+                                             const QStringList &options, ResultCallback callback, const QString &title,
+                                             Completion done = {});
+    // Pool configuration; result {"select", "id", "operate" (three integers)}.
+    static DialogFrame *showKjjkPeizhikuangchiDialog(QWidget *context, int filterTotal, int selectedCount,
+                                                     const QList<PoolsubaccountListAllEntity> &pools,
+                                                     ResultCallback callback, const QString &title,
+                                                     Completion done = {});
+    // Take off shelf; result {"select", "reason" (position in reasons)}.
+    static DialogFrame *showKjjkXiajiaDialog(QWidget *context, int filterTotal, int selectedCount,
+                                             const QStringList &reasons, ResultCallback callback, const QString &title,
+                                             Completion done = {});
+    // Firmware upgrade form; result {"select"}.
+    static DialogFrame *showKjjkGujianshengjiDialog(QWidget *context, ResultCallback callback, Completion done = {});
+
+    // Whether the power dialog accepts a value: a finite decimal number, white space around it allowed.
+    static bool isPowerNumber(const QString &text);
+};

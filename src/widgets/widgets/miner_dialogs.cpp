@@ -1,0 +1,604 @@
+// The dialogs of the miners page's batch operations.
+
+#include "app/app.h"
+#include "app/app_color.h"
+#include "app/localization.h"
+#include "widgets/dialog_helper.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb textColor = 0xFF333333;
+constexpr QRgb noteColor = 0xFFFD6A5E;
+constexpr QRgb borderColor = 0xFFC4C4C4;
+constexpr QRgb hintColor = 0xFF999999;
+
+QString rgb(QRgb value)
+{
+    return QColor(value).name(QColor::HexRgb);
+}
+
+QFont pixelFont(int pixelSize, bool bold = false)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb color, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(pixelFont(pixelSize, bold));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(color)));
+    return label;
+}
+
+// A combo box of the dialogs; shows the "Please_select" placeholder while nothing is chosen.
+QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->addItems(items);
+    combo->setPlaceholderText(lz(QStringLiteral("Please_select")));
+    combo->setCurrentIndex(-1);
+    combo->setFixedSize(width, 32);
+    combo->setFont(pixelFont(14));
+    combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 8px;"
+                                        " background: white; color: %2; }"
+                                        " QComboBox::drop-down { border: none; width: 24px; }"
+                                        " QComboBox::down-arrow { image: url(:/images/icon_dialog_combo_arrow.svg);"
+                                        " width: 14px; height: 14px; }")
+                             .arg(rgb(borderColor), rgb(textColor)));
+    return combo;
+}
+
+// Shows a text from the back end in a cell of fixed width, cut with "…" when too long; the whole
+// text is the cell's tool tip and accessible name.
+void showElided(QLabel *label, const QString &text)
+{
+    const int room = label->width() - 8;
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0)));
+    label->setToolTip(text);
+    label->setAccessibleName(text);
+}
+
+void setComboIndex(QComboBox *combo, int index)
+{
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
+}
+
+DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool boldTitle,
+                       DialogHelper::Completion done)
+{
+    auto *dialog = new DialogFrame(context, title, size, boldTitle);
+    if (done)
+        dialog->onFinished(std::move(done));
+    return dialog;
+}
+
+} // namespace
+
+DialogFrame *DialogHelper::showKjjkChongqiDialog(QWidget *context, int filterTotal, int selectedCount,
+                                                 ResultCallback callback, const QString &title, Completion done)
+{
+    auto *dialog = openFrame(context, title, QSize(333, 199), false, std::move(done));
+    dialog->setObjectName(QStringLiteral("confirmDialog"));
+    dialog->bodyLayout()->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
+    dialog->bodyLayout()->addStretch(1);
+
+    dialog->onOk([dialog, callback] {
+        QVariantMap result{{QStringLiteral("select"), selectIndex}};
+        if (callback)
+            callback(result);
+        selectIndex = 0;
+        dialog->finish(true);
+    });
+    auto leave = [dialog] {
+        selectIndex = 0;
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
+DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal, int selectedCount,
+                                              ResultCallback callback, const QString &title, Completion done)
+{
+    // The value starts empty; the range and the kind are taken as they are.
+    inputText.clear();
+
+    auto *dialog = openFrame(context, title, QSize(345, 390), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("powerDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->setSpacing(6);
+    body->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
+    body->addWidget(requiredHeading(lz(QStringLiteral("Adjust_Power_Consumption")), true, dialog->body()));
+
+    struct KindRow
+    {
+        const char *label;
+        const char *note;
+        const char *name;
+    };
+    const KindRow kinds[] = {
+        {"Adjust_Power_Consumption_Ratio", "Adjust_Power_Consumption_Ratio_des", "powerKindRatioRadio"},
+        {"Adjust_Operating_Power_Consumption", "Adjust_Operating_Power_Consumption_des", "powerKindWattRadio"},
+    };
+    QList<DialogRadio *> kindRadios;
+    for (int kind = 0; kind < 2; ++kind) {
+        auto *radio = new DialogRadio(lz(QString::fromLatin1(kinds[kind].label)), dialog->body());
+        radio->setObjectName(QString::fromLatin1(kinds[kind].name));
+        QObject::connect(radio, &DialogRadio::clicked, dialog, [kind] { setSelectGonghao(kind); });
+        auto *note = textLabel(lz(QString::fromLatin1(kinds[kind].note)), dialog->body(), 12, noteColor);
+        note->setContentsMargins(22, 0, 0, 0);
+        auto *group = new QVBoxLayout;
+        group->setSpacing(0);
+        group->addWidget(radio);
+        group->addWidget(note);
+        body->addLayout(group);
+        kindRadios.append(radio);
+    }
+
+    QLabel *valueHeading = nullptr;
+    body->addWidget(requiredHeading({}, true, dialog->body(), &valueHeading));
+    valueHeading->setObjectName(QStringLiteral("powerValueHeading"));
+
+    auto *valueRow = new QHBoxLayout;
+    valueRow->setSpacing(6);
+    auto *edit = new QLineEdit(dialog->body());
+    edit->setObjectName(QStringLiteral("powerValueEdit"));
+    edit->setFixedSize(78, 28);
+    edit->setFont(pixelFont(12));
+    edit->setPlaceholderText(lz(QStringLiteral("Please_enter_the_content")));
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 4px;"
+                                       " background: white; color: %2; }")
+                            .arg(rgb(borderColor), rgb(textColor)));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(borderColor));
+    edit->setPalette(palette);
+    auto *unit = textLabel({}, dialog->body(), 14, textColor);
+    unit->setObjectName(QStringLiteral("powerUnitLabel"));
+    valueRow->addWidget(edit);
+    valueRow->addWidget(unit);
+    valueRow->addStretch(1);
+    auto *rangeNote = textLabel({}, dialog->body(), 12, noteColor);
+    rangeNote->setObjectName(QStringLiteral("powerRangeNote"));
+    auto *valueGroup = new QVBoxLayout;
+    valueGroup->setSpacing(2);
+    valueGroup->addLayout(valueRow);
+    valueGroup->addWidget(rangeNote);
+    body->addLayout(valueGroup);
+    body->addStretch(1);
+
+    QObject::connect(edit, &QLineEdit::textEdited, dialog, [](const QString &text) { setInputText(text); });
+    dialog->addRebuildStep([kindRadios, valueHeading, edit, unit, rangeNote] {
+        const bool ratio = selectGonghao == 0;
+        kindRadios[0]->setMarked(ratio);
+        kindRadios[1]->setMarked(!ratio);
+        valueHeading->setText(
+            lz(ratio ? QStringLiteral("Power_Consumption_Ratio") : QStringLiteral("Operating_Power_Consumption")));
+        unit->setText(ratio ? QStringLiteral("%") : QStringLiteral("W"));
+        rangeNote->setText(lz(ratio ? QStringLiteral("Power_Consumption_Ratio_des")
+                                    : QStringLiteral("Operating_Power_Consumption_des")));
+        if (edit->text() != inputText)
+            edit->setText(inputText);
+    });
+
+    dialog->onOk([dialog, callback] {
+        if (inputText.isEmpty())
+            return;
+        if (!isPowerNumber(inputText)) {
+            App::showError(dialog, QStringLiteral("数值输出错误!"));
+            return;
+        }
+        QVariantMap result{{QStringLiteral("select"), selectIndex},
+                           {QStringLiteral("selectgonghao"), selectGonghao},
+                           {QStringLiteral("percent"), inputText}};
+        if (callback)
+            callback(result);
+        inputText.clear();
+        selectIndex = 0;
+        dialog->finish(true);
+    });
+    // Cancel keeps the kind for the next opening; the close icon goes back to the ratio.
+    dialog->onCancel([dialog] {
+        inputText.clear();
+        selectIndex = 0;
+        dialog->finish(false);
+    });
+    dialog->onClose([dialog] {
+        inputText.clear();
+        selectIndex = 0;
+        selectGonghao = 0;
+        dialog->finish(false);
+    });
+    dialog->showDialog();
+    edit->setFocus();
+    return dialog;
+}
+
+DialogFrame *DialogHelper::showKjjkQhgzmsDialog(QWidget *context, int filterTotal, int selectedCount,
+                                                const QStringList &options, ResultCallback callback,
+                                                const QString &title, Completion done)
+{
+    auto *dialog = openFrame(context, title, QSize(333, 300), false, std::move(done));
+    dialog->setObjectName(QStringLiteral("workModeDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
+    body->addWidget(requiredHeading(lz(QStringLiteral("Switch_Operating_Mode")), false, dialog->body()));
+    auto *modes = new QVBoxLayout;
+    modes->setSpacing(8);
+    QList<DialogRadio *> radios;
+    for (int i = 0; i < options.size(); ++i) {
+        auto *radio = new DialogRadio(options.at(i), dialog->body());
+        radio->setObjectName(QStringLiteral("workModeRadio%1").arg(i));
+        const QString option = options.at(i);
+        QObject::connect(radio, &DialogRadio::clicked, dialog, [option] { setWorkModeText(option); });
+        modes->addWidget(radio);
+        radios.append(radio);
+    }
+    body->addLayout(modes);
+    body->addStretch(1);
+    dialog->addRebuildStep([radios, options] {
+        for (int i = 0; i < radios.size(); ++i)
+            radios[i]->setMarked(!workModeText.isEmpty() && options.at(i) == workModeText);
+    });
+
+    dialog->onOk([dialog, callback, options] {
+        if (workModeText.isEmpty()) {
+            App::showError(dialog, lz(QStringLiteral("Not_selected")));
+            return;
+        }
+        QVariantMap result{{QStringLiteral("select"), selectIndex},
+                           {QStringLiteral("workmod"), int(options.indexOf(workModeText))}};
+        if (callback)
+            callback(result);
+        selectIndex = 0;
+        workModeText.clear();
+        dialog->finish(true);
+    });
+    auto leave = [dialog] {
+        selectIndex = 0;
+        workModeText.clear();
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
+DialogFrame *DialogHelper::showKjjkPeizhikuangchiDialog(QWidget *context, int filterTotal, int selectedCount,
+                                                        const QList<PoolsubaccountListAllEntity> &pools,
+                                                        ResultCallback callback, const QString &title, Completion done)
+{
+    auto *dialog = openFrame(context, title, QSize(732, 441), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("poolConfigDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->setSpacing(6);
+    body->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
+    body->addWidget(requiredHeading(lz(QStringLiteral("Mining_Pool_Group")), false, dialog->body()));
+
+    QStringList names;
+    for (const PoolsubaccountListAllEntity &pool : pools)
+        names.append(pool.name);
+    const bool noPools = pools.isEmpty();
+    auto *combo = dialogCombo(noPools ? QStringList{QStringLiteral("暂无矿池")} : names, 249, dialog->body());
+    combo->setObjectName(QStringLiteral("poolGroupCombo"));
+    auto *comboRow = new QHBoxLayout;
+    comboRow->setSpacing(12);
+    comboRow->addWidget(combo);
+    // A label in the main colour, without action.
+    auto *configureLabel = textLabel(lz(QStringLiteral("Configure_Pool")), dialog->body(), 14, textColor);
+    comboRow->addWidget(configureLabel);
+    comboRow->addStretch(1);
+    body->addLayout(comboRow);
+    QObject::connect(combo, &QComboBox::activated, dialog, [combo, pools, noPools](int index) {
+        if (noPools || index < 0 || index >= pools.size()) {
+            combo->setCurrentIndex(-1);
+            return;
+        }
+        setSelectPool(pools.at(index));
+    });
+
+    body->addWidget(textLabel(lz(QStringLiteral("Mining_Pool_Group_Information")), dialog->body(), 14, textColor));
+
+    auto *table = new QFrame(dialog->body());
+    table->setObjectName(QStringLiteral("poolGroupTable"));
+    table->setFixedSize(670, 152);
+    table->setStyleSheet(
+        QStringLiteral("QFrame#poolGroupTable { border: 1px solid %1; background: white; }").arg(rgb(borderColor)));
+    auto *tableLayout = new QVBoxLayout(table);
+    tableLayout->setContentsMargins(1, 1, 1, 1);
+    tableLayout->setSpacing(0);
+    const int widths[] = {40, 240, 160, 80, 130};
+    const char *headers[] = {"Pool", "Pool_Address", "sub_account", "Password", "Mining_machine_name_suffix"};
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(8, 0, 8, 0);
+    headerRow->setSpacing(0);
+    for (int c = 0; c < 5; ++c) {
+        auto *cell = textLabel(lz(QString::fromLatin1(headers[c])), table, 14, textColor);
+        cell->setFixedWidth(widths[c]);
+        cell->setAlignment(Qt::AlignCenter);
+        headerRow->addWidget(cell);
+    }
+    headerRow->addStretch(1);
+    auto *headerBox = new QWidget(table);
+    headerBox->setFixedHeight(38);
+    headerBox->setLayout(headerRow);
+    tableLayout->addWidget(headerBox);
+
+    struct PoolRow
+    {
+        QWidget *content;
+        QWidget *strip;
+        QLabel *address;
+        QLabel *account;
+        DialogRadio *ip;
+        DialogRadio *empty;
+    };
+    QList<PoolRow> rows;
+    for (int n = 1; n <= 3; ++n) {
+        auto *divider = new QFrame(table);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgb(0xFFE5E5E5)));
+        tableLayout->addWidget(divider);
+
+        auto *strip = new QWidget(table);
+        strip->setFixedHeight(20);
+        tableLayout->addWidget(strip);
+
+        auto *content = new QWidget(table);
+        content->setFixedHeight(36);
+        auto *rowLayout = new QHBoxLayout(content);
+        rowLayout->setContentsMargins(8, 0, 8, 0);
+        rowLayout->setSpacing(0);
+        auto *number = textLabel(QString::number(n), content, 14, textColor);
+        number->setFixedWidth(widths[0]);
+        number->setAlignment(Qt::AlignCenter);
+        auto *address = textLabel({}, content, 14, textColor);
+        address->setObjectName(QStringLiteral("poolAddressLabel%1").arg(n));
+        address->setFixedWidth(widths[1]);
+        address->setAlignment(Qt::AlignCenter);
+        auto *account = textLabel({}, content, 14, textColor);
+        account->setObjectName(QStringLiteral("poolAccountLabel%1").arg(n));
+        account->setFixedWidth(widths[2]);
+        account->setAlignment(Qt::AlignCenter);
+        auto *password = new QWidget(content);
+        password->setFixedWidth(widths[3]);
+        auto *suffix = new QWidget(content);
+        suffix->setFixedWidth(widths[4]);
+        auto *suffixLayout = new QHBoxLayout(suffix);
+        suffixLayout->setContentsMargins(0, 0, 0, 0);
+        suffixLayout->setSpacing(8);
+        suffixLayout->addStretch(1);
+        auto *ip = new DialogRadio(QStringLiteral("IP"), suffix);
+        ip->setObjectName(QStringLiteral("poolSuffixIpRadio%1").arg(n));
+        auto *empty = new DialogRadio(lz(QStringLiteral("Empty_String")), suffix);
+        empty->setObjectName(QStringLiteral("poolSuffixEmptyRadio%1").arg(n));
+        suffixLayout->addWidget(ip);
+        suffixLayout->addWidget(empty);
+        QObject::connect(ip, &DialogRadio::clicked, dialog, [n] { setPoolSuffix(n, 0); });
+        QObject::connect(empty, &DialogRadio::clicked, dialog, [n] { setPoolSuffix(n, 1); });
+        for (QWidget *cell : {static_cast<QWidget *>(number), static_cast<QWidget *>(address),
+                              static_cast<QWidget *>(account), password, suffix})
+            rowLayout->addWidget(cell);
+        rowLayout->addStretch(1);
+        tableLayout->addWidget(content);
+        rows.append({content, strip, address, account, ip, empty});
+    }
+    tableLayout->addStretch(1);
+    body->addWidget(table);
+    body->addStretch(1);
+
+    dialog->addRebuildStep([combo, rows, pools, noPools, configureLabel] {
+        configureLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppColor::main().name(QColor::HexRgb)));
+        int chosen = -1;
+        if (!noPools && selectPool) {
+            for (int i = 0; i < pools.size(); ++i) {
+                if (pools.at(i) == *selectPool) {
+                    chosen = i;
+                    break;
+                }
+            }
+        }
+        setComboIndex(combo, chosen);
+        const std::optional<int> suffixes[] = {pool1Suffix, pool2Suffix, pool3Suffix};
+        for (int i = 0; i < rows.size(); ++i) {
+            const PoolRow &row = rows.at(i);
+            const bool shown = selectPool.has_value();
+            row.content->setVisible(shown);
+            row.strip->setVisible(!shown);
+            if (!shown)
+                continue;
+            const QString addresses[] = {selectPool->pool1_address, selectPool->pool2_address,
+                                         selectPool->pool3_address};
+            const QString accounts[] = {selectPool->pool1_account, selectPool->pool2_account,
+                                        selectPool->pool3_account};
+            showElided(row.address, addresses[i]);
+            showElided(row.account, accounts[i]);
+            row.ip->setMarked(suffixes[i] == 0);
+            row.empty->setMarked(suffixes[i] == 1);
+        }
+    });
+
+    auto reset = [] {
+        selectPool.reset();
+        pool1Suffix.reset();
+        pool2Suffix.reset();
+        pool3Suffix.reset();
+        selectIndex = 0;
+    };
+    dialog->onOk([dialog, callback, reset] {
+        if (!selectPool) {
+            App::showError(dialog, lz(QStringLiteral("Not_selected")));
+            return;
+        }
+        const QVariantList operate{pool1Suffix.value_or(0), pool2Suffix.value_or(0), pool3Suffix.value_or(0)};
+        QVariantMap result{{QStringLiteral("select"), selectIndex},
+                           {QStringLiteral("id"), selectPool->id},
+                           {QStringLiteral("operate"), operate}};
+        if (callback)
+            callback(result);
+        reset();
+        dialog->finish(true);
+    });
+    auto leave = [dialog, reset] {
+        reset();
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
+DialogFrame *DialogHelper::showKjjkXiajiaDialog(QWidget *context, int filterTotal, int selectedCount,
+                                                const QStringList &reasons, ResultCallback callback,
+                                                const QString &title, Completion done)
+{
+    auto *dialog = openFrame(context, title, QSize(333, 268), false, std::move(done));
+    dialog->setObjectName(QStringLiteral("offshelfDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
+    body->addWidget(requiredHeading(lz(QStringLiteral("Reason_for_Decommission")), false, dialog->body()));
+    auto *combo = dialogCombo(reasons, 249, dialog->body());
+    combo->setObjectName(QStringLiteral("offshelfReasonCombo"));
+    body->addWidget(combo);
+    body->addStretch(1);
+    QObject::connect(combo, &QComboBox::activated, dialog, [reasons](int index) {
+        if (index >= 0 && index < reasons.size())
+            setReasonText(reasons.at(index));
+    });
+    dialog->addRebuildStep(
+        [combo, reasons] { setComboIndex(combo, reasonText.isEmpty() ? -1 : int(reasons.indexOf(reasonText))); });
+
+    dialog->onOk([dialog, callback, reasons] {
+        if (reasonText.isEmpty()) {
+            App::showError(dialog, lz(QStringLiteral("Not_selected")));
+            return;
+        }
+        QVariantMap result{{QStringLiteral("select"), selectIndex},
+                           {QStringLiteral("reason"), int(reasons.indexOf(reasonText))}};
+        if (callback)
+            callback(result);
+        reasonText.clear();
+        selectIndex = 0;
+        dialog->finish(true);
+    });
+    auto leave = [dialog] {
+        selectIndex = 0;
+        reasonText.clear();
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
+DialogFrame *DialogHelper::showKjjkGujianshengjiDialog(QWidget *context, ResultCallback callback, Completion done)
+{
+    auto *dialog = openFrame(context, QStringLiteral("固件升级"), QSize(380, 320), false, std::move(done));
+    dialog->setObjectName(QStringLiteral("firmwareDialog"));
+    QVBoxLayout *outer = dialog->bodyLayout();
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(dialog->body());
+    scroll->setObjectName(QStringLiteral("firmwareScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setStyleSheet(QStringLiteral("background: white;"));
+    auto *body = new QVBoxLayout(content);
+    body->setContentsMargins(DialogFrame::bodyIndent, 12, 16, 8);
+    body->setSpacing(10);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    auto *uploadHeading = new QHBoxLayout;
+    uploadHeading->setSpacing(0);
+    uploadHeading->addWidget(requiredHeading(QStringLiteral("上传固件"), false, content));
+    uploadHeading->addWidget(textLabel(QStringLiteral("（请先上传要升级的固件）"), content, 14, hintColor));
+    uploadHeading->addStretch(1);
+    body->addLayout(uploadHeading);
+
+    auto *pickRow = new QHBoxLayout;
+    pickRow->setSpacing(12);
+    auto *combo = dialogCombo({QStringLiteral("M2")}, 250, content);
+    combo->setObjectName(QStringLiteral("firmwareCombo"));
+    // The form has no effect: picking the model changes nothing.
+    QObject::connect(combo, &QComboBox::activated, dialog, [combo] { combo->setCurrentIndex(-1); });
+    auto *choose = new QPushButton(QStringLiteral("选择"), content);
+    choose->setObjectName(QStringLiteral("firmwareChooseButton"));
+    choose->setFont(pixelFont(14));
+    choose->setFixedHeight(32);
+    choose->setCursor(Qt::PointingHandCursor);
+    auto paintChoose = [choose] {
+        choose->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                           " padding: 0 12px; }")
+                .arg(AppColor::main().name(QColor::HexRgb)));
+    };
+    paintChoose();
+    pickRow->addWidget(combo);
+    pickRow->addWidget(choose);
+    pickRow->addStretch(1);
+    body->addLayout(pickRow);
+
+    QList<DialogRadio *> radios;
+    auto addGroup = [&](int group) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(24);
+        const QString texts[] = {QStringLiteral("固件1/M2"), QStringLiteral("固件2/M4")};
+        for (int index = 0; index < 2; ++index) {
+            auto *radio = new DialogRadio(texts[index], content);
+            radio->setObjectName(QStringLiteral("firmwareRadio%1_%2").arg(group).arg(index));
+            QObject::connect(radio, &DialogRadio::clicked, dialog, [index] { setSelectIndex(index); });
+            row->addWidget(radio);
+            radios.append(radio);
+        }
+        row->addStretch(1);
+        body->addLayout(row);
+    };
+    addGroup(1);
+    body->addWidget(requiredHeading(QStringLiteral("定制固件"), false, content));
+    addGroup(2);
+    body->addStretch(1);
+
+    dialog->addRebuildStep([radios, paintChoose] {
+        for (int i = 0; i < radios.size(); ++i)
+            radios[i]->setMarked(selectIndex == i % 2);
+        paintChoose();
+    });
+
+    dialog->onOk([dialog, callback] {
+        QVariantMap result{{QStringLiteral("select"), selectIndex}};
+        if (callback)
+            callback(result);
+        selectIndex = 0;
+        dialog->finish(true);
+    });
+    auto leave = [dialog] {
+        selectIndex = 0;
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}

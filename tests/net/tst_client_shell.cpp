@@ -1,0 +1,132 @@
+// The client's seams as the shell fills them: the save dialog, the error notice and the logout
+// after a failed token refresh.
+#include "app/my_app.h"
+#include "app/window_shell.h"
+#include "net/address/endpoints.h"
+#include "net/dio_utils.h"
+#include "net_test_helpers.h"
+#include "router/app_router.h"
+#include "services/save_file_dialog.h"
+#include "services/storage.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using json = nlohmann::ordered_json;
+
+class TstClientShell : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QFileDialog *openSaveDialog()
+    {
+        QFileDialog *found = nullptr;
+        waitUntil([&found] {
+            found = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return found && found->objectName() == QLatin1String(SaveFileDialog::objectName);
+        });
+        return found;
+    }
+
+    static void addFileRoute(SimBackend &backend)
+    {
+        backend->addRoute(
+            "GET", QStringLiteral("test/file/{x}"),
+            [](const sim::RouteContext &) {
+                sim::SimReply r = sim::SimReply::raw(200, "application/octet-stream", "sheet-bytes");
+                r.headers.append(
+                    qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"report.xlsx\"")));
+                return r;
+            },
+            false);
+    }
+
+private Q_SLOTS:
+    void saveDialogSavesWhereTheUserChooses()
+    {
+        TempStore store;
+        SimBackend backend;
+        addFileRoute(backend);
+        SaveFileDialog::install();
+        QTemporaryDir dest;
+        bool ended = false;
+        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1),
+                                             [&ended] { ended = true; });
+        QFileDialog *dialog = openSaveDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("请选择保存文件目录"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->findChild<QLineEdit *>()->text(), QStringLiteral("report.xlsx"));
+        const QString target = dest.filePath(QStringLiteral("chosen.xlsx"));
+        // Typed into the name field and confirmed with Enter, as a user does.
+        QLineEdit *name = dialog->findChild<QLineEdit *>();
+        name->setText(target);
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(waitUntil([&ended] { return ended; }));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("sheet-bytes"));
+    }
+
+    void saveDialogCancel()
+    {
+        TempStore store;
+        SimBackend backend;
+        addFileRoute(backend);
+        SaveFileDialog::install();
+        bool ended = false;
+        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1),
+                                             [&ended] { ended = true; });
+        QFileDialog *dialog = openSaveDialog();
+        QVERIFY(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(waitUntil([&ended] { return ended; }));
+    }
+
+    // The real root wires the logout: a failed refresh ends on the login page in the smaller window,
+    // and a failed export shows the back end's message in an error notice.
+    void rootWiresLogoutAndNotices()
+    {
+        TempStore store;
+        SimBackend backend;
+        const auto pair = backend->issueTokens(QStringLiteral("admin"));
+        Storage::setString(QStringLiteral("token"), pair.token);
+        Storage::setString(QStringLiteral("refresh_token"), pair.refreshToken);
+        MyApp root;
+        MainWindow *window = root.start();
+        QCOMPARE(router().location(), QStringLiteral("/home"));
+
+        backend->failNext(QStringLiteral("miner/list/export/.*"), 1,
+                          sim::Failure::serverError(QStringLiteral("导出太多")));
+        bool ended = false;
+        DioUtils::getInstance().downloadFile(json::object(),
+                                             Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101),
+                                             [&ended] { ended = true; });
+        QVERIFY(waitUntil([&ended] { return ended; }));
+        QVERIFY(waitUntil([window] {
+            const auto labels = window->findChildren<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(),
+                               [](QLabel *l) { return l->isVisible() && l->text() == QStringLiteral("导出太多"); });
+        }));
+
+        backend->expireAccessTokens();
+        backend->failNext(QStringLiteral("auth/refresh"), 1, sim::Failure::unauthorized());
+        DioUtils::getInstance().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), window,
+                                           [](const ResponseInfo &) {});
+        QVERIFY(waitUntil([] { return router().location() == QLatin1String("/login"); }));
+        QVERIFY(waitUntil([window] { return window->isVisible() && window->size() == WindowShell::afterLogoutSize; }));
+        QCOMPARE(window->minimumSize(), WindowShell::afterLogoutSize);
+        QCOMPARE(Storage::getString(QStringLiteral("token")), QString());
+        QVERIFY(waitUntil([] { return !DioUtils::getInstance().refreshRunning(); }));
+    }
+};
+
+QTEST_MAIN(TstClientShell)
+#include "tst_client_shell.moc"

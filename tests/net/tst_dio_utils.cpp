@@ -1,0 +1,556 @@
+#include "net/address/backend_address.h"
+#include "net/address/endpoints.h"
+#include "net/dio_utils.h"
+#include "net_test_helpers.h"
+#include "services/storage.h"
+#include "test_support.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using json = nlohmann::ordered_json;
+using sim::Failure;
+
+class TstDioUtils : public QObject
+{
+    Q_OBJECT
+
+private:
+    DioUtils &dio() { return DioUtils::getInstance(); }
+
+    ResponseInfo get(const QString &url, const json &query = json())
+    {
+        const auto r = awaitResponse([&](DioUtils::Callback done) { dio().getRequest(url, query, this, done); });
+        if (!r)
+            qFatal("no response from %s", qPrintable(url));
+        return *r;
+    }
+
+    // Logs in with the demo account and stores the pair as the login page does.
+    sim::SimServer::TokenPair login(SimBackend &backend)
+    {
+        const auto pair = backend->issueTokens(QStringLiteral("admin"));
+        Storage::setString(QStringLiteral("token"), pair.token);
+        Storage::setString(QStringLiteral("refresh_token"), pair.refreshToken);
+        return pair;
+    }
+
+    int logouts = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationVersion(QStringLiteral("3.4.5"));
+        DioUtils::setLogoutHandler([this] { ++logouts; });
+    }
+
+    void init()
+    {
+        logouts = 0;
+        dio().setTimeouts({});
+    }
+
+    // A refresh still running must not reach into the next test.
+    void cleanup()
+    {
+        QVERIFY(waitUntil([this] { return !dio().refreshRunning(); }));
+    }
+
+    void replyTable_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("data"); // the data as JSON text; empty: no data
+
+        const QByteArray js = "application/json";
+        QTest::newRow("object with array data")
+            << js << QByteArray(R"({"code": 0, "data": [1, 2]})") << true << qint64(200) << "请求成功"
+            << "[1,2]";
+        QTest::newRow("object without data") << js << QByteArray(R"({"code": 0})") << true << qint64(200) << "请求成功"
+                                             << "";
+        QTest::newRow("data null") << js << QByteArray(R"({"data": null})") << true << qint64(200) << "请求成功"
+                                   << "";
+        QTest::newRow("number kinds and order kept")
+            << js << QByteArray(R"({"data": {"z": 3.0, "a": 1e3, "m": 2}})") << true << qint64(200) << "请求成功"
+            << R"({"z":3.0,"a":1000.0,"m":2})";
+        QTest::newRow("array as text") << QByteArray("text/plain") << QByteArray("[1, 2]") << false << qint64(503)
+                                       << "数据格式无法识别"
+                                       << "";
+        QTest::newRow("number as text") << QByteArray("text/html") << QByteArray("42") << false << qint64(503)
+                                        << "数据格式无法识别"
+                                        << "";
+        QTest::newRow("array as JSON") << js << QByteArray("[1, 2]") << false << qint64(200) << "未知错误"
+                                       << "";
+        QTest::newRow("array as JSON with charset")
+            << QByteArray("Application/JSON; charset=utf-8") << QByteArray("[1]") << false << qint64(200) << "未知错误"
+            << "";
+        QTest::newRow("plain text") << QByteArray("text/plain") << QByteArray("hello") << false << qint64(200)
+                                    << "未知错误"
+                                    << "";
+        QTest::newRow("broken JSON") << js << QByteArray("{\"data\": ") << false << qint64(200) << "未知错误"
+                                     << "";
+        QTest::newRow("empty JSON body") << js << QByteArray() << false << qint64(200) << "未知错误"
+                                         << "";
+        QTest::newRow("code as text") << js << QByteArray(R"({"code": "200", "data": 1})") << false << qint64(200)
+                                      << "未知错误"
+                                      << "";
+        QTest::newRow("code as real") << js << QByteArray(R"({"code": 1.5, "data": 1})") << false << qint64(200)
+                                      << "未知错误"
+                                      << "";
+        QTest::newRow("error code still success")
+            << js << QByteArray(R"({"code": 500, "message": "x", "data": "y"})") << true << qint64(200) << "请求成功"
+            << R"("y")";
+        QTest::newRow("object as text") << QByteArray("text/plain") << QByteArray(R"({"data": {"b": 1, "a": 2}})")
+                                        << true << qint64(200) << "请求成功"
+                                        << R"({"b":1,"a":2})";
+        QTest::newRow("JSON text holding an object")
+            << js << QByteArray("\"{\\\"data\\\": 5}\"") << true << qint64(200) << "请求成功"
+            << "5";
+    }
+
+    void replyTable()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        TempStore store;
+        SimBackend backend;
+        backend->failNext(QStringLiteral("site/list/simple"), 1, Failure::rawBody(contentType, body));
+        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        QTEST(r.success, "success");
+        QTEST(r.code, "code");
+        QTEST(r.message, "message");
+        QFETCH(QString, data);
+        QCOMPARE(r.data ? QString::fromStdString(r.data->dump()) : QString(), data);
+        if (!r.success)
+            QVERIFY(!r.data);
+    }
+
+    void failureTable_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("500 with message")
+            << 500 << QByteArray("application/json") << QByteArray(R"({"message": "x"})") << "x";
+        QTest::newRow("404 without message")
+            << 404 << QByteArray("application/json") << QByteArray(R"({"error": 1})") << "null";
+        QTest::newRow("message null") << 400 << QByteArray("application/json") << QByteArray(R"({"message": null})")
+                                      << "null";
+        QTest::newRow("message a number")
+            << 400 << QByteArray("application/json") << QByteArray(R"({"message": 5})") << "5";
+        QTest::newRow("error object as text")
+            << 403 << QByteArray("text/plain") << QByteArray(R"({"message": "拒绝"})") << "拒绝";
+        QTest::newRow("plain text error")
+            << 502 << QByteArray("text/html") << QByteArray("<h1>Bad gateway</h1>") << "服务器异常 (HTTP 502)";
+        QTest::newRow("empty error") << 503 << QByteArray("application/x-empty") << QByteArray()
+                                     << "服务器异常 (HTTP 503)";
+    }
+
+    void failureTable()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        TempStore store;
+        SimBackend backend;
+        backend->failNext(QStringLiteral("site/list/simple"), 1, Failure::rawBody(contentType, body, status));
+        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        QVERIFY(!r.success);
+        QCOMPARE(r.code, qint64(200));
+        QTEST(r.message, "message");
+        QVERIFY(!r.data);
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 0);
+    }
+
+    void closedPort()
+    {
+        TempStore store;
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        QVERIFY(!r.success);
+        QCOMPARE(r.code, qint64(200));
+        QCOMPARE(r.message, QStringLiteral("连接错误"));
+    }
+
+    // A server that accepts and never answers: the receive time-out ends the call, and a cancel
+    // is reported as a cancel, not as a time-out.
+    void timeoutVersusCancel()
+    {
+        TempStore store;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                held << s;
+        });
+        BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+        const QString url = Endpoints::url(QLatin1String(Endpoints::siteListSimple));
+
+        dio().setTimeouts({20000, 20000, 300});
+        const ResponseInfo timedOut = get(url);
+        QVERIFY(!timedOut.success);
+        QCOMPARE(timedOut.message, QStringLiteral("响应超时"));
+
+        dio().setTimeouts({});
+        std::optional<ResponseInfo> cancelled;
+        dio().getRequest(url, json(), this, [&](const ResponseInfo &r) { cancelled = r; });
+        QVERIFY(waitUntil([&] { return !held.isEmpty() && held.last()->bytesAvailable() > 0; }));
+        dio().cancelAll();
+        QVERIFY(waitUntil([&] { return cancelled.has_value(); }));
+        QVERIFY(!cancelled->success);
+        QCOMPARE(cancelled->message, QStringLiteral("已取消"));
+        qDeleteAll(held);
+    }
+
+    void headersBeforeAndAfterLogin()
+    {
+        TempStore store;
+        SimBackend backend;
+        const auto ownHeaders = [](const sim::RecordedRequest &r) {
+            static const QList<QByteArray> qtAdds = {
+                "host", "user-agent", "accept-language", "accept-encoding", "connection", "content-length"};
+            QMap<QByteArray, QByteArray> out;
+            for (const auto &[name, value] : r.headers) {
+                if (!qtAdds.contains(name.toLower()))
+                    out.insert(name.toLower(), value);
+            }
+            return out;
+        };
+        QMap<QByteArray, QByteArray> expected = {{"productid", "IOS"},
+                                                 {"application", "quelt"},
+                                                 {"appversion", "3.4.5"},
+                                                 {"content-type", "application/json;charset=UTF-8"}};
+
+        get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        QCOMPARE(ownHeaders(backend->requests().last()), expected);
+
+        // The login call itself, with the body as typed.
+        const auto loggedIn = awaitResponse([&](DioUtils::Callback done) {
+            json body;
+            body["username"] = "admin";
+            body["password"] = "zorvek-demo";
+            dio().postRequest(Endpoints::url(QLatin1String(Endpoints::authLogin)), json(), body, this, done);
+        });
+        QVERIFY(loggedIn && loggedIn->success);
+        QCOMPARE(recordedBodies(backend.server(), QStringLiteral("auth/login")),
+                 QStringList{R"({"username":"admin","password":"zorvek-demo"})"});
+        const QString token = QString::fromStdString((*loggedIn->data)["token"].get<std::string>());
+        Storage::setString(QStringLiteral("token"), token);
+
+        const ResponseInfo sites = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        QVERIFY(sites.success);
+        expected.insert("authorization", "Bearer " + token.toUtf8());
+        QCOMPARE(ownHeaders(backend->requests().last()), expected);
+
+        // A blank token counts as logged in; the empty text does not.
+        Storage::setString(QStringLiteral("token"), QStringLiteral(" "));
+        get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        // (the server trims the blank after "Bearer")
+        QVERIFY(backend->requests().last().header("authorization").startsWith("Bearer"));
+        Storage::setString(QStringLiteral("token"), QString());
+        get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        expected.remove("authorization");
+        // The blank token's 401 started a refresh that may be recorded after this request.
+        QCOMPARE(ownHeaders(backend->requestsTo(QLatin1String(Endpoints::siteListSimple)).last()), expected);
+    }
+
+    void methodsAndBodies()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        QList<sim::RecordedRequest> seen;
+        backend->addRoute("GET", QStringLiteral("echo/{x}"),
+                          [](const sim::RouteContext &) { return sim::SimReply::ok(1); });
+        backend->addRoute("POST", QStringLiteral("echo/{x}"),
+                          [](const sim::RouteContext &) { return sim::SimReply::ok(2); });
+        backend->addRoute("PUT", QStringLiteral("echo/{x}"),
+                          [](const sim::RouteContext &) { return sim::SimReply::ok(3); });
+        backend->addRoute("DELETE", QStringLiteral("echo/{x}"),
+                          [](const sim::RouteContext &) { return sim::SimReply::ok(4); });
+        const QString url = Endpoints::siteUrl(QStringLiteral("echo"), 7);
+
+        json query;
+        query["page"] = 1;
+        query["q"] = "a&b=c d";
+        query["tags"] = json::array({"x", "y"});
+        auto r = awaitResponse([&](DioUtils::Callback d) { dio().getRequest(true, url, query, this, d); });
+        QCOMPARE(r->data, json(1));
+        QCOMPARE(backend->requests().last().method, QByteArray("GET"));
+        QCOMPARE(backend->requests().last().query, QStringLiteral("page=1&q=a%26b%3Dc%20d&tags=x&tags=y"));
+        QVERIFY(backend->requests().last().body.isEmpty());
+
+        // dataT wins over jsonMap; arrays travel as arrays.
+        r = awaitResponse([&](DioUtils::Callback d) {
+            dio().postRequest(false, url, json::array({3, 1.0}), json{{"b", 1}, {"a", 2}}, this, d);
+        });
+        QCOMPARE(r->data, json(2));
+        QCOMPARE(backend->requests().last().body, QByteArray("[3,1.0]"));
+        r = awaitResponse([&](DioUtils::Callback d) {
+            dio().postRequest(url, json(), json{{"b", 1}, {"a", "文"}}, this, d);
+        });
+        QCOMPARE(backend->requests().last().body, QByteArray(R"({"b":1,"a":"文"})"));
+        r = awaitResponse([&](DioUtils::Callback d) { dio().postRequest(url, json(), json(), this, d); });
+        QVERIFY(backend->requests().last().body.isEmpty());
+
+        r = awaitResponse([&](DioUtils::Callback d) { dio().putRequest(true, json{{"z", 0.5}}, url, this, d); });
+        QCOMPARE(r->data, json(3));
+        QCOMPARE(backend->requests().last().method, QByteArray("PUT"));
+        QCOMPARE(backend->requests().last().body, QByteArray(R"({"z":0.5})"));
+
+        r = awaitResponse([&](DioUtils::Callback d) { dio().deleteRequest(url, this, d); });
+        QCOMPARE(r->data, json(4));
+        QCOMPARE(backend->requests().last().method, QByteArray("DELETE"));
+        QVERIFY(backend->requests().last().body.isEmpty());
+    }
+
+    // An id from the back end stays one path segment, whatever it holds: the request line on the
+    // wire names the path it was built for.
+    void idsAreOneSegment_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("number") << "101" << QByteArray("/api/v1/probe/101");
+        QTest::newRow("dot") << "." << QByteArray("/api/v1/probe/%252E");
+        QTest::newRow("dot dot") << ".." << QByteArray("/api/v1/probe/%252E%252E");
+        QTest::newRow("climbing") << "../../auth/login" << QByteArray("/api/v1/probe/..%2F..%2Fauth%2Flogin");
+        QTest::newRow("query") << "1?page=2" << QByteArray("/api/v1/probe/1%3Fpage%3D2");
+        QTest::newRow("fragment") << "1#x" << QByteArray("/api/v1/probe/1%23x");
+        QTest::newRow("blank and percent") << "a b%2F" << QByteArray("/api/v1/probe/a%20b%252F");
+        QTest::newRow("backslash") << "..\\.." << QByteArray("/api/v1/probe/..%5C..");
+        QTest::newRow("chinese") << "矿" << QByteArray("/api/v1/probe/%E7%9F%BF");
+    }
+
+    void idsAreOneSegment()
+    {
+        QFETCH(QString, id);
+        TempStore store;
+        QTcpServer wire;
+        QVERIFY(wire.listen(QHostAddress::LocalHost, 0));
+        QByteArray requestLine;
+        connect(&wire, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = wire.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&requestLine, socket] {
+                if (!requestLine.isEmpty() || !socket->canReadLine())
+                    return;
+                requestLine = socket->readLine().trimmed();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                              "Connection: close\r\n\r\n{}");
+                socket->disconnectFromHost();
+            });
+        });
+        BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(wire.serverPort())));
+        QVERIFY(get(Endpoints::siteUrl(QStringLiteral("probe"), id)).success);
+        QFETCH(QByteArray, path);
+        QCOMPARE(requestLine, "GET " + path + " HTTP/1.1");
+    }
+
+    void endpointUrls()
+    {
+        BackendAddress::setOrigin(QUrl(QStringLiteral("https://ops.example:8443")));
+        QCOMPARE(Endpoints::url(QStringLiteral("auth/login")),
+                 QStringLiteral("https://ops.example:8443/api/v1/auth/login"));
+        QCOMPARE(Endpoints::siteUrl(QStringLiteral("miner/list/page"), 101),
+                 QStringLiteral("https://ops.example:8443/api/v1/miner/list/page/101"));
+        QCOMPARE(Endpoints::siteUrl(QStringLiteral("miner/list/export"), QString()),
+                 QStringLiteral("https://ops.example:8443/api/v1/miner/list/export/"));
+        QCOMPARE(Endpoints::recordUrl(QStringLiteral("box"), 3, 42),
+                 QStringLiteral("https://ops.example:8443/api/v1/box/3/42"));
+        QCOMPARE(Endpoints::controlMinerUrl(QLatin1String(Endpoints::cmdOffshelf), 101),
+                 QStringLiteral("https://ops.example:8443/api/v1/control/miner/offshelf/101"));
+        QCOMPARE(Endpoints::encodeSegment(QStringLiteral("a/b")), QStringLiteral("a%2Fb"));
+    }
+
+    void refreshSuccess()
+    {
+        TempStore store;
+        SimBackend backend;
+        const auto pair = login(backend);
+        backend->expireAccessTokens();
+
+        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        QVERIFY(!r.success);
+        QCOMPARE(r.code, qint64(200));
+        QVERIFY(waitUntil([&] { return !dio().refreshRunning(); }));
+        QCOMPARE(
+            recordedBodies(backend.server(), QStringLiteral("auth/refresh")),
+            QStringList{QStringLiteral(R"({"refresh_token":"%1","token":"%2"})").arg(pair.refreshToken, pair.token)});
+        const QString newToken = Storage::getString(QStringLiteral("token"));
+        QVERIFY(newToken != pair.token && backend->tokenValid(newToken));
+        QVERIFY(Storage::getString(QStringLiteral("refresh_token")) != pair.refreshToken);
+        QCOMPARE(logouts, 0);
+        // The failed call is not repeated; the next one carries the new token.
+        QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).size(), 1);
+        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QCOMPARE(backend->requests().last().header("authorization"), "Bearer " + newToken.toUtf8());
+    }
+
+    void refreshFailure_data()
+    {
+        QTest::addColumn<int>("refreshStatus");
+        QTest::newRow("refresh answers 500") << 500;
+        QTest::newRow("refresh answers 401") << 401;
+        QTest::newRow("refresh token unknown") << 0;
+    }
+
+    void refreshFailure()
+    {
+        QFETCH(int, refreshStatus);
+        TempStore store;
+        SimBackend backend;
+        const auto pair = login(backend);
+        backend->expireAccessTokens();
+        if (refreshStatus == 401)
+            backend->failNext(QStringLiteral("auth/refresh"), 1, Failure::unauthorized());
+        else if (refreshStatus)
+            backend->failNext(QStringLiteral("auth/refresh"), 1,
+                              Failure::serverError(QStringLiteral("down"), refreshStatus));
+        else
+            Storage::setString(QStringLiteral("refresh_token"), QStringLiteral("stale"));
+
+        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(waitUntil([&] { return logouts > 0; }));
+        QTest::qWait(50);
+        QCOMPARE(logouts, 1);
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+        QCOMPARE(Storage::getString(QStringLiteral("token")), QString());
+        QVERIFY(!UserService::isLogin());
+
+        // After the logout the identification headers still go, the bearer does not.
+        backend->addRoute(
+            "GET", QStringLiteral("probe/{x}"), [](const sim::RouteContext &) { return sim::SimReply::ok(0); }, false);
+        QVERIFY(get(Endpoints::siteUrl(QStringLiteral("probe"), 1)).success);
+        const auto &last = backend->requests().last();
+        QVERIFY(!last.hasHeader("authorization"));
+        QCOMPARE(last.header("productId"), QByteArray("IOS"));
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+    }
+
+    void concurrentUnauthorized()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        backend->expireAccessTokens();
+        backend->failNext(QStringLiteral("auth/refresh"), 1, Failure::delay(200));
+        int failed = 0;
+        for (int i = 0; i < 4; ++i) {
+            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this,
+                             [&failed](const ResponseInfo &r) { failed += r.success ? 0 : 1; });
+        }
+        QVERIFY(waitUntil([&] { return failed == 4 && !dio().refreshRunning(); }));
+        backend.drain();
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+        QVERIFY(backend->tokenValid(Storage::getString(QStringLiteral("token"))));
+        QCOMPARE(logouts, 0);
+    }
+
+    void concurrentUnauthorizedWithFailingRefresh()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        backend->expireAccessTokens();
+        backend->failNext(QStringLiteral("auth/refresh"), 5, Failure::serverError(QStringLiteral("down")));
+        int failed = 0;
+        for (int i = 0; i < 3; ++i) {
+            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this,
+                             [&failed](const ResponseInfo &r) { failed += r.success ? 0 : 1; });
+        }
+        QVERIFY(waitUntil([&] { return failed == 3 && logouts > 0 && !dio().refreshRunning(); }));
+        QTest::qWait(50);
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+        QCOMPARE(logouts, 1);
+    }
+
+    // A reply without a complete pair changes nothing and logs nobody out.
+    void refreshWithoutPair()
+    {
+        TempStore store;
+        SimBackend backend;
+        const auto pair = login(backend);
+        backend->expireAccessTokens();
+        backend->failNext(
+            QStringLiteral("auth/refresh"), 1,
+            Failure::rawBody("application/json", R"({"code":0,"data":{"refresh_token":"r2","token":7}})"));
+        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(waitUntil([&] {
+            return backend->requestsTo(QStringLiteral("auth/refresh")).size() == 1 && !dio().refreshRunning();
+        }));
+        QCOMPARE(Storage::getString(QStringLiteral("token")), pair.token);
+        QCOMPARE(Storage::getString(QStringLiteral("refresh_token")), pair.refreshToken);
+        QCOMPARE(logouts, 0);
+    }
+
+    void unauthorizedLoginStartsNoRefresh()
+    {
+        TempStore store;
+        SimBackend backend;
+        backend->failNext(QStringLiteral("auth/login"), 1,
+                          Failure::rawBody("application/json", R"({"message":"账号已停用"})", 401));
+        const auto r = awaitResponse([&](DioUtils::Callback d) {
+            dio().postRequest(Endpoints::url(QLatin1String(Endpoints::authLogin)), json(),
+                              json{{"username", "admin"}, {"password", "x"}}, this, d);
+        });
+        QVERIFY(!r->success);
+        QCOMPARE(r->message, QStringLiteral("账号已停用"));
+        QTest::qWait(50);
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 0);
+        QCOMPARE(logouts, 0);
+    }
+
+    void noCallbackAfterContextIsGone()
+    {
+        TempStore store;
+        SimBackend backend;
+        backend->failNext(QStringLiteral("site/list/simple"), 1, Failure::delay(100));
+        auto *page = new QObject;
+        bool called = false;
+        dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), page,
+                         [&called](const ResponseInfo &) { called = true; });
+        delete page;
+        backend.drain();
+        QTest::qWait(50);
+        QVERIFY(!called);
+    }
+
+    void redirectsStayOnTheOrigin()
+    {
+        TempStore store;
+        SimBackend backend;
+        SimBackend other;
+        BackendAddress::setOrigin(QUrl(backend->origin()));
+        login(backend);
+        backend->addRoute(
+            "GET", QStringLiteral("moved/{x}"),
+            [&other](const sim::RouteContext &c) {
+                sim::SimReply r = sim::SimReply::raw(302, "text/plain", "");
+                const QString target = c.args.at(0) == QLatin1String("away")
+                                           ? other->apiBase() + QStringLiteral("/site/list/simple")
+                                           : QStringLiteral("/api/v1/site/list/simple");
+                r.headers.append({"Location", target.toUtf8()});
+                return r;
+            },
+            false);
+        QVERIFY(get(Endpoints::siteUrl(QStringLiteral("moved"), QStringLiteral("here"))).success);
+        QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).size(), 1);
+
+        const ResponseInfo away = get(Endpoints::siteUrl(QStringLiteral("moved"), QStringLiteral("away")));
+        QVERIFY(!away.success);
+        QVERIFY(other->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDioUtils)
+#include "tst_dio_utils.moc"
