@@ -1,39 +1,14 @@
 #pragma once
 
-// The small controls of the miners page: counter chips, filter tags, the Clear and tool buttons,
-// and the layout that wraps the chips into lines.
+// The small controls of the miners page: counter chips, filter tags, the Clear and tool buttons.
+
+#include "ui/flow_layout.h"
 
 #include <QAbstractButton>
 #include <QLayout>
 #include <QList>
 
 #include <functional>
-
-// Lays its items out in lines, wrapping when the width runs out.
-class FlowLayout : public QLayout
-{
-public:
-    FlowLayout(QWidget *parent, int hSpacing, int vSpacing);
-    ~FlowLayout() override;
-
-    void addItem(QLayoutItem *item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
-    QSize minimumSize() const override;
-    QSize sizeHint() const override { return minimumSize(); }
-    void setGeometry(const QRect &rect) override;
-
-private:
-    int doLayout(const QRect &rect, bool testOnly) const;
-
-    QList<QLayoutItem *> m_items;
-    int m_hSpacing;
-    int m_vSpacing;
-};
 
 // A rounded, self-painted button; the page decides its look through lookFor.
 class PillButton : public QAbstractButton

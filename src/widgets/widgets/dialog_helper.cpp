@@ -18,6 +18,19 @@
 
 #include <cmath>
 
+QString DialogStyle::rgb(QRgb value)
+{
+    return QColor(value).name(QColor::HexRgb);
+}
+
+QFont DialogStyle::pixelFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 namespace {
 
 constexpr QRgb textColor = 0xFF333333;
@@ -28,18 +41,8 @@ constexpr QRgb cancelTextColor = 0xFF666666;
 // The dimmed window behind an open dialog: black at 54 %.
 constexpr int barrierAlpha = 138;
 
-QString rgb(QRgb value)
-{
-    return QColor(value).name(QColor::HexRgb);
-}
-
-QFont pixelFont(int pixelSize, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
+using DialogStyle::pixelFont;
+using DialogStyle::rgb;
 
 } // namespace
 

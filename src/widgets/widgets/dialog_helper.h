@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -28,6 +29,12 @@ class QVBoxLayout;
 //
 // The dialog decides itself what OK, Cancel, the close icon and Escape do (onOk, onCancel, onClose;
 // Escape runs the Cancel handler). A handler ends the dialog with finish(); until then it stays open.
+// Colour and font helpers shared by the dialogs.
+namespace DialogStyle {
+QString rgb(QRgb value);
+QFont pixelFont(int pixelSize, bool bold = false);
+} // namespace DialogStyle
+
 class DialogFrame : public QDialog
 {
     Q_OBJECT

@@ -23,18 +23,8 @@ constexpr QRgb noteColor = 0xFFFD6A5E;
 constexpr QRgb borderColor = 0xFFC4C4C4;
 constexpr QRgb hintColor = 0xFF999999;
 
-QString rgb(QRgb value)
-{
-    return QColor(value).name(QColor::HexRgb);
-}
-
-QFont pixelFont(int pixelSize, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
+using DialogStyle::pixelFont;
+using DialogStyle::rgb;
 
 QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb color, bool bold = false)
 {

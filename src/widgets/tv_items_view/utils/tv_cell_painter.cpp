@@ -211,7 +211,9 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
     if (!l.textRect.isEmpty()) {
         painter.setFont(fe.font);
         painter.setPen(content.textColor.isValid() ? content.textColor : state.defaultTextColor);
-        if (content.wrap) {
+        // A text that fits on one line is drawn as one line: wrapping at exactly its own width
+        // could break it where the painter's advance rounds differently from the metrics.
+        if (content.wrap && fe.metrics.horizontalAdvance(content.text) > l.textRect.width()) {
             painter.save();
             painter.setClipRect(rect);
             // Wrapped lines are centred as a block and cut off by the cell's height.
@@ -222,7 +224,8 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
             painter.drawText(block, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, content.text);
             painter.restore();
         } else {
-            painter.drawText(l.textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.shownText);
+            painter.drawText(l.textRect.adjusted(0, 0, 2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             l.shownText);
         }
     }
     if (!l.unitRect.isEmpty()) {

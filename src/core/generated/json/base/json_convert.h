@@ -59,16 +59,16 @@ public:
     JsonTextMemoScope(const JsonTextMemoScope &) = delete;
     JsonTextMemoScope &operator=(const JsonTextMemoScope &) = delete;
 
-    // The memos of the fields of the record type spec, or nullptr outside any read.
-    static JsonTextMemo *memosFor(const void *spec, std::size_t fieldCount)
+    // The memos of the fields of one record type (its field list), or nullptr outside any read.
+    static JsonTextMemo *memosFor(const void *recordFields, std::size_t fieldCount)
     {
         JsonTextMemoScope *scope = current();
         if (!scope)
             return nullptr;
         for (auto &entry : scope->m_entries)
-            if (entry.spec == spec)
+            if (entry.recordFields == recordFields)
                 return entry.memos.get();
-        scope->m_entries.push_back({spec, std::make_unique<JsonTextMemo[]>(fieldCount)});
+        scope->m_entries.push_back({recordFields, std::make_unique<JsonTextMemo[]>(fieldCount)});
         return scope->m_entries.back().memos.get();
     }
 
@@ -81,7 +81,7 @@ private:
 
     struct Entry
     {
-        const void *spec;
+        const void *recordFields;
         std::unique_ptr<JsonTextMemo[]> memos;
     };
     std::vector<Entry> m_entries;
@@ -314,19 +314,19 @@ private:
 // Reads a record that a caller asked for: std::nullopt (with a diagnostic) when it cannot be read.
 template <class R> std::optional<R> readJsonRecord(const nlohmann::ordered_json &json)
 {
-    const auto &spec = JsonRecordTraits<R>::spec();
-    const JsonReadScope top{nullptr, spec.name(), -1};
+    const auto &recordFields = JsonRecordTraits<R>::recordFields();
+    const JsonReadScope top{nullptr, recordFields.name(), -1};
     const JsonTextMemoScope memos;
     JsonReadFailure failure;
     if (!json.is_object()) {
         json_convert_detail::raiseNotAMap(json, failure);
         failure.message = json_convert_detail::failureAt(failure.message, &top);
-        json_convert_detail::reportNotRead(spec.name(), failure);
+        json_convert_detail::reportNotRead(recordFields.name(), failure);
         return std::nullopt;
     }
     std::optional<R> record(std::in_place);
-    if (!spec.read(json, *record, &top, failure)) {
-        json_convert_detail::reportNotRead(spec.name(), failure);
+    if (!recordFields.read(json, *record, &top, failure)) {
+        json_convert_detail::reportNotRead(recordFields.name(), failure);
         return std::nullopt;
     }
     return record;
@@ -385,7 +385,7 @@ template <class T> struct JsonFieldCodec
         else if constexpr (std::is_same_v<T, QDateTime>)
             return field.toString(Qt::ISODateWithMs).toStdString();
         else if constexpr (JsonRecordTraits<T>::isRecord)
-            return JsonRecordTraits<T>::spec().write(field);
+            return JsonRecordTraits<T>::recordFields().write(field);
         else
             return field;
     }
@@ -410,7 +410,7 @@ template <class T> struct JsonFieldCodec<std::optional<T>>
 template <class T> std::string_view jsonTypeNameOf()
 {
     if constexpr (JsonRecordTraits<T>::isRecord)
-        return JsonRecordTraits<T>::spec().name();
+        return JsonRecordTraits<T>::recordFields().name();
     else
         return JsonTypeName<T>::value;
 }
@@ -438,8 +438,8 @@ bool readStrictList(QList<Store> &field, const nlohmann::ordered_json &member, c
             // path below, which reports it.
             if (element.is_object()) {
                 auto row = std::make_shared<E>();
-                if (!JsonRecordTraits<E>::spec().read(element, *row, &here, failure)) {
-                    reportAsT(JsonRecordTraits<E>::spec().name(), failure, nullptr);
+                if (!JsonRecordTraits<E>::recordFields().read(element, *row, &here, failure)) {
+                    reportAsT(JsonRecordTraits<E>::recordFields().name(), failure, nullptr);
                     raiseBadElement(jsonTypeNameOf<E>(), index, &here, failure);
                     return false;
                 }
@@ -566,7 +566,7 @@ json_convert_detail::AsResult JsonConvert::asT(const nlohmann::ordered_json &val
             raiseNotAMap(value, failure);
             return AsResult::Raised;
         }
-        return JsonRecordTraits<T>::spec().read(value, out, nullptr, failure) ? AsResult::Value : AsResult::Raised;
+        return JsonRecordTraits<T>::recordFields().read(value, out, nullptr, failure) ? AsResult::Value : AsResult::Raised;
     } else {
         raiseUnimplemented(JsonTypeName<T>::value, failure);
         return AsResult::Raised;
@@ -608,10 +608,10 @@ std::optional<T> JsonConvert::convert(const nlohmann::ordered_json &value, const
             failure.message = failureAt(failure.message, scope);
             result = AsResult::Raised;
         } else {
-            result = JsonRecordTraits<T>::spec().read(value, *out, scope, failure) ? AsResult::Value : AsResult::Raised;
+            result = JsonRecordTraits<T>::recordFields().read(value, *out, scope, failure) ? AsResult::Value : AsResult::Raised;
         }
         if (result == AsResult::Raised)
-            reportAsT(JsonRecordTraits<T>::spec().name(), failure, nullptr);
+            reportAsT(JsonRecordTraits<T>::recordFields().name(), failure, nullptr);
     } else {
         result = asT(value, *out, failure);
         if (result == AsResult::Raised)
@@ -627,7 +627,7 @@ std::optional<T> JsonConvert::convert(const nlohmann::ordered_json &value, const
     template <> struct JsonRecordTraits<R>                                                                             \
     {                                                                                                                  \
         static constexpr bool isRecord = true;                                                                         \
-        static const JsonRecordSpec<R> &spec();                                                                        \
+        static const JsonRecordSpec<R> &recordFields();                                                                        \
     };                                                                                                                 \
     std::optional<R> R##FromJson(const nlohmann::ordered_json &json);                                                  \
     nlohmann::ordered_json R##ToJson(const R &entity);
@@ -637,11 +637,11 @@ std::optional<T> JsonConvert::convert(const nlohmann::ordered_json &value, const
 // Defines the field list of R from its list macro FIELDS, its reader, writer, fromJson and toJson.
 // FIELD_SPEC turns one entry of the list into a JsonFieldSpec (ZORVEK_JSON_FIELD_SPEC by default).
 #define ZORVEK_DEFINE_JSON_RECORD_WITH(R, FIELDS, FIELD_SPEC)                                                          \
-    const JsonRecordSpec<R> &JsonRecordTraits<R>::spec()                                                               \
+    const JsonRecordSpec<R> &JsonRecordTraits<R>::recordFields()                                                               \
     {                                                                                                                  \
         using Record = R;                                                                                              \
-        static const JsonRecordSpec<R> spec(#R, {FIELDS(FIELD_SPEC)});                                                 \
-        return spec;                                                                                                   \
+        static const JsonRecordSpec<R> recordFields(#R, {FIELDS(FIELD_SPEC)});                                                 \
+        return recordFields;                                                                                                   \
     }                                                                                                                  \
     std::optional<R> R##FromJson(const nlohmann::ordered_json &json)                                                   \
     {                                                                                                                  \
@@ -649,7 +649,7 @@ std::optional<T> JsonConvert::convert(const nlohmann::ordered_json &value, const
     }                                                                                                                  \
     nlohmann::ordered_json R##ToJson(const R &entity)                                                                  \
     {                                                                                                                  \
-        return JsonRecordTraits<R>::spec().write(entity);                                                              \
+        return JsonRecordTraits<R>::recordFields().write(entity);                                                              \
     }                                                                                                                  \
     std::optional<R> R::fromJson(const nlohmann::ordered_json &json)                                                   \
     {                                                                                                                  \

@@ -17,8 +17,8 @@ using nlohmann::ordered_json;
 
 template <class R> void JsonConvertClassCollection::add()
 {
-    const auto &spec = JsonRecordTraits<R>::spec();
-    Entry entry{spec.name(),
+    const auto &recordFields = JsonRecordTraits<R>::recordFields();
+    Entry entry{recordFields.name(),
                 [](const ordered_json &json, const JsonReadScope *scope, JsonReadFailure &failure, std::any &out) {
                     if (!json.is_object()) {
                         json_convert_detail::raiseNotAMap(json, failure);
@@ -26,16 +26,16 @@ template <class R> void JsonConvertClassCollection::add()
                         return false;
                     }
                     R record;
-                    if (!JsonRecordTraits<R>::spec().read(json, record, scope, failure))
+                    if (!JsonRecordTraits<R>::recordFields().read(json, record, scope, failure))
                         return false;
                     out = std::move(record);
                     return true;
                 },
                 [](const std::any &record) {
                     const R *held = std::any_cast<R>(&record);
-                    return held ? JsonRecordTraits<R>::spec().write(*held) : ordered_json();
+                    return held ? JsonRecordTraits<R>::recordFields().write(*held) : ordered_json();
                 }};
-    m_entries.insert(QString::fromUtf8(spec.name().data(), qsizetype(spec.name().size())), entry);
+    m_entries.insert(QString::fromUtf8(recordFields.name().data(), qsizetype(recordFields.name().size())), entry);
 }
 
 JsonConvertClassCollection::JsonConvertClassCollection()
