@@ -72,23 +72,6 @@ QList<json> rowValues(const char *key)
     return values;
 }
 
-// TEMPORARY until the page builds its header with MmMoniterHeader.
-void wireHeader()
-{
-    MmMoniterPageState *state = MinersFixture::state();
-    MmMoniterHeaderFields fields{&state->sortKey,  &state->sortDesc,   &state->search,
-                                 &state->selector, &state->filterTags, &state->selectorOptions};
-    auto *header = new MmMoniterHeader(
-        fields, MinersFixture::page(), [state] { state->reloadFirstPage(); }, state);
-    state->headerHooks.sortTapped = [header](const QString &key) { header->sortTapped(key); };
-    state->headerHooks.searchPressed = [header](const QString &t, const QString &k, const TvPointerInfo &p) {
-        header->searchPressed(t, k, p);
-    };
-    state->headerHooks.filterPressed = [header](const QString &t, const QString &k, const TvPointerInfo &p) {
-        header->filterPressed(t, k, p);
-    };
-}
-
 } // namespace
 
 class TestHeaderOnPage : public QObject
@@ -106,7 +89,6 @@ void TestHeaderOnPage::sortCycleReloadsPageOne()
     MinersFixture f;
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
-    wireHeader();
     const QString rate = QStringLiteral("shishisuanli");
     QCOMPARE(page->grid()->headerContent(columnOf(rate)).textColor, AppColor::main());
     QCOMPARE(page->grid()->headerContent(columnOf(QStringLiteral("mac"))).textColor, QColor(0xFF999999));
@@ -161,7 +143,6 @@ void TestHeaderOnPage::searchNarrowsTheList()
     MinersFixture f;
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
-    wireHeader();
     const qint64 all = page->state()->totalCount();
     const QString ip = page->state()->rowList()->at(7)->ip;
 
@@ -197,7 +178,6 @@ void TestHeaderOnPage::valueFilterNarrowsTheList()
     MinersFixture f;
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
-    wireHeader();
     const qint64 all = page->state()->totalCount();
     const QString network = QStringLiteral("wangluozhuangtai");
     const qsizetype before = f.server().requestsTo(f.listPath()).size();

@@ -54,8 +54,9 @@ void TestMultiSelectDropdown::allCycle()
     const FilterValueList options = {json(3), json(1), json(2)};
     auto selected = std::make_shared<FilterValueList>(FilterValueList{json(1)});
     QList<FilterValueList> reports;
-    MultiSelectDropdown list(QStringLiteral("work_mode"), options,
-                             [&](const std::shared_ptr<FilterValueList> &v) { reports << *v; }, selected);
+    MultiSelectDropdown list(
+        QStringLiteral("work_mode"), options, [&](const std::shared_ptr<FilterValueList> &v) { reports << *v; },
+        selected);
     list.show();
     auto *all = list.findChild<QCheckBox *>(QStringLiteral("filterAll"));
 
@@ -79,8 +80,8 @@ void TestMultiSelectDropdown::ticksInOrderEditTheCallersList()
     const FilterValueList options = {json("x"), json("y"), json("z")};
     auto selected = std::make_shared<FilterValueList>();
     std::shared_ptr<FilterValueList> reported;
-    MultiSelectDropdown list(QStringLiteral("ip"), options,
-                             [&](const std::shared_ptr<FilterValueList> &v) { reported = v; }, selected);
+    MultiSelectDropdown list(
+        QStringLiteral("ip"), options, [&](const std::shared_ptr<FilterValueList> &v) { reported = v; }, selected);
     list.show();
     auto *all = list.findChild<QCheckBox *>(QStringLiteral("filterAll"));
     for (int i : {2, 0, 1}) {
@@ -101,20 +102,62 @@ void TestMultiSelectDropdown::labels_data()
     QTest::addColumn<QString>("value"); // JSON text
     QTest::addColumn<QString>("zh");
     QTest::addColumn<QString>("en");
-    QTest::newRow("empty, any column") << "ip" << R"("")" << "空" << "Empty";
-    QTest::newRow("empty work mode") << "work_mode" << R"("")" << "空" << "Empty";
-    QTest::newRow("network s") << "network" << R"("s")" << "在线" << "Online";
-    QTest::newRow("network other") << "network" << R"("f")" << "掉线" << "Offline";
-    QTest::newRow("fan s") << "fan_status" << R"("s")" << "正常" << "Normal";
-    QTest::newRow("fan other") << "fan_status" << R"("x")" << "异常" << "Abnormal";
-    QTest::newRow("work mode 0") << "work_mode" << "0" << "正常" << "Normal";
-    QTest::newRow("work mode 1 text") << "work_mode" << R"("1")" << "睡眠" << "Sleep";
-    QTest::newRow("work mode 3") << "work_mode" << "3" << "低功耗" << "Low power";
-    QTest::newRow("work mode 2 number") << "work_mode" << "2" << "2档" << "2 Level";
-    QTest::newRow("work mode 2 text") << "work_mode" << R"("2")" << "2档" << "2 Level";
-    QTest::newRow("unnamed fault") << "fault_type" << R"("E1011")" << "E1011" << "E1011";
-    QTest::newRow("other column") << "miner_type" << R"("Z19 XP")" << "Z19 XP" << "Z19 XP";
-    QTest::newRow("real") << "ip" << "25.5" << "25.5" << "25.5";
+    QTest::newRow("empty, any column") << "ip"
+                                       << R"("")"
+                                       << "空"
+                                       << "Empty";
+    QTest::newRow("empty work mode") << "work_mode"
+                                     << R"("")"
+                                     << "空"
+                                     << "Empty";
+    QTest::newRow("network s") << "network"
+                               << R"("s")"
+                               << "在线"
+                               << "Online";
+    QTest::newRow("network other") << "network"
+                                   << R"("f")"
+                                   << "掉线"
+                                   << "Offline";
+    QTest::newRow("fan s") << "fan_status"
+                           << R"("s")"
+                           << "正常"
+                           << "Normal";
+    QTest::newRow("fan other") << "fan_status"
+                               << R"("x")"
+                               << "异常"
+                               << "Abnormal";
+    QTest::newRow("work mode 0") << "work_mode"
+                                 << "0"
+                                 << "正常"
+                                 << "Normal";
+    QTest::newRow("work mode 1 text") << "work_mode"
+                                      << R"("1")"
+                                      << "睡眠"
+                                      << "Sleep";
+    QTest::newRow("work mode 3") << "work_mode"
+                                 << "3"
+                                 << "低功耗"
+                                 << "Low power";
+    QTest::newRow("work mode 2 number") << "work_mode"
+                                        << "2"
+                                        << "2档"
+                                        << "2 Level";
+    QTest::newRow("work mode 2 text") << "work_mode"
+                                      << R"("2")"
+                                      << "2档"
+                                      << "2 Level";
+    QTest::newRow("unnamed fault") << "fault_type"
+                                   << R"("E1011")"
+                                   << "E1011"
+                                   << "E1011";
+    QTest::newRow("other column") << "miner_type"
+                                  << R"("Z19 XP")"
+                                  << "Z19 XP"
+                                  << "Z19 XP";
+    QTest::newRow("real") << "ip"
+                          << "25.5"
+                          << "25.5"
+                          << "25.5";
 }
 
 void TestMultiSelectDropdown::labels()

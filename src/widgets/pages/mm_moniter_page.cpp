@@ -158,9 +158,11 @@ void MmMoniterPage::buildToolRow(QHBoxLayout *row)
         m_state->batchHover = inside;
         m_batch->refreshLook();
     };
-    // The menu opens on the press of the primary button of a mouse; the click itself does nothing.
+    // The menu opens when a mouse's pressed buttons are exactly the primary one; the click itself
+    // does nothing.
     m_batch->onPress = [this](QMouseEvent *event) {
-        if (event->button() != Qt::LeftButton || event->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
+        if (event->buttons() != Qt::LeftButton ||
+            event->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
             return;
         const QPoint inWindow = m_batch->mapTo(window(), event->position().toPoint());
         MmMoniterBatch::openMenu(m_state->batchContext(), inWindow);

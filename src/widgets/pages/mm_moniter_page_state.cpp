@@ -3,6 +3,7 @@
 #include "app/app_string.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
+#include "pages/mm_moniter_header.h"
 #include "pages/mm_moniter_page.h"
 #include "services/storage.h"
 
@@ -22,6 +23,8 @@ QString jsonValueText(const nlohmann::ordered_json &value)
 MmMoniterPageState::MmMoniterPageState(MmMoniterPage *page)
     : QObject(page), gridSettings(ListPageSupport::gridSettings(true)), m_page(page)
 {
+    const MmMoniterHeaderFields fields{&sortKey, &sortDesc, &search, &selector, &filterTags, &selectorOptions};
+    header = new MmMoniterHeader(fields, page, [this] { reloadFirstPage(); }, this);
 }
 
 MmMoniterPageState::~MmMoniterPageState() = default;

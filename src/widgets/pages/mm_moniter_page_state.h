@@ -22,18 +22,11 @@
 #include <memory>
 #include <optional>
 
+class MmMoniterHeader;
 class MmMoniterPage;
 
 using MinerChip = std::shared_ptr<MinerAnggregationWorkmodeScan>;
 using MinerColumnList = TvColumnList<MinerListPageItemsPtr>;
-
-// What the header of a column reports; the header tools (sorting, search, value filters) answer.
-struct MmMoniterHeaderHooks
-{
-    std::function<void(const QString &sortKey)> sortTapped;
-    std::function<void(const QString &title, const QString &searchKey, const TvPointerInfo &)> searchPressed;
-    std::function<void(const QString &title, const QString &selectorKey, const TvPointerInfo &)> filterPressed;
-};
 
 class MmMoniterPageState : public QObject
 {
@@ -117,7 +110,8 @@ public:
     ClickDebounce chipClicks{chipClickIntervalMs};
     bool batchHover = false;
     bool exportHover = false;
-    MmMoniterHeaderHooks headerHooks;
+    // The sorting, search and value-filter tools of the table's header labels.
+    MmMoniterHeader *header = nullptr;
 
     // Shorthands for the paging fields.
     int page() const { return pager.page; }

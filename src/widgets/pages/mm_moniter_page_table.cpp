@@ -1,4 +1,5 @@
 // The miners table: its columns in the stored order, its header labels and its cells.
+#include "pages/mm_moniter_header.h"
 #include "pages/mm_moniter_page.h"
 #include "pages/mm_moniter_page_columns.h"
 #include "pages/mm_moniter_page_state.h"
@@ -56,49 +57,7 @@ void MmMoniterPageState::setTableUI()
 TvCellContent MmMoniterPageState::buildTableHeader(const QString &title, const QString &searchKey,
                                                    const QString &selectorKey, const QString &columnSortKey)
 {
-    TvCellContent content;
-    content.text = title;
-    content.fontSize = 14;
-    content.alignment = Qt::AlignCenter;
-    content.textColor = columnSortKey.isEmpty() ? QColor(0xFF999999) : AppColor::main();
-    const QPointer<MmMoniterPageState> self(this);
-    if (!columnSortKey.isEmpty() && columnSortKey == sortKey) {
-        TvCellIcon arrow;
-        arrow.image =
-            sortDesc ? QStringLiteral("images/icon_kj_sort_down.png") : QStringLiteral("images/icon_kj_sort_up.png");
-        arrow.tint = AppColor::main();
-        arrow.width = 16;
-        arrow.name = sortDesc ? QStringLiteral("sortDescending") : QStringLiteral("sortAscending");
-        content.icons.append(arrow);
-    }
-    if (!columnSortKey.isEmpty()) {
-        content.onTap = [self, columnSortKey](const TvPointerInfo &) {
-            if (self && self->headerHooks.sortTapped)
-                self->headerHooks.sortTapped(columnSortKey);
-        };
-    }
-    const auto tool = [&](const QString &key, const QString &name, bool isSearch) {
-        TvCellIcon icon;
-        icon.image = QStringLiteral("images/icon_kj_px.png");
-        icon.tint = AppColor::main();
-        icon.width = 15;
-        icon.spaceBefore = 4;
-        icon.name = name + QLatin1Char('_') + key;
-        icon.onPress = [self, title, key, isSearch](const TvPointerInfo &pointer) {
-            if (!self)
-                return;
-            if (isSearch && self->headerHooks.searchPressed)
-                self->headerHooks.searchPressed(title, key, pointer);
-            else if (!isSearch && self->headerHooks.filterPressed)
-                self->headerHooks.filterPressed(title, key, pointer);
-        };
-        content.icons.append(icon);
-    };
-    if (!searchKey.isEmpty())
-        tool(searchKey, QStringLiteral("headerSearch"), true);
-    if (!selectorKey.isEmpty())
-        tool(selectorKey, QStringLiteral("headerFilter"), false);
-    return content;
+    return header->buildTableHeader(title, searchKey, selectorKey, columnSortKey);
 }
 
 TvCellContent MmMoniterPageState::buildTableCell(const QString &title, const QString &text, const QString &poolStatus,
