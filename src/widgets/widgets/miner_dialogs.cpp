@@ -78,6 +78,26 @@ DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool 
     return dialog;
 }
 
+// OK hands the range over; every way out sets the range back to "selected rows".
+DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback)
+{
+    dialog->onOk([dialog, callback] {
+        QVariantMap result{{QStringLiteral("select"), DialogHelper::selectIndex}};
+        if (callback)
+            callback(result);
+        DialogHelper::selectIndex = 0;
+        dialog->finish(true);
+    });
+    auto leave = [dialog] {
+        DialogHelper::selectIndex = 0;
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
 } // namespace
 
 DialogFrame *DialogHelper::showKjjkChongqiDialog(QWidget *context, int filterTotal, int selectedCount,
@@ -88,21 +108,7 @@ DialogFrame *DialogHelper::showKjjkChongqiDialog(QWidget *context, int filterTot
     dialog->bodyLayout()->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
     dialog->bodyLayout()->addStretch(1);
 
-    dialog->onOk([dialog, callback] {
-        QVariantMap result{{QStringLiteral("select"), selectIndex}};
-        if (callback)
-            callback(result);
-        selectIndex = 0;
-        dialog->finish(true);
-    });
-    auto leave = [dialog] {
-        selectIndex = 0;
-        dialog->finish(false);
-    };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
-    dialog->showDialog();
-    return dialog;
+    return showWithRangeResult(dialog, std::move(callback));
 }
 
 DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal, int selectedCount,
@@ -576,19 +582,5 @@ DialogFrame *DialogHelper::showKjjkGujianshengjiDialog(QWidget *context, ResultC
         paintChoose();
     });
 
-    dialog->onOk([dialog, callback] {
-        QVariantMap result{{QStringLiteral("select"), selectIndex}};
-        if (callback)
-            callback(result);
-        selectIndex = 0;
-        dialog->finish(true);
-    });
-    auto leave = [dialog] {
-        selectIndex = 0;
-        dialog->finish(false);
-    };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
-    dialog->showDialog();
-    return dialog;
+    return showWithRangeResult(dialog, std::move(callback));
 }
