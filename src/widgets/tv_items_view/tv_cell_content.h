@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QAbstractScrollArea;
+class QMouseEvent;
 class QPainter;
 
 // Where and how the pointer acted on a part of a cell or header label.
@@ -25,6 +27,9 @@ struct TvPointerInfo
     // A mouse rather than a touch screen or a pen.
     bool isMouse = true;
 };
+
+// The pointer info of a mouse event on a part (in viewport coordinates) of a grid's body or header.
+TvPointerInfo makeTvPointerInfo(const QAbstractScrollArea *view, const QMouseEvent *event, const QRect &partRect);
 
 // A small picture after the text of a cell or header label.
 struct TvCellIcon

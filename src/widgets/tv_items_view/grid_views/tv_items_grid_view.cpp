@@ -36,17 +36,22 @@ void TvItemsGridView::clearHover()
     setHover(-1, -1, -1);
 }
 
-TvPointerInfo TvItemsGridView::pointerInfo(const QMouseEvent *event, const QRect &partRect) const
+TvPointerInfo makeTvPointerInfo(const QAbstractScrollArea *view, const QMouseEvent *event, const QRect &partRect)
 {
     TvPointerInfo info;
     info.globalPos = event->globalPosition().toPoint();
-    info.windowPos = window()->mapFromGlobal(info.globalPos);
-    info.globalRect = QRect(viewport()->mapToGlobal(partRect.topLeft()), partRect.size());
+    info.windowPos = view->window()->mapFromGlobal(info.globalPos);
+    info.globalRect = QRect(view->viewport()->mapToGlobal(partRect.topLeft()), partRect.size());
     info.button = event->button();
     info.modifiers = event->modifiers();
     info.isMouse =
         event->pointingDevice() == nullptr || event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
     return info;
+}
+
+TvPointerInfo TvItemsGridView::pointerInfo(const QMouseEvent *event, const QRect &partRect) const
+{
+    return makeTvPointerInfo(this, event, partRect);
 }
 
 void TvItemsGridView::mousePressEvent(QMouseEvent *event)

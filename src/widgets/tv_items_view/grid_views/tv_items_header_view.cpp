@@ -53,15 +53,7 @@ int TvItemsHeaderView::gapAt(int x) const
 
 TvPointerInfo TvItemsHeaderView::pointerInfo(const QMouseEvent *event, const QRect &partRect) const
 {
-    TvPointerInfo info;
-    info.globalPos = event->globalPosition().toPoint();
-    info.windowPos = window()->mapFromGlobal(info.globalPos);
-    info.globalRect = QRect(viewport()->mapToGlobal(partRect.topLeft()), partRect.size());
-    info.button = event->button();
-    info.modifiers = event->modifiers();
-    info.isMouse =
-        event->pointingDevice() == nullptr || event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
-    return info;
+    return makeTvPointerInfo(this, event, partRect);
 }
 
 void TvItemsHeaderView::paintEvent(QPaintEvent *)
