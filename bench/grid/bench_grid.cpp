@@ -9,6 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+// Under callgrind with --collect-atstart=no, only the timed parts are counted, which
+// gives repeatable instruction counts; elsewhere the toggle does nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace {
 
 struct BenchRow
@@ -28,8 +36,13 @@ void appendRows(QList<BenchRowPtr> &rows, int count)
     const int from = int(rows.size());
     for (int i = 0; i < count; ++i) {
         const int n = from + i + 1;
-        rows.append(std::make_shared<BenchRow>(
-            BenchRow{n, QStringLiteral("10.%1.%2.%3").arg(n / 65536).arg((n / 256) % 256).arg(n % 256), n * 0.37}));
+        // Texts of one length whatever the row number, so that both sizes draw the same glyphs and
+        // the comparison measures the grid rather than longer numbers.
+        const QString ip = QStringLiteral("10.%1.%2.%3")
+                               .arg(n / 65536, 3, 10, QLatin1Char('0'))
+                               .arg((n / 256) % 256, 3, 10, QLatin1Char('0'))
+                               .arg(n % 256, 3, 10, QLatin1Char('0'));
+        rows.append(std::make_shared<BenchRow>(BenchRow{n, ip, 100 + (n % 1000) * 0.37}));
     }
 }
 
@@ -53,7 +66,7 @@ std::shared_ptr<TvColumnList<BenchRowPtr>> columns()
             content.textColor = QColor(0xFF333333);
             content.copyable = true;
             if (c == 0) {
-                content.text = QString::number(row->n);
+                content.text = QStringLiteral("%1").arg(row->n, 6, 10, QLatin1Char('0'));
             } else if (c % 3 == 1) {
                 content.text = row->ip;
             } else {
@@ -96,9 +109,11 @@ void BM_AppendPage(benchmark::State &state)
     QList<BenchRowPtr> page;
     appendRows(page, pageSize);
     for (auto _ : state) {
+        CALLGRIND_TOGGLE_COLLECT;
         f.rows->append(page);
         eventBus().fire(TavroTableEven{});
         QCoreApplication::processEvents();
+        CALLGRIND_TOGGLE_COLLECT;
         state.PauseTiming();
         // Back to the held rows so every round appends to the same amount.
         f.rows->resize(held);
@@ -116,8 +131,11 @@ void BM_PaintViewport(benchmark::State &state)
     const int held = int(state.range(0));
     Fixture f(held);
     QWidget *viewport = f.grid->body()->viewport();
-    for (auto _ : state)
+    for (auto _ : state) {
+        CALLGRIND_TOGGLE_COLLECT;
         viewport->repaint();
+        CALLGRIND_TOGGLE_COLLECT;
+    }
     state.counters["rows_held"] = held;
 }
 BENCHMARK(BM_PaintViewport)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

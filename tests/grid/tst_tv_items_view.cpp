@@ -26,6 +26,7 @@ private Q_SLOTS:
     void selectedRowsPaintSelectedColours();
     void refillAppendKeepsSelectionAndScroll();
     void refillReplacedRowsKeepsSelection();
+    void refillAfterShrinkAppendsAgain();
     void checkBoxColumnInsertedAndRemoved();
     void reorderWideGridWithMouse_data();
     void reorderWideGridWithMouse();
@@ -267,6 +268,34 @@ void TstTvItemsView::refillReplacedRowsKeepsSelection()
     grid.viewState().orderSelectedItems();
     QCOMPARE(numbers(*grid.viewState().selectedItems), QStringLiteral("5"));
     QVERIFY(grid.rowSelected(5));
+}
+
+// A refresh from the first page (fewer, new rows) followed by the next page: the shrink replaces
+// the rows, the page after it is inserted, and nothing of the longer list shows again.
+void TstTvItemsView::refillAfterShrinkAppendsAgain()
+{
+    TempStore store;
+    auto rows = makeRows(60);
+    TestGrid grid(makeColumns(3), rows, makeSettings(true));
+    showWithBody(grid, QSize(500, 600));
+    auto *model = qobject_cast<QAbstractItemModel *>(grid.body()->model());
+
+    *rows = makeRows(20, 1000)->toList();
+    eventBus().fire(TavroTableEven{});
+    QTRY_COMPARE(grid.shownRowCount(), 20);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+    rows->append(makeRows(20, 2000)->toList());
+    eventBus().fire(TavroTableEven{});
+    QTRY_COMPARE(grid.shownRowCount(), 40);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 20);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 39);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(grid.viewState().shownItems, *rows);
+    QCOMPARE(model->data(model->index(19, 1)).toString(), QStringLiteral("1019"));
+    QCOMPARE(model->data(model->index(20, 1)).toString(), QStringLiteral("2000"));
 }
 
 void TstTvItemsView::checkBoxColumnInsertedAndRemoved()

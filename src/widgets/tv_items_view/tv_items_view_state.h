@@ -89,16 +89,17 @@ public:
         // Rows are usually held by pointer, so the comparison of the kept part is a tight loop.
         for (qsizetype i = 0; prefixKept && i < old; ++i)
             prefixKept = shownItems.at(i) == rows.at(i);
+        // The shown list keeps its own buffer and its spare room: appending a page copies only
+        // the page, and a replacement refills the buffer in place instead of allocating anew.
         if (prefixKept) {
             if (rows.size() == old)
                 return result;
-            shownItems.reserve(rows.size());
-            for (qsizetype i = old; i < rows.size(); ++i)
-                shownItems.append(rows.at(i));
+            shownItems.append(rows.cbegin() + old, rows.cend());
             result.kind = TvRefillResult::appended;
             return result;
         }
-        shownItems = RowList(rows.cbegin(), rows.cend());
+        shownItems.clear();
+        shownItems.append(rows.cbegin(), rows.cend());
         result.kind = TvRefillResult::replaced;
         return result;
     }
