@@ -11,6 +11,8 @@ jobs=$(nproc)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # Tests never touch the user's own preferences.
 export XDG_CONFIG_HOME=$(mktemp -d)
+# Paths below the checkout are hashed relative to it, so ccache hits across clones and work trees.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVEK_SANITIZE=ON
 cmake --build "$root/build-test" -j "$jobs"
