@@ -31,6 +31,20 @@ bool AppImages::exists(const QString &name)
     return QFileInfo::exists(sourcePath(name));
 }
 
+QSizeF AppImages::defaultSize(const QString &name)
+{
+    static QHash<QString, QSizeF> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd())
+        return *it;
+    const QString source = sourcePath(name);
+    if (!QFileInfo::exists(source))
+        return {};
+    QSvgRenderer renderer(source);
+    const QSizeF size = renderer.isValid() ? renderer.viewBoxF().size() : QSizeF();
+    cache.insert(name, size);
+    return size;
+}
+
 QPixmap AppImages::pixmap(const QString &name, const QSize &size)
 {
     static QHash<QString, QPixmap> cache;
