@@ -4,6 +4,13 @@
 // iteration). The cases are registered in turns, so a busy machine slows all of them alike.
 //
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/containers/bench_box_circuit
+//
+// Repeatable counts: a fixed number of iterations (ZORVEK_BENCH_ITERATIONS) under callgrind,
+// collecting inside one case only, e.g.
+//
+//   ZORVEK_BENCH_ITERATIONS=200 QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind \
+//       --collect-atstart=no --toggle-collect='*newFigures*' build-bench/bench/containers/bench_box_circuit \
+//       --benchmark_filter='NewFigures/round:1'
 #include "app/localization.h"
 #include "pages/containers/box_circuit_body.h"
 #include "ui/app_images.h"
@@ -216,13 +223,18 @@ int main(int argc, char **argv)
     Localization::instance().switchLanguage(QStringLiteral("zh"), false);
     Scene theScene;
     scene = &theScene;
+    const int iterations = qEnvironmentVariableIntValue("ZORVEK_BENCH_ITERATIONS");
+    const auto add = [iterations](const std::string &name, void (*run)(benchmark::State &)) {
+        benchmark::internal::Benchmark *bench = benchmark::RegisterBenchmark(name.c_str(), run);
+        bench->Unit(benchmark::kMicrosecond);
+        if (iterations > 0)
+            bench->Iterations(iterations);
+    };
     for (int round = 1; round <= 3; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("RepaintUnchanged" + suffix).c_str(), unchangedFigures)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("RepaintNewFigures" + suffix).c_str(), newFigures)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("RepaintPlainWidget" + suffix).c_str(), plainWidget)
-            ->Unit(benchmark::kMicrosecond);
+        add("RepaintUnchanged" + suffix, unchangedFigures);
+        add("RepaintNewFigures" + suffix, newFigures);
+        add("RepaintPlainWidget" + suffix, plainWidget);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 #include "box_detail_fixture.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void selectorsFollowRemoteSetting();
     void textsInBothLanguages_data();
     void textsInBothLanguages();
+    void followsTheMainColour();
     void screenshots();
 };
 
@@ -360,6 +362,28 @@ void TestBoxDetailView::textsInBothLanguages()
              language == QLatin1String("en") ? QStringLiteral("Back") : QStringLiteral("返回"));
     QCOMPARE(f.view->selector(BoxBoard::Both)->placeholderText(),
              language == QLatin1String("en") ? QStringLiteral("Please select") : QStringLiteral("请选择"));
+}
+
+void TestBoxDetailView::followsTheMainColour()
+{
+    DetailFixture f;
+    auto *refresh = f.view->findChild<BoxRefreshButton *>(QStringLiteral("boxTuRefresh"));
+    auto *tag = f.view->findChild<QLabel *>(QStringLiteral("boxCircuitTagA"));
+    const QString blue = QColor::fromRgba(AppColor::blue).name(QColor::HexRgb);
+    QVERIFY(!tag->styleSheet().contains(blue));
+    AppColor::setMain(QColor::fromRgba(AppColor::blue));
+    QVERIFY(tag->styleSheet().contains(blue));
+
+    // Under the pointer the Refresh button fills with the main colour.
+    QVERIFY(!refresh->styleSheet().contains(blue));
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), refresh->mapToGlobal(QPointF(4, 4)));
+    QApplication::sendEvent(refresh, &enter);
+    QVERIFY(refresh->isHovered());
+    QVERIFY(refresh->styleSheet().contains(blue));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(refresh, &leave);
+    QVERIFY(!refresh->isHovered());
+    QVERIFY(!refresh->styleSheet().contains(blue));
 }
 
 void TestBoxDetailView::screenshots()

@@ -402,11 +402,19 @@ void BoxCircuitBody::paintEvent(QPaintEvent *)
     // The fan panel lies over the diagram's row.
     m_tags[fanTag].paint(painter, m_fanTagAt);
     painter.setPen(m_labelPen);
-    painter.setFont(m_labelFont);
     painter.drawStaticText(m_fanLabelAt, m_labels[fanLabel]);
-    painter.setPen(m_fanBoxPen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(m_fanBox).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    if (m_fanFrame.deviceIndependentSize() != QSizeF(m_fanBox.size()) ||
+        m_fanFrame.devicePixelRatio() != m_pixelRatio) {
+        // The frame is rendered once per size: stroking it at every paint would allocate.
+        m_fanFrame = QPixmap(m_fanBox.size() * m_pixelRatio);
+        m_fanFrame.setDevicePixelRatio(m_pixelRatio);
+        m_fanFrame.fill(Qt::transparent);
+        QPainter frame(&m_fanFrame);
+        frame.setRenderHint(QPainter::Antialiasing);
+        frame.setPen(m_fanBoxPen);
+        frame.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(m_fanBox.size())).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+    painter.drawPixmap(m_fanBox.topLeft(), m_fanFrame);
     for (const QPoint &at : m_fanAt)
         painter.drawPixmap(at, m_pixmaps[m_fanPixmap].pixmap);
 

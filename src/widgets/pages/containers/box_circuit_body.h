@@ -90,6 +90,7 @@ private:
     QPoint m_fanTagAt;
     QPoint m_fanLabelAt;
     QRect m_fanBox;
+    QPixmap m_fanFrame;
     std::array<QPoint, 3> m_fanAt{};
     int m_fanPixmap = -1;
     int m_gaugePixmap = -1;

@@ -34,13 +34,14 @@ BoxTagStyle BoxTagStyle::alarm(const BoxTagStyle &tone)
     return style;
 }
 
-BoxTag::BoxTag()
+BoxTag::BoxTag() : m_font(font())
 {
     m_value.setTextFormat(Qt::PlainText);
     m_unit.setTextFormat(Qt::PlainText);
     m_value.setPerformanceHint(QStaticText::AggressiveCaching);
     m_unit.setPerformanceHint(QStaticText::AggressiveCaching);
-    layout();
+    m_textHeight = QFontMetricsF(m_font).height();
+    measure();
 }
 
 QFont BoxTag::font()
@@ -55,42 +56,54 @@ void BoxTag::setStyle(const BoxTagStyle &style)
     m_style = style;
     m_textPen = QPen(style.text);
     m_unitPen = QPen(style.unit);
-    m_ground = QBrush(style.ground);
-    layout();
+    m_ground = QPixmap();
+    measure();
 }
 
 void BoxTag::setText(const BoxDetailTexts::TagText &text)
 {
-    if (text == m_text && !m_size.isEmpty())
+    if (text == m_text)
         return;
+    // Units stay while figures change: only the part that changed is laid out again.
+    if (text.value != m_text.value) {
+        m_value.setText(text.value);
+        m_value.prepare(QTransform(), m_font);
+    }
+    if (text.unit != m_text.unit) {
+        m_unit.setText(text.unit);
+        m_unit.prepare(QTransform(), m_font);
+    }
     m_text = text;
-    layout();
+    measure();
 }
 
-void BoxTag::layout()
+void BoxTag::measure()
 {
-    m_font = font();
-    const QFont &f = m_font;
-    m_value.setText(m_text.value);
-    m_unit.setText(m_text.unit);
-    m_value.prepare(QTransform(), f);
-    m_unit.prepare(QTransform(), f);
-    m_textHeight = QFontMetricsF(f).height();
     qreal width = m_value.size().width() + m_unit.size().width();
     if (!m_text.value.isEmpty() && !m_text.unit.isEmpty())
         width += m_text.gap;
     const qreal height = m_style.fixedHeight > 0 ? m_style.fixedHeight : m_textHeight + 2 * m_style.padY;
-    m_size = QSizeF(std::ceil(width + 2 * m_style.padX), std::ceil(height));
+    const QSizeF size(std::ceil(width + 2 * m_style.padX), std::ceil(height));
+    if (size == m_size && !m_ground.isNull())
+        return;
+    m_size = size;
+    // The rounded ground is rendered once per size, so painting a tag only copies pixels.
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    m_ground = QPixmap((size * ratio).toSize());
+    m_ground.setDevicePixelRatio(ratio);
+    m_ground.fill(Qt::transparent);
+    QPainter painter(&m_ground);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_style.ground);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), size), 4, 4);
 }
 
 void BoxTag::paint(QPainter &painter, const QPointF &topLeft) const
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_ground);
-    painter.drawRoundedRect(QRectF(topLeft, m_size), 4, 4);
+    painter.drawPixmap(topLeft, m_ground);
     const qreal y = topLeft.y() + (m_size.height() - m_textHeight) / 2;
     qreal x = topLeft.x() + m_style.padX;
-    painter.setFont(m_font);
     if (!m_text.value.isEmpty()) {
         painter.setPen(m_textPen);
         painter.drawStaticText(QPointF(x, y), m_value);
@@ -131,6 +144,6 @@ QSize BoxTagWidget::sizeHint() const
 void BoxTagWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(BoxTag::font());
     m_tag.paint(painter, QPointF(0, 0));
 }

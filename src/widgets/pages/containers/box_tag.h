@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
 
@@ -38,22 +39,24 @@ public:
     BoxTag();
 
     void setStyle(const BoxTagStyle &style);
-    // Lays the texts out; nothing is laid out again while they stay the same.
+    // Lays out the parts that changed; nothing is laid out again while they stay the same.
     void setText(const BoxDetailTexts::TagText &text);
     const BoxDetailTexts::TagText &text() const { return m_text; }
     QSizeF size() const { return m_size; }
+    // Paints in the painter's font, which the caller sets to font() once for all its tags:
+    // setting a font allocates.
     void paint(QPainter &painter, const QPointF &topLeft) const;
 
     static QFont font();
 
 private:
-    void layout();
+    void measure();
 
     BoxTagStyle m_style;
     // Made once, so painting copies them without allocating.
     QPen m_textPen;
     QPen m_unitPen;
-    QBrush m_ground;
+    QPixmap m_ground;
     BoxDetailTexts::TagText m_text;
     QFont m_font;
     QStaticText m_value;
