@@ -402,6 +402,11 @@ void TestBoxDetailView::screenshots()
                     ->grab()
                     .save(QDir(dir).filePath(QStringLiteral("box_circuit_b_%1.png").arg(language))));
     }
+    DetailFixture::pickItem(f.view->selector(BoxBoard::A), 5);
+    DialogFrame *confirm = nullptr;
+    QVERIFY(DetailFixture::waitUntil([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    QVERIFY(confirm->grab().save(QDir(dir).filePath(QStringLiteral("box_confirm.png"))));
+    QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
 }
 
 QTEST_MAIN(TestBoxDetailView)
