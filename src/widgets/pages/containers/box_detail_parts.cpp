@@ -83,6 +83,7 @@ BoxEnvStrip::BoxEnvStrip(QWidget *parent) : QWidget(parent)
     row->setSpacing(0);
 
     auto column = [row] {
+        // Equal free space between the columns.
         if (row->count() > 0)
             row->addStretch(1);
         auto *box = new QVBoxLayout;
@@ -176,6 +177,9 @@ BoxEnvStrip::BoxEnvStrip(QWidget *parent) : QWidget(parent)
         box->addSpacing(3);
         m_remote = plainLabel(this, 14, labelGrey);
         m_remote->setObjectName(QStringLiteral("boxStripRemote"));
+        // The English sentence is longer than the column: it wraps rather than being cut.
+        m_remote->setWordWrap(true);
+        m_remote->setMaximumWidth(180);
         box->addWidget(m_remote);
         box->addStretch(1);
     }
