@@ -61,6 +61,7 @@ private Q_SLOTS:
     void backLeavesWithoutRequest();
     void refreshClosesItsLoadingDialog_data();
     void refreshClosesItsLoadingDialog();
+    void closingDuringRefreshClosesItsLoadingDialog();
     void targetChangeIsConfirmedThenSent_data();
     void targetChangeIsConfirmedThenSent();
     void dismissedConfirmationSendsNothing_data();
@@ -170,6 +171,20 @@ void TestBoxDetailView::refreshClosesItsLoadingDialog()
     QCOMPARE(f.view->selector(BoxBoard::A)->currentText(), succeeds ? QStringLiteral("29℃") : QStringLiteral("28℃"));
     // A failed load says nothing.
     QVERIFY(DetailFixture::toastTexts(InfoToast::Kind::Error).isEmpty());
+}
+
+void TestBoxDetailView::closingDuringRefreshClosesItsLoadingDialog()
+{
+    DetailFixture f;
+    QVERIFY(f.enter(QStringLiteral("7"), details(23, 1, 1, "28", "30")));
+    f.server().failNext(QRegularExpression::escape(DetailFixture::detailsPath(QStringLiteral("7"))), 1,
+                        sim::Failure::delay(200));
+    QTest::mouseClick(f.view->findChild<QPushButton *>(QStringLiteral("boxTuRefresh")), Qt::LeftButton);
+    QCOMPARE(LoadingOverlay::openOverlays().size(), 1);
+    // The page goes away before the reply: nobody is left to close the dialog but the view itself.
+    delete f.view;
+    f.view = nullptr;
+    QVERIFY(DetailFixture::waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
 }
 
 void TestBoxDetailView::targetChangeIsConfirmedThenSent_data()

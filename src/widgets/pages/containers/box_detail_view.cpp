@@ -178,7 +178,7 @@ BoxDetailView::BoxDetailView(QWidget *parent) : QWidget(parent)
 BoxDetailView::~BoxDetailView()
 {
     // A reply that no longer finds the view would leave the loading dialog over the window.
-    if (m_refreshing)
+    if (m_refreshing > 0)
         WarnUtil::disLoading();
 }
 
@@ -247,9 +247,9 @@ void BoxDetailView::back()
 void BoxDetailView::refresh()
 {
     WarnUtil::showLoading(this);
-    m_refreshing = true;
+    ++m_refreshing;
     getNetBoxDetails(m_selectId, [this] {
-        m_refreshing = false;
+        --m_refreshing;
         WarnUtil::disLoading();
     });
 }

@@ -100,7 +100,7 @@ private:
     QString m_tempB;
     // Each entry and each Back starts a new visit; replies of an earlier visit are dropped.
     quint64 m_visit = 0;
-    bool m_refreshing = false;
+    int m_refreshing = 0; // refreshes whose reply is still out
 
     QPushButton *m_back = nullptr;
     BoxRefreshButton *m_refresh = nullptr;
