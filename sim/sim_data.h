@@ -14,6 +14,7 @@ using json = nlohmann::ordered_json;
 
 class MinerData;
 class BoxData;
+class HomeData;
 
 struct SimSite
 {
@@ -52,12 +53,14 @@ public:
     // The stores, each made on first use.
     MinerData &miners();
     BoxData &boxes();
+    HomeData &home();
 
 private:
     quint32 m_seed;
     std::mt19937 m_random;
     std::shared_ptr<MinerData> m_miners;
     std::shared_ptr<BoxData> m_boxes;
+    std::shared_ptr<HomeData> m_home;
 };
 
 } // namespace sim

@@ -130,6 +130,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerSiteRoutes(*this);
     registerMinerRoutes(*this);
     registerBoxRoutes(*this);
+    registerHomeRoutes(*this);
 }
 
 SimServer::~SimServer() = default;

@@ -173,5 +173,6 @@ void registerAuthRoutes(SimServer &server);
 void registerSiteRoutes(SimServer &server);
 void registerMinerRoutes(SimServer &server);
 void registerBoxRoutes(SimServer &server);
+void registerHomeRoutes(SimServer &server);
 
 } // namespace sim
