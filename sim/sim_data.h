@@ -15,6 +15,7 @@ using json = nlohmann::ordered_json;
 class MinerData;
 class BoxData;
 class HomeData;
+class IpRangeData;
 
 struct SimSite
 {
@@ -54,6 +55,7 @@ public:
     MinerData &miners();
     BoxData &boxes();
     HomeData &home();
+    IpRangeData &ipRanges();
 
 private:
     quint32 m_seed;
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<MinerData> m_miners;
     std::shared_ptr<BoxData> m_boxes;
     std::shared_ptr<HomeData> m_home;
+    std::shared_ptr<IpRangeData> m_ipRanges;
 };
 
 } // namespace sim

@@ -131,6 +131,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerMinerRoutes(*this);
     registerBoxRoutes(*this);
     registerHomeRoutes(*this);
+    registerIpRangeRoutes(*this);
 }
 
 SimServer::~SimServer() = default;

@@ -174,5 +174,6 @@ void registerSiteRoutes(SimServer &server);
 void registerMinerRoutes(SimServer &server);
 void registerBoxRoutes(SimServer &server);
 void registerHomeRoutes(SimServer &server);
+void registerIpRangeRoutes(SimServer &server);
 
 } // namespace sim
