@@ -1,6 +1,7 @@
 #include "miner_data.h"
 
 #include "list_query.h"
+#include "pool_data.h"
 #include "rng.h"
 #include "sim_data.h"
 #include "xlsx_writer.h"
@@ -237,40 +238,12 @@ const json &member(const json &row, const std::string &key)
 
 } // namespace
 
-MinerData::MinerData(quint32 seed, const SimData &data) : m_seed(seed)
+MinerData::MinerData(quint32 seed, SimData &data) : m_seed(seed), m_pools(data.pools())
 {
     static const QHash<int, int> counts = {{101, 3000}, {102, 1200}, {103, 450}, {104, 60}};
     for (const SimSite &site : data.sites) {
-        const QString shortName = site.agentId.section(QLatin1Char('-'), 1);
-        json groups = json::array();
-        const char *const pools[] = {"btc.alphapool.example:3333", "btc.betapool.example:443",
-                                     "btc.gammapool.example:1800"};
-        const char *const kinds[] = {"main", "backup", "hosted"};
-        for (int k = 0; k < 3; ++k) {
-            const QString account = QStringLiteral("%1%2").arg(shortName).arg(QChar(u'A' + k));
-            groups.push_back(
-                {{"id", site.id * 10 + k + 1},
-                 {"name", s(QStringLiteral("%1-%2").arg(shortName, QLatin1String(kinds[k])))},
-                 {"customer_id", k + 1},
-                 {"site_id", site.id},
-                 {"agent_id", s(site.agentId)},
-                 {"currency", "USD"},
-                 {"pool1_address", std::string("stratum+tcp://") + pools[k % 3]},
-                 {"pool2_address", std::string("stratum+tcp://") + pools[(k + 1) % 3]},
-                 {"pool3_address", k == 2 ? std::string() : std::string("stratum+tcp://") + pools[(k + 2) % 3]},
-                 {"pool1_account", s(account)},
-                 {"pool2_account", s(account + QStringLiteral("b"))},
-                 {"pool3_account", k == 2 ? std::string() : s(account + QStringLiteral("c"))},
-                 {"pool1_observer", s(QStringLiteral("https://observer.alphapool.example/o/%1").arg(account))},
-                 {"pool2_observer", ""},
-                 {"pool3_observer", ""},
-                 {"pool1_type", "BTC"},
-                 {"pool2_type", "BTC"},
-                 {"pool3_type", k == 2 ? "" : "BTC"},
-                 {"updater", "admin"},
-                 {"update_at", "2026-12-01 10:20:00"},
-                 {"create_at", "2025-06-11 09:00:00"}});
-        }
+        // The miners are made from the groups as seeded, whatever later writes do to the pools.
+        const json groups = m_pools.seedGroups(site.id);
         m_groups.insert(site.id, groups);
         m_sites.insert(site.id, {counts.value(site.id, 40), site.agentId});
         QList<QString> legal;
@@ -287,7 +260,7 @@ MinerData::MinerData(quint32 seed, const SimData &data) : m_seed(seed)
 
 json MinerData::poolGroups(int siteId) const
 {
-    return m_groups.value(siteId, json::array());
+    return m_pools.all(siteId);
 }
 
 bool MinerData::hasSite(int siteId) const

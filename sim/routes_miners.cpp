@@ -39,10 +39,6 @@ void registerMinerRoutes(SimServer &server)
         const auto site = siteOf(c);
         return site ? SimReply::ok(c.server.data().miners().poolFault(*site)) : noSite();
     });
-    server.addRoute("GET", QStringLiteral("poolsubaccount/list/all/{site}"), [](const RouteContext &c) {
-        const auto site = siteOf(c);
-        return site ? SimReply::ok(c.server.data().miners().poolGroups(*site)) : noSite();
-    });
 
     server.addRoute("POST", QStringLiteral("miner/list/page/{site}"), [](const RouteContext &c) {
         const auto site = siteOf(c);

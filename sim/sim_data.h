@@ -16,6 +16,7 @@ class MinerData;
 class BoxData;
 class HomeData;
 class IpRangeData;
+class PoolData;
 
 struct SimSite
 {
@@ -56,6 +57,7 @@ public:
     BoxData &boxes();
     HomeData &home();
     IpRangeData &ipRanges();
+    PoolData &pools();
 
 private:
     quint32 m_seed;
@@ -64,6 +66,7 @@ private:
     std::shared_ptr<BoxData> m_boxes;
     std::shared_ptr<HomeData> m_home;
     std::shared_ptr<IpRangeData> m_ipRanges;
+    std::shared_ptr<PoolData> m_pools;
 };
 
 } // namespace sim

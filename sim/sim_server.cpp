@@ -132,6 +132,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerBoxRoutes(*this);
     registerHomeRoutes(*this);
     registerIpRangeRoutes(*this);
+    registerPoolRoutes(*this);
 }
 
 SimServer::~SimServer() = default;

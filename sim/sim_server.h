@@ -175,5 +175,6 @@ void registerMinerRoutes(SimServer &server);
 void registerBoxRoutes(SimServer &server);
 void registerHomeRoutes(SimServer &server);
 void registerIpRangeRoutes(SimServer &server);
+void registerPoolRoutes(SimServer &server);
 
 } // namespace sim
