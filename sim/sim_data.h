@@ -17,6 +17,7 @@ class BoxData;
 class HomeData;
 class IpRangeData;
 class PoolData;
+class PowerData;
 
 struct SimSite
 {
@@ -58,6 +59,7 @@ public:
     HomeData &home();
     IpRangeData &ipRanges();
     PoolData &pools();
+    PowerData &power();
 
 private:
     quint32 m_seed;
@@ -67,6 +69,7 @@ private:
     std::shared_ptr<HomeData> m_home;
     std::shared_ptr<IpRangeData> m_ipRanges;
     std::shared_ptr<PoolData> m_pools;
+    std::shared_ptr<PowerData> m_power;
 };
 
 } // namespace sim

@@ -133,6 +133,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerHomeRoutes(*this);
     registerIpRangeRoutes(*this);
     registerPoolRoutes(*this);
+    registerPowerRoutes(*this);
 }
 
 SimServer::~SimServer() = default;

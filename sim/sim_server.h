@@ -176,5 +176,6 @@ void registerBoxRoutes(SimServer &server);
 void registerHomeRoutes(SimServer &server);
 void registerIpRangeRoutes(SimServer &server);
 void registerPoolRoutes(SimServer &server);
+void registerPowerRoutes(SimServer &server);
 
 } // namespace sim
