@@ -129,6 +129,11 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerAuthRoutes(*this);
     registerSiteRoutes(*this);
     registerMinerRoutes(*this);
+    registerBoxRoutes(*this);
+    registerHomeRoutes(*this);
+    registerIpRangeRoutes(*this);
+    registerPoolRoutes(*this);
+    registerPowerRoutes(*this);
 }
 
 SimServer::~SimServer() = default;

@@ -172,5 +172,10 @@ private:
 void registerAuthRoutes(SimServer &server);
 void registerSiteRoutes(SimServer &server);
 void registerMinerRoutes(SimServer &server);
+void registerBoxRoutes(SimServer &server);
+void registerHomeRoutes(SimServer &server);
+void registerIpRangeRoutes(SimServer &server);
+void registerPoolRoutes(SimServer &server);
+void registerPowerRoutes(SimServer &server);
 
 } // namespace sim
