@@ -138,6 +138,35 @@ private Q_SLOTS:
         QVERIFY(toast && toast->isVisible() && !toast->isClosing());
     }
 
+    // A token that cannot be sealed (no key can be made where the store lives) is an error at
+    // login, never an empty token stored and a silent way back to the login page.
+    void unsealableTokenIsALoginError()
+    {
+        TempStore store;
+        SimBackend backend;
+        Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+        MyApp root;
+        MainWindow *window = root.start();
+        QCOMPARE(router().location(), QStringLiteral("/login"));
+        QFile blocker(store.dir() + QStringLiteral("/FILE"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Storage::setLocation(store.dir() + QStringLiteral("/FILE/store"));
+
+        auto *user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
+        auto *password = window->findChild<QLineEdit *>(QStringLiteral("loginPasswordField"));
+        auto *login = window->findChild<QPushButton *>(QStringLiteral("loginButton"));
+        QVERIFY(user && password && login);
+        QTest::keyClicks(user, QStringLiteral("admin"));
+        QTest::keyClicks(password, QStringLiteral("zorvek-demo"));
+        QTest::mouseClick(login, Qt::LeftButton);
+        QVERIFY(waitUntil([] { return toastSaying(QStringLiteral("登录信息无法保存")) != nullptr; }));
+        QCOMPARE(router().location(), QStringLiteral("/login"));
+        QVERIFY(!UserService::isLogin());
+        QVERIFY(!Storage::contains(QStringLiteral("token")));
+        Storage::setLocation(store.dir());
+    }
+
     // The real root wires the logout: a failed refresh ends on the login page in the smaller window,
     // and a failed export shows the back end's message in an error notice.
     void rootWiresLogoutAndNotices()
