@@ -589,6 +589,10 @@ private Q_SLOTS:
         QTest::newRow("error message one level deeper")
             << Failure::nested(DioUtils::maxReplyDepth + 1, 500) << false << "数据格式无法识别";
         QTest::newRow("error message 100000 levels") << Failure::nested(100000, 500) << false << "数据格式无法识别";
+        QTest::newRow("brackets and escapes inside a string")
+            << Failure::rawBody("application/json",
+                                QByteArray("{\"data\":\"\\\\\\\"\\\\") + QByteArray(300, '[') + "\"}")
+            << true << "请求成功";
         QTest::newRow("size at the limit") << Failure::oversized(1 << 20) << true << "请求成功";
         QTest::newRow("size one byte over") << Failure::oversized((1 << 20) + 1) << false << "数据格式无法识别";
         QTest::newRow("size 512 MiB") << Failure::oversized(qint64(512) << 20) << false << "数据格式无法识别";

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcNet, "zorvek.net")
 
@@ -86,11 +87,18 @@ bool nestingWithin(const char *p, const char *end, int maxDepth)
     while (p < end) {
         const char c = *p++;
         if (c == '"') {
-            // Skip the string; an escape hides the character after it.
-            while (p < end && *p != '"')
-                p += (*p == '\\' && end - p > 1) ? 2 : 1;
-            if (p < end)
-                ++p;
+            // Skip the string: up to the first quote after an even run of backslashes.
+            for (;;) {
+                const char *quote = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
+                if (!quote)
+                    return true; // unterminated: the parse refuses it
+                const char *run = quote;
+                while (run > p && run[-1] == '\\')
+                    --run;
+                p = quote + 1;
+                if ((quote - run) % 2 == 0)
+                    break;
+            }
         } else if (c == '[' || c == '{') {
             if (++depth > maxDepth)
                 return false;
@@ -419,6 +427,8 @@ QNetworkReply *DioUtils::start(const QByteArray &verb, const QUrl &url, const QB
     // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
     // silently reopen) with a body that cannot be read a second time.
     request.setRawHeader("Connection", "close");
+    // HTTP/1.1 only: there the one-read body is what stops a resend; HTTP/2 replays streams itself.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     auto *device = new OnceBody(body, nullptr);
