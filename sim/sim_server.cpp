@@ -109,7 +109,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
 
         Wire wire;
         const SimReply reply = dispatch(recorded, &wire);
-        switch (wire.special) {
+        switch (wire.special.value_or(Failure::Kind::ServerError)) {
         case Failure::Kind::Drop:
             // The request has been read in full; the connection goes without a byte of reply.
             if (QTcpSocket *socket = responder.socket())

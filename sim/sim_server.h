@@ -217,7 +217,7 @@ private:
     struct Wire
     {
         int delayMs = 0;
-        Failure::Kind special = Failure::Kind::ServerError; // Oversized, ShortBody or Drop; else normal
+        std::optional<Failure::Kind> special; // Oversized, ShortBody or Drop
         qint64 size = 0;
         bool announced = true;
     };

@@ -43,6 +43,8 @@ constexpr qint64 maxErrorBody = 1 << 20;
 // A download is read into its file in pieces of at most this size.
 constexpr qint64 downloadBufferBytes = 1 << 20;
 constexpr int tempFileAttempts = 5;
+// Room made ahead for a reply from its Content-Length, at most: a promise is not a delivery.
+constexpr qint64 maxReserveBytes = 16 << 20;
 
 DioUtils::LogoutHandler &logoutHandler()
 {
@@ -470,7 +472,7 @@ void DioUtils::watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending
 
 void DioUtils::collectBody(QNetworkReply *reply, const std::shared_ptr<Pending> &pending)
 {
-    const auto overLimit = [this, reply, pending] {
+    const auto overLimit = [reply, pending] {
         pending->tooLarge = true;
         pending->body = QByteArray();
         reply->abort();
@@ -481,8 +483,8 @@ void DioUtils::collectBody(QNetworkReply *reply, const std::shared_ptr<Pending> 
             return;
         if (length.toLongLong() > m_maxReplyBytes)
             overLimit();
-        else if (pending->body.capacity() < length.toLongLong())
-            pending->body.reserve(length.toLongLong());
+        else
+            pending->body.reserve(std::min<qint64>(length.toLongLong(), maxReserveBytes));
     });
     // Read as it arrives, so the limit is checked before more than it is held.
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, pending, overLimit] {
