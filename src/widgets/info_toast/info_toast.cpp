@@ -63,7 +63,7 @@ public:
     TitleLabel(const QString &text, QWidget *card) : QLabel(card), m_card(card)
     {
         QString shown = text;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         m_capped = shown.size() > InfoToast::maxTitleChars;
         setText(SafeText::capped(shown, InfoToast::maxTitleChars));
         m_full = text;
@@ -113,7 +113,7 @@ private:
     // The lines shown at this width: at most maxTitleLines, the last elided when text is left over.
     QStringList layoutLines(int width, bool *elided) const
     {
-        QString text = text_();
+        QString text = this->text();
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         QTextLayout layout(text, font());
         QTextOption option;
@@ -142,7 +142,6 @@ private:
         layout.endLayout();
         return lines;
     }
-    QString text_() const { return QLabel::text(); }
 
     QWidget *m_card;
     QString m_full;
