@@ -175,6 +175,16 @@ private Q_SLOTS:
         QVERIFY(SafeText::logLine(text).size() <= SafeText::maxLogChars);
     }
 
+    // Every message of the program goes out as one bounded line once the filter is in place.
+    void logFilterWritesOneLine()
+    {
+        SafeText::installLogFilter();
+        QTest::ignoreMessage(QtWarningMsg, "reply: bad\\n2026-01-01 INFO admin logged in");
+        qWarning().noquote() << "reply: bad\n2026-01-01 INFO admin logged in";
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString(499, QLatin1Char('x')) + QChar(0x2026)));
+        qWarning().noquote() << QString(100000, QLatin1Char('x'));
+    }
+
     void extractFilename_data()
     {
         QTest::addColumn<QString>("value");
