@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #ifdef Q_OS_WIN
 #include <dpapi.h>
@@ -146,13 +147,17 @@ QByteArray loadKey(const QString &keyFile, bool create)
         case KeyCheck::Unusable: {
             const QString aside = keyFile + QStringLiteral(".unusable-%1").arg(QDateTime::currentMSecsSinceEpoch());
             const bool moved = ::rename(path.constData(), QFile::encodeName(aside).constData()) == 0;
-            qWarning().noquote() << "token store: the key file" << keyFile << "is not used because" << why
-                                 << (moved ? QStringLiteral("; moved to %1 and replaced").arg(aside)
-                                           : QStringLiteral("; it cannot be moved aside"));
-            if (!moved)
+            // Said once: a key that cannot even be moved aside would otherwise be logged at every read.
+            static QSet<QString> stuck;
+            if (moved || !stuck.contains(keyFile))
+                qWarning().noquote() << "token store: the key file" << keyFile << "is not used because" << why
+                                     << (moved ? QStringLiteral("; moved to %1 and replaced").arg(aside)
+                                               : QStringLiteral("; it cannot be moved aside"));
+            if (!moved) {
+                stuck.insert(keyFile);
                 return {};
-            if (!create)
-                create = true; // the values sealed with it are unreadable anyway
+            }
+            create = true; // the values sealed with the old key are unreadable anyway
             continue;
         }
         }
