@@ -113,6 +113,7 @@ private Q_SLOTS:
     {
         logouts = 0;
         dio().setTimeouts({});
+        dio().setMaxReplyBytes(qint64(BackendAddress::defaultMaxReplyMb) << 20);
     }
 
     // A refresh still running must not reach into the next test.
@@ -611,7 +612,6 @@ private Q_SLOTS:
         LogCapture::lines().clear();
         const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
         const QStringList lines = LogCapture::lines();
-        dio().setMaxReplyBytes(BackendAddress::defaultMaxReplyMb << 20);
         QTEST(r.success, "success");
         QTEST(r.message, "message");
         if (r.success && failure.kind == Failure::Kind::Nested) {
