@@ -280,7 +280,8 @@ void LoginPage::onLoginReply(const ResponseInfo &info)
     Storage::saveLargeString(*token, QStringLiteral("lar_token"));
     Storage::setString(QStringLiteral("user_name"), m_userName);
     Storage::setString(QStringLiteral("refresh_token"), *refreshToken);
-    Storage::setString(QStringLiteral("token"), *token);
+    if (!Storage::setString(QStringLiteral("token"), *token))
+        return InfoToast::error(QStringLiteral("登录信息无法保存"))->show(this);
 
     // Navigating replaces this page; it is deleted once control returns to the event loop.
     router().go(QStringLiteral("/home"));
