@@ -54,6 +54,14 @@ QStyle *hiddenCaretStyle()
     return style;
 }
 
+const QString backgroundName = QStringLiteral("images/login_bgd.png");
+
+// Cover: the picture scaled until it fills the page, proportions kept.
+QSize coverSize(const QSize &page)
+{
+    return backgroundArtSize.scaled(page, Qt::KeepAspectRatioByExpanding);
+}
+
 QString colorCss(const QColor &color)
 {
     return color.name(QColor::HexRgb);
@@ -152,6 +160,10 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The page fills the window: its background is drawn on a worker thread while the window is
+    // being built and shown, instead of inside the first paint.
+    if (const QWidget *window = WindowShell::window())
+        AppImages::prepare(backgroundName, coverSize(window->size()));
 
     // The caption strip across the top moves the window; the window buttons sit at its right.
     m_caption = new WindowDragArea(this);
@@ -339,9 +351,9 @@ void LoginPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size()) {
-        // Cover: scale the picture until it fills the page, keep its centre.
-        const QSize scaled = backgroundArtSize.scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QPixmap art = AppImages::pixmap(QStringLiteral("images/login_bgd.png"), scaled);
+        // Cover the page, centred.
+        const QSize scaled = coverSize(size());
+        const QPixmap art = AppImages::pixmap(backgroundName, scaled);
         const qreal ratio = devicePixelRatioF();
         m_background = QPixmap(size() * ratio);
         m_background.setDevicePixelRatio(ratio);
