@@ -131,8 +131,12 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
                           qRound((int(result.newCount) - oldRows) * m_rowHeight));
         if (added.intersects(viewport))
             m_body->viewport()->update(added.intersected(viewport));
-        // The header's select-all box may change from all to some.
-        m_header->viewport()->update();
+        // Of the header only the select-all box can change (from all to some).
+        const QLatin1String selectColumn(TvItemsViewState<std::shared_ptr<void>>::selectColumnId);
+        for (int i = 0; i < columnCount(); ++i) {
+            if (columnIdAt(i) == selectColumn)
+                m_header->viewport()->update(m_header->labelRect(i));
+        }
         placeAutoScroller(*this);
         return;
     }
