@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <unordered_map>
 
@@ -28,6 +29,8 @@ struct FontEntry
     std::unordered_map<QString, int> widths;
     // Texts cut to a width, by text and width.
     std::unordered_map<QString, std::unordered_map<int, QString>> elided;
+    // Texts laid out once for drawing: a repaint draws their glyphs without shaping them again.
+    std::unordered_map<QString, QStaticText> laidOut;
 
     int width(const QString &text)
     {
@@ -36,6 +39,27 @@ struct FontEntry
         if (widths.size() >= maxMeasuredTexts)
             widths.clear();
         return widths.emplace(text, metrics.horizontalAdvance(text)).first->second;
+    }
+
+    const QStaticText &staticText(const QString &text)
+    {
+        if (auto it = laidOut.find(text); it != laidOut.end())
+            return it->second;
+        if (laidOut.size() >= maxMeasuredTexts)
+            laidOut.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        return laidOut.emplace(text, std::move(laid)).first->second;
+    }
+
+    // Draws one line of text vertically centred in rect, from its left edge. The line's own height
+    // counts (a fallback font for Chinese is taller), as when text is drawn aligned in a rectangle.
+    void drawLine(QPainter &painter, const QRect &rect, const QString &text)
+    {
+        const QStaticText &laid = staticText(text);
+        const qreal top = rect.top() + (rect.height() - laid.size().height()) / 2.0;
+        painter.drawStaticText(QPointF(rect.left(), top), laid);
     }
 
     const QString &elide(const QString &text, int available)
@@ -66,7 +90,7 @@ FontEntry &fontEntry(int pixelSize, int weight)
     QFont font = base;
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
-    return cache->emplace(key, FontEntry{font, QFontMetrics(font), {}, {}}).first->second;
+    return cache->emplace(key, FontEntry{font, QFontMetrics(font), {}, {}, {}}).first->second;
 }
 
 FontEntry &entryFor(const TvCellContent &content)
@@ -230,7 +254,7 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
     if (content.background.isValid())
         painter.fillRect(rect, content.background);
     const TvCellLayout l = layout(rect, content, state.hovered);
-    const FontEntry &fe = entryFor(content);
+    FontEntry &fe = entryFor(content);
     // Neighbouring cells (a column's cells above all) share their font: setting it again would make
     // the painter look its font engine up anew for every cell.
     const auto useFont = [&painter, &fe] {
@@ -258,14 +282,13 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
             painter.drawText(block, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, content.text);
             painter.restore();
         } else {
-            painter.drawText(l.textRect.adjusted(0, 0, 2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             l.shownText);
+            fe.drawLine(painter, l.textRect, l.shownText);
         }
     }
     if (!l.unitRect.isEmpty()) {
         useFont();
         painter.setPen(content.unitColor);
-        painter.drawText(l.unitRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content.unit);
+        fe.drawLine(painter, l.unitRect, content.unit);
     }
     for (int i = 0; i < l.iconRects.size(); ++i) {
         const TvCellIcon &icon = content.icons.at(i);
