@@ -1,11 +1,15 @@
 #include "ui/app_images.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 #include <future>
@@ -70,6 +74,43 @@ QHash<QString, std::shared_future<QImage>> &preparing()
     static QHash<QString, std::shared_future<QImage>> futures;
     return futures;
 }
+
+// An icon drawn at the sizes it is asked for, when it is asked for them: a tray icon that no tray
+// shows costs nothing at start.
+class PictureIconEngine : public QIconEngine
+{
+public:
+    explicit PictureIconEngine(const QString &name) : m_name(name) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPixmap picture = AppImages::pixmap(m_name, size);
+        if (mode == QIcon::Normal || mode == QIcon::Active || picture.isNull() || !qApp)
+            return picture;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 24, 32, 48, 64, 128, 256})
+            sizes << QSize(side, side);
+        return sizes;
+    }
+
+    QIconEngine *clone() const override { return new PictureIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("zorvek-picture"); }
+
+private:
+    QString m_name;
+};
 
 } // namespace
 
@@ -139,13 +180,9 @@ QPixmap AppImages::tinted(const QString &name, const QSize &size, const QColor &
 
 QIcon AppImages::icon(const QString &name)
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-        const QPixmap p = pixmap(name, QSize(side, side));
-        if (!p.isNull())
-            icon.addPixmap(p);
-    }
-    return icon;
+    if (!exists(name))
+        return {};
+    return QIcon(new PictureIconEngine(name));
 }
 
 QStringList AppImages::names()
