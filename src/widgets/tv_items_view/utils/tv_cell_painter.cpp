@@ -19,6 +19,8 @@ constexpr int checkGap = 6;
 
 // Measured widths stop growing here; a grid shows a few thousand distinct texts at most.
 constexpr int maxMeasuredTexts = 8192;
+// Laid-out texts hold their glyphs: a few screens of cells.
+constexpr int maxLaidOutTexts = 4096;
 
 struct FontEntry
 {
@@ -45,9 +47,16 @@ struct FontEntry
     {
         if (auto it = laidOut.find(text); it != laidOut.end())
             return it->second;
-        if (laidOut.size() >= maxMeasuredTexts)
+        if (laidOut.size() >= maxLaidOutTexts)
             laidOut.clear();
-        QStaticText laid(text);
+        // One line, as a cell shows it: line breaks in a text become spaces.
+        QString line = text;
+        for (QChar &c : line) {
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                c = QLatin1Char(' ');
+        }
+        QStaticText laid(line);
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), font);
         return laidOut.emplace(text, std::move(laid)).first->second;
