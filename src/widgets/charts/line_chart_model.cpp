@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -37,9 +38,18 @@ std::optional<double> finiteValue(const nlohmann::ordered_json &value)
     if (value.is_number()) {
         v = value.get<double>();
     } else if (value.is_string()) {
-        bool ok = false;
-        v = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
-        if (!ok)
+        // A decimal number with optional blanks around it and an optional plus sign.
+        const std::string &text = value.get_ref<const std::string &>();
+        const char *begin = text.data();
+        const char *end = begin + text.size();
+        while (begin != end && std::isspace(uchar(*begin)))
+            ++begin;
+        while (end != begin && std::isspace(uchar(end[-1])))
+            --end;
+        if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+            ++begin;
+        const auto [stop, error] = std::from_chars(begin, end, v);
+        if (begin == end || error != std::errc() || stop != end)
             return std::nullopt;
     } else {
         return std::nullopt;
@@ -307,12 +317,49 @@ double yForValue(double value, const QRectF &plotRect, double low, double high)
     return plotRect.bottom() - share * plotRect.height();
 }
 
-QPolygonF linePolygon(const LinePoints &points, const QRectF &plotRect, qsizetype lastIndex, double low, double high)
+QPolygonF linePolygon(const LinePoints &points, const QRectF &plotRect, qsizetype lastIndex, double low, double high,
+                      bool extremesOnly)
 {
     QPolygonF polygon;
-    polygon.reserve(points.size());
-    for (qsizetype i = 0; i < points.size(); ++i)
-        polygon << QPointF(xForIndex(double(i), plotRect, lastIndex), yForValue(points.value(i), plotRect, low, high));
+    const qsizetype count = points.size();
+    const auto at = [&](qsizetype i) {
+        return QPointF(xForIndex(double(i), plotRect, lastIndex), yForValue(points.value(i), plotRect, low, high));
+    };
+    if (count <= 2 * qMax(1.0, plotRect.width())) {
+        polygon.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            polygon << at(i);
+        return polygon;
+    }
+    polygon.reserve(qsizetype(4 * plotRect.width()) + 8);
+    qsizetype first = 0;
+    qsizetype lowest = 0;
+    qsizetype highest = 0;
+    double column = std::floor(at(0).x());
+    // Per pixel column only its first, lowest, highest and last point show in a thin line.
+    const auto flush = [&](qsizetype last) {
+        const qsizetype order[4] = {first, qMin(lowest, highest), qMax(lowest, highest), last};
+        qsizetype previous = -1;
+        for (int k = extremesOnly ? 1 : 0; k < (extremesOnly ? 3 : 4); ++k) {
+            if (order[k] != previous)
+                polygon << at(order[k]);
+            previous = order[k];
+        }
+    };
+    for (qsizetype i = 1; i < count; ++i) {
+        const double x = std::floor(xForIndex(double(i), plotRect, lastIndex));
+        if (x != column) {
+            flush(i - 1);
+            column = x;
+            first = lowest = highest = i;
+            continue;
+        }
+        if (points.value(i) < points.value(lowest))
+            lowest = i;
+        if (points.value(i) > points.value(highest))
+            highest = i;
+    }
+    flush(count - 1);
     return polygon;
 }
 

@@ -134,7 +134,10 @@ PointerInfo pointerInfo(const QList<const LinePoints *> &lines, bool isHashrate,
 
 // The screen height of a value on an axis from low to high (low < high) across plotRect.
 double yForValue(double value, const QRectF &plotRect, double low, double high);
-// A line's points on the screen, built in one pass.
-QPolygonF linePolygon(const LinePoints &points, const QRectF &plotRect, qsizetype lastIndex, double low, double high);
+// A line's points on the screen, built in one pass. Where points outnumber pixel columns, a column
+// keeps its first, lowest, highest and last point (only lowest and highest, in their order, when
+// extremesOnly), which draws the same line at a cost that follows the width, not the points.
+QPolygonF linePolygon(const LinePoints &points, const QRectF &plotRect, qsizetype lastIndex, double low, double high,
+                      bool extremesOnly = false);
 
 } // namespace LineChartModel

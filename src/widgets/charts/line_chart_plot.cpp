@@ -3,6 +3,7 @@
 #include "app/localization.h"
 #include "charts/line_chart_sample12.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,6 +58,42 @@ void fillTooltip(QTextDocument &document, const QFont &base, const QList<Tooltip
     }
 }
 
+// A box blur over premultiplied pixels, across and then down.
+QImage blurred(const QImage &source, int radius)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (radius <= 0)
+        return image;
+    const int window = 2 * radius + 1;
+    QList<QRgb> line(qMax(image.width(), image.height()));
+    const auto pass = [&](int length, int lines, auto pixel) {
+        for (int l = 0; l < lines; ++l) {
+            for (int k = 0; k < length; ++k)
+                line[k] = *pixel(l, k);
+            int a = 0, r = 0, g = 0, b = 0;
+            const auto add = [&](int k, int sign) {
+                if (k < 0 || k >= length)
+                    return;
+                const QRgb p = line[k];
+                a += sign * qAlpha(p);
+                r += sign * qRed(p);
+                g += sign * qGreen(p);
+                b += sign * qBlue(p);
+            };
+            for (int k = 0; k < radius; ++k)
+                add(k, 1);
+            for (int k = 0; k < length; ++k) {
+                add(k + radius, 1);
+                add(k - radius - 1, -1);
+                *pixel(l, k) = qRgba(r / window, g / window, b / window, a / window);
+            }
+        }
+    };
+    pass(image.width(), image.height(), [&](int y, int x) { return reinterpret_cast<QRgb *>(image.scanLine(y)) + x; });
+    pass(image.height(), image.width(), [&](int x, int y) { return reinterpret_cast<QRgb *>(image.scanLine(y)) + x; });
+    return image;
+}
+
 } // namespace
 
 LineChartPlot::LineChartPlot(LineChartSample12State *state, bool isChinese, QWidget *parent)
@@ -68,6 +105,11 @@ LineChartPlot::LineChartPlot(LineChartSample12State *state, bool isChinese, QWid
     for (const LineSeriesStyle &style : lineSeriesStyles(state->isHashrate()))
         names << lz(QLatin1String(style.labelKey));
     setAccessibleName(names.join(QStringLiteral(", ")));
+}
+
+bool LineChartPlot::isPriceLine(int line) const
+{
+    return !m_state->isHashrate() && line == 2;
 }
 
 QRectF LineChartPlot::plotRect() const
@@ -95,23 +137,19 @@ void LineChartPlot::rebuild(double windowHeight)
             m_right = LineChartModel::rightLabels(places, m_state->maxPrice, windowHeight);
         m_bottom =
             LineChartModel::bottomLabels(m_state->localPoints, m_state->lastIndex(), plot.width(), m_state->dayLabels);
-        for (const LinePoints *line : m_state->lines())
-            m_polygons << LineChartModel::linePolygon(*line, plot, m_state->lastIndex(), low, high);
+        const QList<const LinePoints *> lines = m_state->lines();
+        for (int i = 0; i < lines.size(); ++i)
+            m_polygons << LineChartModel::linePolygon(*lines[i], plot, m_state->lastIndex(), low, high, isPriceLine(i));
     }
     m_pointer = {};
     setAccessibleDescription(QString());
-    refreshCache();
+    m_cacheDirty = true;
     update();
-}
-
-void LineChartPlot::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    rebuild(m_windowHeight);
 }
 
 void LineChartPlot::refreshCache()
 {
+    m_cacheDirty = false;
     const qreal ratio = devicePixelRatioF();
     m_cache = QPixmap((QSizeF(size()) * ratio).toSize());
     m_cache.setDevicePixelRatio(ratio);
@@ -153,18 +191,25 @@ void LineChartPlot::paintLines(QPainter &painter) const
             painter.drawPolygon(area(line));
         }
         painter.setBrush(Qt::NoBrush);
-        const bool price = !m_state->isHashrate() && i == 2;
-        if (price) {
-            // A soft shadow in the line's own colour under the thicker price line.
-            for (const auto &[width, alpha] : {std::pair{6.0, 0.12}, std::pair{4.0, 0.2}}) {
-                painter.setPen(
-                    QPen(withAlpha(styles[i].color, alpha), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter.drawPolyline(line);
-            }
+        const QPen pen(QColor::fromRgba(styles[i].color), isPriceLine(i) ? 2 : 1, Qt::SolidLine, Qt::RoundCap,
+                       Qt::RoundJoin);
+        if (!isPriceLine(i)) {
+            painter.setPen(pen);
+            painter.drawPolyline(line);
+            continue;
         }
-        painter.setPen(
-            QPen(QColor::fromRgba(styles[i].color), price ? 2 : 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(line);
+        // The price line over its own shadow: drawn once, then blurred as pixels, so the shadow
+        // costs the chart's size rather than a wide stroke along every point.
+        QImage layer(m_cache.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(m_cache.devicePixelRatio());
+        layer.fill(Qt::transparent);
+        QPainter linePainter(&layer);
+        linePainter.setRenderHint(QPainter::Antialiasing);
+        linePainter.setPen(pen);
+        linePainter.drawPolyline(line);
+        linePainter.end();
+        painter.drawImage(QPointF(0, 0), blurred(layer, qRound(2 * layer.devicePixelRatio())));
+        painter.drawImage(QPointF(0, 0), layer);
     }
 
     const auto range = m_state->valueRange();
@@ -249,6 +294,12 @@ QRectF LineChartPlot::tooltipRect() const
     const double x = LineChartModel::xForIndex(double(highest->index), plot, m_state->lastIndex());
     const double y = LineChartModel::yForValue(highest->value, plot, range->first, range->second);
     QRectF rect(x - box.width() / 2, y - tooltipLift - box.height(), box.width(), box.height());
+    if (rect.top() < 0) {
+        // No room above: beside the indicator, so the box never hides the dots it describes.
+        const bool right = x + tooltipLift + box.width() <= width();
+        rect.moveLeft(right ? x + tooltipLift : x - tooltipLift - box.width());
+        rect.moveTop(y - box.height() / 2);
+    }
     rect.moveLeft(qBound(0.0, rect.left(), qMax(0.0, width() - rect.width())));
     rect.moveTop(qBound(0.0, rect.top(), qMax(0.0, height() - rect.height())));
     return rect;
@@ -301,6 +352,8 @@ void LineChartPlot::paintPointer(QPainter &painter) const
 
 void LineChartPlot::paintEvent(QPaintEvent *)
 {
+    if (m_cacheDirty || m_cache.size() != (QSizeF(size()) * devicePixelRatioF()).toSize())
+        refreshCache();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);
     paintPointer(painter);

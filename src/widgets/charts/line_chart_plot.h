@@ -16,7 +16,8 @@ class LineChartPlot : public QWidget
 public:
     LineChartPlot(LineChartSample12State *state, bool isChinese, QWidget *parent = nullptr);
 
-    // Recomputes the axis texts and the lines for the current size.
+    // Recomputes the axis texts and the lines for the current size; the chart calls it whenever
+    // its size or the window's changes.
     void rebuild(double windowHeight);
 
     QRectF plotRect() const;
@@ -32,7 +33,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -43,6 +43,8 @@ private:
     void paintPointer(QPainter &painter) const;
     void refreshCache();
     double maxTextWidth() const { return m_isChinese ? 146 : 185; }
+    // The power form's third line, drawn thicker, with a shadow and an even fill.
+    bool isPriceLine(int line) const;
 
     LineChartSample12State *m_state;
     bool m_isChinese;
@@ -51,6 +53,8 @@ private:
     QList<AxisLabel> m_right;
     QList<AxisLabel> m_bottom;
     QList<QPolygonF> m_polygons;
+    // The lines and axis texts, drawn at the first paint after a build.
     QPixmap m_cache;
+    bool m_cacheDirty = true;
     LineChartModel::PointerInfo m_pointer;
 };

@@ -120,9 +120,9 @@ void LineChartSample12State::buildSeries()
     }
 }
 
-LineChartSample12::LineChartSample12(const nlohmann::ordered_json &seriesMap, bool isDay, bool isHashrate,
-                                     bool isChinese, QWidget *parent)
-    : QWidget(parent), m_state(new LineChartSample12State(seriesMap, isDay, isHashrate, this)),
+LineChartSample12::LineChartSample12(nlohmann::ordered_json seriesMap, bool isDay, bool isHashrate, bool isChinese,
+                                     QWidget *parent)
+    : QWidget(parent), m_state(new LineChartSample12State(std::move(seriesMap), isDay, isHashrate, this)),
       m_plot(new LineChartPlot(m_state, isChinese, this)),
       m_bottomEdge(new SeparatorWidget(5, 1, QColor::fromRgba(edgeColor), this))
 {
@@ -143,7 +143,12 @@ double LineChartSample12::windowHeight() const
 
 void LineChartSample12::rebuild()
 {
+    // Setting the height of a shown chart resizes it at once, which asks for this build again.
+    if (m_rebuilding)
+        return;
+    m_rebuilding = true;
     setFixedHeight(qMax(0, int(windowHeight() * 0.29 - 50)));
+    m_rebuilding = false;
     m_plot->setGeometry(rect());
     m_plot->rebuild(windowHeight());
     placeEdges();
@@ -167,8 +172,7 @@ void LineChartSample12::placeEdges()
 void LineChartSample12::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_plot->setGeometry(rect());
-    placeEdges();
+    rebuild();
 }
 
 void LineChartSample12::showEvent(QShowEvent *event)

@@ -71,7 +71,7 @@ class LineChartSample12 : public QWidget
     Q_OBJECT
 
 public:
-    LineChartSample12(const nlohmann::ordered_json &seriesMap, bool isDay, bool isHashrate, bool isChinese,
+    LineChartSample12(nlohmann::ordered_json seriesMap, bool isDay, bool isHashrate, bool isChinese,
                       QWidget *parent = nullptr);
 
     LineChartSample12State *state() const { return m_state; }
@@ -94,4 +94,5 @@ private:
     SeparatorWidget *m_bottomEdge;
     VerticalDashedLine *m_leftEdge = nullptr;
     QPointer<QWidget> m_watchedWindow;
+    bool m_rebuilding = false;
 };
