@@ -89,6 +89,8 @@ private Q_SLOTS:
     void dataFileReadOneTurnLater_data();
     void dataFileReadOneTurnLater();
     void droppedChartBuildsNothing();
+    void hostileRepliesDrawSafely_data();
+    void hostileRepliesDrawSafely();
     void pointerShowsIndicatorAndTooltip();
     void powerFormFollowsWindowHeight_data();
     void powerFormFollowsWindowHeight();
@@ -148,6 +150,51 @@ void TestLineChart::droppedChartBuildsNothing()
     QVERIFY(!state);
     QCoreApplication::processEvents();
     QVERIFY(!built);
+}
+
+void TestLineChart::hostileRepliesDrawSafely_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<bool>("isHashrate");
+    QTest::addColumn<int>("lines"); // lines with points
+
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << true << 0;
+    QTest::newRow("members not lists") << QByteArray(R"({"local": {"a": 1}, "pool": "x", "unit": 5})") << true << 0;
+    QTest::newRow("one point") << QByteArray(R"({"local": [[1, 1]], "pool": [[1, 1]]})") << true << 2;
+    QTest::newRow("a flat line") << QByteArray(R"({"local": [[1, 0], [2, 0], [3, 0]]})") << true << 1;
+    QTest::newRow("the ends of the number range")
+        << QByteArray(R"({"local": [[1, 1.7e308], [2, -1.7e308]], "outside": [[1, 5e-324], [2, "1e308"]],
+                          "power_price": [[1, -1e308], [2, 1e308]]})")
+        << false << 3;
+    QTest::newRow("times out of order and repeated")
+        << QByteArray(R"({"local": [[5, 1], [1, 2], [5, 3], [-9e15, 4]], "pool": [[5, 7], [5, 8], [1, 9]]})") << true
+        << 2;
+    QTest::newRow("lines of different lengths")
+        << QByteArray(R"({"local": [[1, 1]], "outside": [[1, 2], [2, 3], [3, 4]], "power_price": []})") << false << 2;
+}
+
+void TestLineChart::hostileRepliesDrawSafely()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(bool, isHashrate);
+    QFETCH(int, lines);
+    Host host(QSize(1206, 720));
+    LineChartSample12 *chart = host.add(json::parse(map.toStdString()), true, isHashrate);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    QCoreApplication::processEvents();
+    int withPoints = 0;
+    for (const LinePoints *line : chart->state()->lines())
+        withPoints += line->isEmpty() ? 0 : 1;
+    QCOMPARE(withPoints, lines);
+
+    // Sweep the pointer over the whole chart, painting as it goes.
+    for (int x = 0; x < chart->width(); x += 7) {
+        pointAt(chart->plot(), QPoint(x, 20));
+        for (const PickedPoint &point : chart->plot()->pointer().picked)
+            QVERIFY(point.index < chart->state()->lines()[point.line]->size());
+        QVERIFY(!chart->plot()->grab().isNull());
+    }
 }
 
 void TestLineChart::pointerShowsIndicatorAndTooltip()

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void bottomLabelsAndDateLine();
     void picks_data();
     void picks();
+    void linesKeepTheirShapeWhenThinned();
     void dotColours_data();
     void dotColours();
     void tooltipEntries_data();
@@ -106,6 +107,10 @@ void TestLineChartModel::readsPoints_data()
         << QByteArray(R"([[1714896000000, 12], [1714896060000, "12.5"], [1714896120000, " 7 "], [1714896180000, 1e3]])")
         << QList<qint64>{1714896000000, 1714896060000, 1714896120000, 1714896180000}
         << QList<double>{12, 12.5, 7, 1000};
+    QTest::newRow("number texts as written")
+        << QByteArray(R"([[1, "+2.5"], [2, "-1e2"], [3, ".5"], [4, "0x10"], [5, "+-1"], [6, "1,5"], [7, "2 3"],
+                          [8, ""], [9, " "], [10, "1e999"]])")
+        << QList<qint64>{1, 2, 3} << QList<double>{2.5, -100, 0.5};
     QTest::newRow("hostile points are left out")
         << QByteArray(R"([[1, 1], [2.5, 1], ["3", 1], [4, null], [5, "abc"], [6, "nan"], [7, "inf"], [8, true],
                           [9], 10, null, {"a": 1}, [1e300, 1], [-1, -2.5], [11.0, 3, "extra"], [12, [1]]])")
@@ -299,6 +304,37 @@ void TestLineChartModel::picks()
     }
     QCOMPARE(pickedLines, lines);
     QCOMPARE(pickedIndexes, indexes);
+}
+
+void TestLineChartModel::linesKeepTheirShapeWhenThinned()
+{
+    // 10,000 points over 100 px: a sawtooth with one spike down and one up.
+    QList<double> values;
+    for (int i = 0; i < 10'000; ++i)
+        values << (i % 37) * 0.1;
+    values[4321] = -50;
+    values[8765] = 50;
+    const LinePoints points = LinePoints::read(series(values, 0));
+    const QRectF narrow(0, 0, 100, 100);
+    for (bool extremesOnly : {false, true}) {
+        const QPolygonF line = linePolygon(points, narrow, 9'999, -50, 50, extremesOnly);
+        QVERIFY(line.size() <= (extremesOnly ? 2 : 4) * 101);
+        double top = 100;
+        double bottom = 0;
+        for (int i = 1; i < line.size(); ++i) {
+            QVERIFY(line[i].x() >= line[i - 1].x()); // in index order
+            top = qMin(top, line[i].y());
+            bottom = qMax(bottom, line[i].y());
+        }
+        // Both spikes stay; the thinned line still spans the plot.
+        QCOMPARE(top, 0.0);
+        QCOMPARE(bottom, 100.0);
+        QCOMPARE(line.constLast().x(), 100.0);
+        if (!extremesOnly)
+            QCOMPARE(line.constFirst(), QPointF(0, yForValue(0, narrow, -50, 50)));
+    }
+    // Few points are drawn as they are.
+    QCOMPARE(linePolygon(LinePoints::read(series({1, 2, 3}, 0)), narrow, 2, 1, 3).size(), 3);
 }
 
 void TestLineChartModel::dotColours_data()

@@ -70,6 +70,26 @@ QStringList numberedLabels(int from, int to, const QString &suffix)
     return list;
 }
 
+// A white host window of the console's size, as the dashboard's panel.
+void whiten(QWidget &window)
+{
+    window.resize(1206, 720);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+}
+
+// Paints the area; keeps the picture when ZORVEK_SHOT_DIR names a folder.
+void saveShot(QWidget &window, const QRect &area, const QString &name)
+{
+    const QPixmap shot = window.grab(area);
+    QVERIFY(!shot.isNull());
+    const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(shot.save(dir + QLatin1Char('/') + name));
+}
+
 constexpr QRgb normalColour = 0xFF47BE70;
 constexpr QRgb lowPowerColour = 0xFF1D93FF;
 constexpr QRgb sleepColour = 0xFFBABABA;
@@ -289,7 +309,7 @@ void TestPieChart::pointerOverTheRingSelects()
 {
     Localization::instance().switchLanguage(QStringLiteral("en"), false);
     QWidget window;
-    window.resize(1206, 720);
+    whiten(window);
     auto *chart = new PieChartWidget(workmod(60, 30, 10), &window);
     chart->setGeometry(0, 0, 600, 200);
     window.show();
@@ -302,6 +322,9 @@ void TestPieChart::pointerOverTheRingSelects()
     QCOMPARE(chart->state().selectedIndex, 1);
     QCOMPARE(chart->accessibleName(), QStringLiteral("30% Low power"));
     QVERIFY(chart->sections()[1].selected);
+    if (!qEnvironmentVariableIsEmpty("ZORVEK_SHOT_DIR"))
+        QTest::qWait(200); // the picture shows the section grown
+    saveShot(window, QRect(0, 0, 600, 200), QStringLiteral("pie_selected.png"));
 
     QTest::mouseMove(chart, centre.toPoint()); // the hole
     QCOMPARE(chart->state().selectedIndex, -1);
@@ -317,7 +340,7 @@ void TestPieChart::legendColumnsOnScreen()
 {
     Localization::instance().switchLanguage(QStringLiteral("zh"), false);
     QWidget window;
-    window.resize(1206, 720);
+    whiten(window);
     auto *chart = new PieChartWidget(workmod(40, 10, 5, numberedLevels(4)), &window);
     chart->setGeometry(10, 10, 560, 200);
     window.show();
@@ -333,11 +356,7 @@ void TestPieChart::legendColumnsOnScreen()
     QVERIFY(indicators[5]->x() > indicators[0]->x() + indicators[0]->width() / 2);
     QCOMPARE(indicators[5]->color(), PieChartWidgetState::palette()[5]);
 
-    const QString shots = qEnvironmentVariable("ZORVEK_SHOT_DIR");
-    const QPixmap shot = window.grab(QRect(0, 0, 600, 240));
-    QVERIFY(!shot.isNull());
-    if (!shots.isEmpty())
-        QVERIFY(shot.save(shots + QStringLiteral("/pie_two_columns.png")));
+    saveShot(window, QRect(0, 0, 600, 240), QStringLiteral("pie_two_columns.png"));
 }
 
 QTEST_MAIN(TestPieChart)

@@ -101,10 +101,14 @@ LineChartPlot::LineChartPlot(LineChartSample12State *state, bool isChinese, QWid
 {
     setObjectName(QStringLiteral("lineChartPlot"));
     setMouseTracking(true);
-    QStringList names;
-    for (const LineSeriesStyle &style : lineSeriesStyles(state->isHashrate()))
-        names << lz(QLatin1String(style.labelKey));
-    setAccessibleName(names.join(QStringLiteral(", ")));
+    const auto name = [this] {
+        QStringList names;
+        for (const LineSeriesStyle &style : lineSeriesStyles(m_state->isHashrate()))
+            names << lz(QLatin1String(style.labelKey));
+        setAccessibleName(names.join(QStringLiteral(", ")));
+    };
+    name();
+    connect(&Localization::instance(), &Localization::languageChanged, this, name);
 }
 
 bool LineChartPlot::isPriceLine(int line) const

@@ -158,11 +158,14 @@ void PieChartWidget::rebuildLegend()
     auto *row = new QHBoxLayout(m_legend);
     row->setContentsMargins(qRound(m_layout.legendLeftMargin), qRound(m_layout.legendTopMargin), 0, 0);
     row->setSpacing(0);
+    // The legend does not scroll: entries below its bottom edge would never show, so none are made.
+    const int entryHeight = qMax(10, QFontMetrics(Indicator(Qt::black, QString()).font()).height()) + 8;
+    const int room = qMax(1, int((m_layout.legendRect.height() - m_layout.legendTopMargin) / entryHeight) + 1);
     for (const QList<HomeWorkmodScan> &entries : m_state.legendColumns()) {
         auto *column = new QVBoxLayout;
         column->setContentsMargins(0, 4, 0, 0);
         column->setSpacing(8);
-        for (const HomeWorkmodScan &slice : entries) {
+        for (const HomeWorkmodScan &slice : entries.mid(0, room)) {
             auto *indicator = new Indicator(slice.color, slice.hz, 10, 20, m_legend);
             indicator->setObjectName(QStringLiteral("pieChartIndicator"));
             column->addWidget(indicator);
