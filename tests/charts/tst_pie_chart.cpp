@@ -357,6 +357,16 @@ void TestPieChart::legendColumnsOnScreen()
     QCOMPARE(indicators[5]->color(), PieChartWidgetState::palette()[5]);
 
     saveShot(window, QRect(0, 0, 600, 240), QStringLiteral("pie_two_columns.png"));
+
+    // A language switch relabels the legend; a window resize lays the chart out anew.
+    Localization::instance().switchLanguage(QStringLiteral("en"), false);
+    names.clear();
+    for (const Indicator *indicator : chart->findChildren<Indicator *>(QStringLiteral("pieChartIndicator")))
+        names << indicator->accessibleName();
+    QCOMPARE(names, (QStringList{"Normal", "Low power", "Sleep", "1 Level", "2 Level", "3 Level", "4 Level"}));
+    window.resize(1000, 900);
+    QCOMPARE(chart->chartLayout().ringBox, QRectF(30, chart->chartLayout().ringBox.top(), 0.21 * 900, 0.21 * 900));
+    QCOMPARE(chart->sections().constFirst().innerRadius, 0.07 * 900);
 }
 
 QTEST_MAIN(TestPieChart)

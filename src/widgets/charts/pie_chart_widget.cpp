@@ -144,13 +144,11 @@ void PieChartWidget::rebuild()
 void PieChartWidget::rebuildLegend()
 {
     m_legend->setGeometry(m_layout.legendRect.toAlignedRect());
-    // Entries are made anew only when what they show changed, not for every pointer move.
-    int signature = int(qHashMulti(0, m_layout.legendLeftMargin, m_layout.legendTopMargin));
-    for (const HomeWorkmodScan &slice : m_state.slices)
-        signature = int(qHashMulti(uint(signature), slice.hz, slice.color.rgba(), slice.per));
-    if (signature == m_legendSignature && m_legend->layout())
+    const QList<QList<HomeWorkmodScan>> columns = m_state.legendColumns();
+    const LegendShown shown{columns, m_layout.legendRect.height(), m_layout.legendLeftMargin, m_layout.legendTopMargin};
+    if (shown == m_legendShown && m_legend->layout())
         return;
-    m_legendSignature = signature;
+    m_legendShown = shown;
 
     delete m_legend->layout();
     for (QWidget *child : m_legend->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -159,9 +157,11 @@ void PieChartWidget::rebuildLegend()
     row->setContentsMargins(qRound(m_layout.legendLeftMargin), qRound(m_layout.legendTopMargin), 0, 0);
     row->setSpacing(0);
     // The legend does not scroll: entries below its bottom edge would never show, so none are made.
-    const int entryHeight = qMax(10, QFontMetrics(Indicator(Qt::black, QString()).font()).height()) + 8;
+    QFont entryFont = font();
+    entryFont.setPixelSize(12);
+    const int entryHeight = qMax(10, QFontMetrics(entryFont).height()) + 8;
     const int room = qMax(1, int((m_layout.legendRect.height() - m_layout.legendTopMargin) / entryHeight) + 1);
-    for (const QList<HomeWorkmodScan> &entries : m_state.legendColumns()) {
+    for (const QList<HomeWorkmodScan> &entries : columns) {
         auto *column = new QVBoxLayout;
         column->setContentsMargins(0, 4, 0, 0);
         column->setSpacing(8);

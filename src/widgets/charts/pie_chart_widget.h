@@ -57,5 +57,15 @@ private:
     QVariantAnimation m_animation;
     QWidget *m_legend = nullptr;
     QPointer<QWidget> m_watchedWindow;
-    int m_legendSignature = -1;
+    // What the legend entries were made for; they are made anew only when it changes, not for
+    // every pointer move.
+    struct LegendShown
+    {
+        QList<QList<HomeWorkmodScan>> columns;
+        double height = 0;
+        double leftMargin = 0;
+        double topMargin = 0;
+        friend bool operator==(const LegendShown &, const LegendShown &) = default;
+    };
+    LegendShown m_legendShown;
 };
