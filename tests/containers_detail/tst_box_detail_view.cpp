@@ -62,6 +62,7 @@ private Q_SLOTS:
     void refreshClosesItsLoadingDialog_data();
     void refreshClosesItsLoadingDialog();
     void closingDuringRefreshClosesItsLoadingDialog();
+    void storeTakesTheTargetAndTheReloadShowsIt();
     void targetChangeIsConfirmedThenSent_data();
     void targetChangeIsConfirmedThenSent();
     void dismissedConfirmationSendsNothing_data();
@@ -185,6 +186,36 @@ void TestBoxDetailView::closingDuringRefreshClosesItsLoadingDialog()
     delete f.view;
     f.view = nullptr;
     QVERIFY(DetailFixture::waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+}
+
+void TestBoxDetailView::storeTakesTheTargetAndTheReloadShowsIt()
+{
+    DetailFixture f;
+    // A container of the seeded store that allows remote setting on both circuits.
+    QString id;
+    for (const json &row : f.server().data().boxes().rows(DetailFixture::siteId)) {
+        const auto stored = f.server().data().boxes().details(DetailFixture::siteId, row["id"].get<qint64>());
+        if (stored && stored->value("running_mode", 0) == 1 && stored->value("B_running_mode", 0) == 1) {
+            id = QString::number(row["id"].get<qint64>());
+            break;
+        }
+    }
+    QVERIFY(!id.isEmpty());
+    f.view->showBox(QString::number(DetailFixture::siteId), id);
+    QVERIFY(DetailFixture::waitUntil([&] { return f.view->boxDetails().has_value(); }));
+    QVERIFY(f.view->selector(BoxBoard::Both)->isEnabled());
+
+    DetailFixture::pickItem(f.view->selector(BoxBoard::Both), 8);
+    DialogFrame *confirm = nullptr;
+    QVERIFY(DetailFixture::waitUntil([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+    QVERIFY(DetailFixture::waitUntil([&] { return f.view->tempA() == u"33" && f.view->tempB() == u"33"; }));
+    QCOMPARE(recordedBodies(f.server(), DetailFixture::settempPath()),
+             QStringList{QStringLiteral(R"({"id":%1,"temp":33,"board":"both"})").arg(id)});
+    QCOMPARE(f.view->selector(BoxBoard::A)->currentText(), QStringLiteral("33℃"));
+    QCOMPARE(f.view->selector(BoxBoard::B)->currentText(), QStringLiteral("33℃"));
+    QCOMPARE(f.view->selector(BoxBoard::Both)->currentText(), QStringLiteral("33℃"));
+    QVERIFY(DetailFixture::toastTexts(InfoToast::Kind::Success).contains(QStringLiteral("调整成功!")));
 }
 
 void TestBoxDetailView::targetChangeIsConfirmedThenSent_data()
