@@ -121,16 +121,11 @@ bool AppImages::exists(const QString &name)
 
 QSizeF AppImages::defaultSize(const QString &name)
 {
-    static QHash<QString, QSizeF> cache;
-    if (auto it = cache.constFind(name); it != cache.constEnd())
-        return *it;
     const QString source = sourcePath(name);
     if (!QFileInfo::exists(source))
         return {};
-    QSvgRenderer renderer(source);
-    const QSizeF size = renderer.isValid() ? renderer.viewBoxF().size() : QSizeF();
-    cache.insert(name, size);
-    return size;
+    const QSvgRenderer *renderer = parsed(source);
+    return renderer ? renderer->viewBoxF().size() : QSizeF();
 }
 
 QPixmap AppImages::pixmap(const QString &name, const QSize &size)
