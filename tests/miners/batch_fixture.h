@@ -7,7 +7,7 @@
 #include "info_toast/info_toast.h"
 #include "miner_data.h"
 #include "models/miner_list_page_items.h"
-#include "pages/mm_moniter_batch.h"
+#include "pages/miners/mm_moniter_batch.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "test_support.h"

@@ -8,13 +8,12 @@
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "info_toast/info_toast.h"
+#include "list_page/list_page_support.h"
 #include "miner_data.h"
 #include "models/miner_list_page_items.h"
 #include "pages/left_menu.h"
-#include "pages/list_page_support.h"
-#include "pages/mm_moniter_page.h"
-#include "pages/mm_moniter_page_state.h"
-#include "pages/mm_moniter_page_widgets.h"
+#include "pages/miners/mm_moniter_page.h"
+#include "pages/miners/mm_moniter_page_state.h"
 #include "pages/navigation_page.h"
 #include "router/app_router.h"
 #include "services/storage.h"
@@ -23,6 +22,7 @@
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "utils/warn_util.h"
+#include "widgets/pill_button.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // The batch operations on the real miners page: rows selected in its table, its filter, its reload.
 #include "miners_fixture.h"
 
-#include "pages/mm_moniter_batch.h"
+#include "pages/miners/mm_moniter_batch.h"
 #include "widgets/dialog_helper.h"
 
 #include <QAbstractItemView>

@@ -220,11 +220,11 @@ void TestMinersCells::unreadableTimesShowEmpty()
 {
     useLanguage(QStringLiteral("zh"));
     MmMoniterPageState *state = MinersFixture::state();
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral(" Runtime")), QStringLiteral("12h")).text, QString());
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral(" Runtime")), QString()).text, QString());
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral("Updated_at")), QStringLiteral("2026-02-30T10:00:00")).text,
+    QCOMPARE(state->buildTableCell(QStringLiteral("yunxingshichang"), QStringLiteral("12h")).text, QString());
+    QCOMPARE(state->buildTableCell(QStringLiteral("yunxingshichang"), QString()).text, QString());
+    QCOMPARE(state->buildTableCell(QStringLiteral("gengxinshijian"), QStringLiteral("2026-02-30T10:00:00")).text,
              QString());
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral("Updated_at")), QString()).text, QString());
+    QCOMPARE(state->buildTableCell(QStringLiteral("gengxinshijian"), QString()).text, QString());
 }
 
 void TestMinersCells::copyIconCopiesTheShownText()

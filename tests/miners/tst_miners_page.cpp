@@ -57,7 +57,7 @@ void TestMinersPage::openingSendsTheFourRequestsAndBuildsThePage()
     QCOMPARE(state->chipList.first()->key, QStringLiteral("onshelf"));
     QCOMPARE(state->chipList.at(12)->key, QStringLiteral("scanlow_power"));
     QCOMPARE(state->chipList.last()->key, QStringLiteral("pool_fault"));
-    QCOMPARE(state->label, QStringLiteral("onshelf"));
+    QCOMPARE(state->filter.label, QStringLiteral("onshelf"));
     PillButton *onShelf = f.chip(QStringLiteral("onshelf"));
     QVERIFY(onShelf);
     QCOMPARE(onShelf->text(), QStringLiteral("架上 %1").arg(counts["onshelf"].get<qint64>()));
@@ -110,7 +110,7 @@ void TestMinersPage::chipClicksReloadWithTheirFilter()
     QVERIFY(f.settle());
     QCOMPARE(f.bodies(f.listPath()).last(),
              QStringLiteral(R"({"page":1,"page_size":100,"filter":{"label":"offline","source":"miner"}})"));
-    QCOMPARE(page->state()->label, QStringLiteral("offline"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("offline"));
     // The chip shows the list reply's own count of its category.
     const qint64 offline = page->state()->totalCount();
     QCOMPARE(f.chip(QStringLiteral("offline"))->text(), QStringLiteral("掉线 %1").arg(offline));
@@ -150,14 +150,14 @@ void TestMinersPage::chipClicksWithinTwoSecondsAreIgnored()
     f.clockMs += 500; // exactly 2 s after the acted-on click
     f.click(f.chip(QStringLiteral("fault")));
     QCoreApplication::processEvents();
-    QCOMPARE(page->state()->label, QStringLiteral("online"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("online"));
     QCOMPARE(listRequests(), before + 1);
 
     f.clockMs += 500; // 2.5 s after it
     f.click(f.chip(QStringLiteral("fault")));
     QVERIFY(f.settle());
     QCOMPARE(listRequests(), before + 2);
-    QCOMPARE(page->state()->label, QStringLiteral("fault"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("fault"));
 }
 
 void TestMinersPage::tagRemovalAndClearReloadPageOne()
@@ -170,13 +170,13 @@ void TestMinersPage::tagRemovalAndClearReloadPageOne()
     QVERIFY(f.settle());
 
     // What the header tools write for a search, a value filter and a sort.
-    state->search["ip"] = "10.";
-    state->selector["network"] = json::array({"s"});
-    state->selector["work_mode"] = json::array({"0", 21.5});
+    state->filter.search["ip"] = "10.";
+    state->filter.selector["network"] = json::array({"s"});
+    state->filter.selector["work_mode"] = json::array({"0", 21.5});
     state->filterTags = {QStringLiteral("IP,ip"), QStringLiteral("网络状态,network"),
                          QStringLiteral("工作模式,work_mode")};
-    state->sortKey = QStringLiteral("rate_5s");
-    state->sortDesc = true;
+    state->filter.sortKey = QStringLiteral("rate_5s");
+    state->filter.sortDesc = true;
     state->reloadFirstPage();
     QVERIFY(f.settle());
     QCOMPARE(f.bodies(f.listPath()).last(),
@@ -209,6 +209,8 @@ void TestMinersPage::tagRemovalAndClearReloadPageOne()
                             R"("search":{"ip":"10."},"selector":{"work_mode":["0",21.5]},)"
                             R"("label":"online","source":"miner"}})"));
     QCOMPARE(state->filterTags, (QStringList{QStringLiteral("IP,ip"), QStringLiteral("工作模式,work_mode")}));
+    // The tag goes once its own click has been handled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!page->findChild<PillButton *>(QStringLiteral("filterTag_network")));
 
     // Clear keeps the chip and the sort.
@@ -294,8 +296,8 @@ void TestMinersPage::pageKeyReloadRule()
     QVERIFY(f.settle());
     QCOMPARE(state->rowList()->size(), 200);
     // What the header tools leave behind.
-    state->sortKey = QStringLiteral("ip");
-    state->search["sn"] = "SN";
+    state->filter.sortKey = QStringLiteral("ip");
+    state->filter.search["sn"] = "SN";
     state->filterTags = {QStringLiteral("整机SN,sn")};
 
     f.server().clearRequests();
@@ -314,10 +316,10 @@ void TestMinersPage::pageKeyReloadRule()
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/anggregation/101")).size(), 1);
     QCOMPARE(f.server().requestsTo(QStringLiteral("poolsubaccount/list/all/101")).size(), 1);
     QVERIFY(state->filterTags.isEmpty());
-    QVERIFY(state->search.empty());
+    QVERIFY(state->filter.search.empty());
     QCOMPARE(state->rowList()->size(), 100);
-    QCOMPARE(state->label, QStringLiteral("onshelf"));
-    QCOMPARE(state->sortKey, QStringLiteral("ip"));
+    QCOMPARE(state->filter.label, QStringLiteral("onshelf"));
+    QCOMPARE(state->filter.sortKey, QStringLiteral("ip"));
 }
 
 void TestMinersPage::overlappingReloadsDoNotMix()
@@ -356,7 +358,7 @@ void TestMinersPage::olderListReplyIsDropped()
     f.click(f.chip(QStringLiteral("online")));
     QVERIFY(f.waitRequests(f.listPath(), 3));
     QVERIFY(f.settle());
-    QCOMPARE(page->state()->label, QStringLiteral("online"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("online"));
     QCOMPARE(page->state()->rowList()->size(), 100);
     for (const MinerListPageItemsPtr &row : *page->state()->rowList())
         QCOMPARE(row->network, QStringLiteral("s"));
@@ -394,7 +396,7 @@ void TestMinersPage::emptyReplyHidesTheGridOnly()
     MinersFixture f;
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
-    page->state()->search["sn"] = "no-such-serial";
+    page->state()->filter.search["sn"] = "no-such-serial";
     page->state()->filterTags = {QStringLiteral("整机SN,sn")};
     page->state()->reloadFirstPage();
     QVERIFY(f.settle());

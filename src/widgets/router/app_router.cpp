@@ -1,7 +1,7 @@
 #include "router/app_router.h"
 
 #include "app/window_shell.h"
-#include "pages/mm_moniter_page.h"
+#include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/tavro_domo.h"

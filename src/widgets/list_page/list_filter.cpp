@@ -1,4 +1,4 @@
-#include "pages/list_filter.h"
+#include "list_page/list_filter.h"
 
 bool ListFilter::isScanLabel() const
 {

@@ -21,7 +21,7 @@ class QPushButton;
 struct ListFilter;
 
 // The page's fields the header reads and writes. The page owns them and outlives the header.
-struct MmMoniterHeaderFields
+struct ListHeaderFields
 {
     QString *sortKey = nullptr;
     bool *sortDesc = nullptr;
@@ -35,18 +35,18 @@ struct MmMoniterHeaderFields
     const nlohmann::ordered_json *selectorOptions = nullptr;
 
     // The sort, searches and value filters of a filter object, with the page's tags and value lists.
-    static MmMoniterHeaderFields of(ListFilter &filter, QStringList &filterTags,
-                                    const nlohmann::ordered_json &selectorOptions);
+    static ListHeaderFields of(ListFilter &filter, QStringList &filterTags,
+                               const nlohmann::ordered_json &selectorOptions);
 };
 
 // The white pop-up of a header tool. It closes on a click outside it or on Escape and reports
 // its closing once, however it came about.
-class MmMoniterHeaderPopup : public QFrame
+class ListHeaderPopup : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit MmMoniterHeaderPopup(QWidget *window);
+    explicit ListHeaderPopup(QWidget *window);
 
     // Shows the pop-up against the pointer (in window coordinates) of the press that opened it:
     // its left edge 150 px left of the pointer (its right edge at the pointer in the window's right
@@ -65,16 +65,16 @@ private:
     bool m_reported = false;
 };
 
-class MmMoniterHeader : public QObject
+class ListHeaderTools : public QObject
 {
     Q_OBJECT
 
 public:
     // context: the widget whose window the pop-ups are placed in (the page). reload: loads page 1
     // again with the fields as they are now (and rebuilds the page).
-    MmMoniterHeader(const MmMoniterHeaderFields &fields, QWidget *context, std::function<void()> reload,
+    ListHeaderTools(const ListHeaderFields &fields, QWidget *context, std::function<void()> reload,
                     QObject *parent = nullptr);
-    ~MmMoniterHeader() override;
+    ~ListHeaderTools() override;
 
     // The header label of one column: its shown title, and its search, value-filter and sort keys
     // (empty: the column has no such tool).
@@ -88,21 +88,21 @@ public:
     void filterPressed(const QString &title, const QString &selectorKey, const TvPointerInfo &pointer);
 
     // The pop-up on screen, if any.
-    MmMoniterHeaderPopup *popup() const { return m_popup; }
+    ListHeaderPopup *popup() const { return m_popup; }
 
     static constexpr QRgb unsortableGrey = 0xFF999999;
 
 private:
     static bool opensPopup(const TvPointerInfo &pointer);
-    MmMoniterHeaderPopup *newPopup(const QString &objectName);
+    ListHeaderPopup *newPopup(const QString &objectName);
     void placePopup(const TvPointerInfo &pointer);
     void addTag(const QString &tag);
     void applySearch(const QString &title, const QString &searchKey, const QString &text);
     void applyFilter(const QString &title, const QString &selectorKey, const FilterValueList &snapshot,
                      const FilterValueList &pending);
 
-    MmMoniterHeaderFields m_fields;
+    ListHeaderFields m_fields;
     QPointer<QWidget> m_context;
     std::function<void()> m_reload;
-    QPointer<MmMoniterHeaderPopup> m_popup;
+    QPointer<ListHeaderPopup> m_popup;
 };

@@ -4,8 +4,8 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "pages/list_filter.h"
-#include "pages/mm_moniter_header.h"
+#include "list_page/list_filter.h"
+#include "list_page/list_header_tools.h"
 #include "test_support.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 #include "ui/app_images.h"
@@ -56,7 +56,7 @@ public:
         window.resize(1000, 500);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(20, 60, 20, 20);
-        header = new MmMoniterHeader(MmMoniterHeaderFields::of(filter, tags, options), &window, [this] {
+        header = new ListHeaderTools(ListHeaderFields::of(filter, tags, options), &window, [this] {
             bodies << QString::fromStdString(ListFilter::listBody(1, 100, filter).dump());
             grid->rebuild();
         });
@@ -124,7 +124,7 @@ public:
     }
 
     // Presses a tool icon with a button; returns the pop-up it opened, if any.
-    MmMoniterHeaderPopup *pressTool(const QString &title, const QString &name, Qt::MouseButton button = Qt::LeftButton)
+    ListHeaderPopup *pressTool(const QString &title, const QString &name, Qt::MouseButton button = Qt::LeftButton)
     {
         const int c = column(title);
         const QRect icon = iconRect(c, name);
@@ -132,11 +132,11 @@ public:
             return nullptr;
         pressPos = icon.center();
         QTest::mouseClick(grid->header()->viewport(), button, {}, pressPos);
-        return qobject_cast<MmMoniterHeaderPopup *>(QApplication::activePopupWidget());
+        return qobject_cast<ListHeaderPopup *>(QApplication::activePopupWidget());
     }
 
-    MmMoniterHeaderPopup *openSearch() { return pressTool(QStringLiteral("IP"), QStringLiteral("headerSearch_ip")); }
-    MmMoniterHeaderPopup *openFilter(const QString &title, const QString &key)
+    ListHeaderPopup *openSearch() { return pressTool(QStringLiteral("IP"), QStringLiteral("headerSearch_ip")); }
+    ListHeaderPopup *openFilter(const QString &title, const QString &key)
     {
         return pressTool(title, QStringLiteral("headerFilter_") + key);
     }
@@ -153,14 +153,14 @@ public:
     QStringList tags;
     json options = json::object();
     QStringList bodies;
-    MmMoniterHeader *header = nullptr;
+    ListHeaderTools *header = nullptr;
     TestGrid *grid = nullptr;
     QPoint pressPos;
 };
 
 } // namespace
 
-class TestMmMoniterHeader : public QObject
+class TestListHeaderTools : public QObject
 {
     Q_OBJECT
 
@@ -182,12 +182,12 @@ private:
     std::unique_ptr<TempStore> m_store;
 };
 
-void TestMmMoniterHeader::initTestCase()
+void TestListHeaderTools::initTestCase()
 {
     m_store = std::make_unique<TempStore>();
 }
 
-void TestMmMoniterHeader::titlesToolsAndArrow()
+void TestListHeaderTools::titlesToolsAndArrow()
 {
     HeaderFixture f;
     const QColor main = AppColor::main();
@@ -233,7 +233,7 @@ void TestMmMoniterHeader::titlesToolsAndArrow()
     f.grid->grab().save(QStringLiteral("/tmp/header-grid.png"));
 }
 
-void TestMmMoniterHeader::sortCycle()
+void TestListHeaderTools::sortCycle()
 {
     HeaderFixture f;
     const int rate = f.column(QStringLiteral("实时算力"));
@@ -262,7 +262,7 @@ void TestMmMoniterHeader::sortCycle()
     QVERIFY(!f.filter.sortDesc);
 }
 
-void TestMmMoniterHeader::descendingSortClearedByAnyTitle()
+void TestListHeaderTools::descendingSortClearedByAnyTitle()
 {
     HeaderFixture f;
     f.filter.sortKey = QStringLiteral("ip");
@@ -280,10 +280,10 @@ void TestMmMoniterHeader::descendingSortClearedByAnyTitle()
     QCOMPARE(f.bodies.size(), 2);
 }
 
-void TestMmMoniterHeader::searchPopup()
+void TestListHeaderTools::searchPopup()
 {
     HeaderFixture f;
-    MmMoniterHeaderPopup *popup = f.openSearch();
+    ListHeaderPopup *popup = f.openSearch();
     QVERIFY(popup);
     QCOMPARE(popup->objectName(), QStringLiteral("headerSearchPopup"));
     auto *field = popup->findChild<QLineEdit *>(QStringLiteral("headerSearchField"));
@@ -330,7 +330,7 @@ void TestMmMoniterHeader::searchPopup()
     QCOMPARE(f.filter.search.dump(), std::string(R"({"ip":"10.1"})"));
 }
 
-void TestMmMoniterHeader::toolsOpenOnlyOnPrimaryMousePress_data()
+void TestListHeaderTools::toolsOpenOnlyOnPrimaryMousePress_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("mouse");
@@ -341,7 +341,7 @@ void TestMmMoniterHeader::toolsOpenOnlyOnPrimaryMousePress_data()
     QTest::newRow("touch") << int(Qt::LeftButton) << false << false;
 }
 
-void TestMmMoniterHeader::toolsOpenOnlyOnPrimaryMousePress()
+void TestListHeaderTools::toolsOpenOnlyOnPrimaryMousePress()
 {
     QFETCH(int, button);
     QFETCH(bool, mouse);
@@ -373,12 +373,12 @@ void TestMmMoniterHeader::toolsOpenOnlyOnPrimaryMousePress()
     QVERIFY(f.bodies.isEmpty());
 }
 
-void TestMmMoniterHeader::popupPlacement()
+void TestListHeaderTools::popupPlacement()
 {
     HeaderFixture f;
     f.options = json{{"pool1_account", json::array({"w1", "w2"})}};
     // Left half of the window: the pop-up's left edge 150 px left of the pointer, its top 22 px above.
-    MmMoniterHeaderPopup *popup = f.openSearch();
+    ListHeaderPopup *popup = f.openSearch();
     QVERIFY(popup);
     const QPoint at = f.grid->header()->viewport()->mapTo(&f.window, f.pressPos);
     const QPoint origin = f.window.mapToGlobal(QPoint(0, 0));
@@ -411,7 +411,7 @@ void TestMmMoniterHeader::popupPlacement()
     HeaderFixture::escape(popup);
 }
 
-void TestMmMoniterHeader::valueFilterWaitsForTheValueLists()
+void TestListHeaderTools::valueFilterWaitsForTheValueLists()
 {
     HeaderFixture f;
     // Value lists not loaded (or failed): the filter icon does nothing.
@@ -419,14 +419,14 @@ void TestMmMoniterHeader::valueFilterWaitsForTheValueLists()
     QVERIFY(f.bodies.isEmpty());
 }
 
-void TestMmMoniterHeader::valueFilterComparedOnDismissal()
+void TestListHeaderTools::valueFilterComparedOnDismissal()
 {
     HeaderFixture f;
     f.options = json{{"network", json::array({"s", "f"})}, {"work_mode", json::array({0, 1, 21.5, "30"})}};
     const QString modeTitle = QStringLiteral("工作模式");
 
     // Opened and dismissed unchanged: nothing loads, nothing is stored.
-    MmMoniterHeaderPopup *popup = f.openFilter(modeTitle, QStringLiteral("work_mode"));
+    ListHeaderPopup *popup = f.openFilter(modeTitle, QStringLiteral("work_mode"));
     QVERIFY(popup);
     QCOMPARE(HeaderFixture::box(popup, QStringLiteral("filterValue_2"))->text(), QStringLiteral("21.5档"));
     HeaderFixture::escape(popup);
@@ -497,12 +497,12 @@ void TestMmMoniterHeader::valueFilterComparedOnDismissal()
     QCOMPARE(f.tags, QStringList{QStringLiteral("网络状态,network")});
 }
 
-void TestMmMoniterHeader::valueFilterWithoutOptions()
+void TestListHeaderTools::valueFilterWithoutOptions()
 {
     HeaderFixture f;
     f.options = json{{"network", json::array({"s"})}};
     // A column the value lists lack: only the "All" box, and nothing to choose.
-    MmMoniterHeaderPopup *popup = f.openFilter(QStringLiteral("工作模式"), QStringLiteral("work_mode"));
+    ListHeaderPopup *popup = f.openFilter(QStringLiteral("工作模式"), QStringLiteral("work_mode"));
     QVERIFY(popup);
     QVERIFY(HeaderFixture::box(popup, QStringLiteral("filterAll")));
     QVERIFY(!HeaderFixture::box(popup, QStringLiteral("filterValue_0")));
@@ -512,11 +512,11 @@ void TestMmMoniterHeader::valueFilterWithoutOptions()
     QVERIFY(f.bodies.isEmpty());
 }
 
-void TestMmMoniterHeader::clickOutsideDismisses()
+void TestListHeaderTools::clickOutsideDismisses()
 {
     HeaderFixture f;
     f.options = json{{"network", json::array({"s", "f"})}};
-    MmMoniterHeaderPopup *popup = f.openFilter(QStringLiteral("网络状态"), QStringLiteral("network"));
+    ListHeaderPopup *popup = f.openFilter(QStringLiteral("网络状态"), QStringLiteral("network"));
     QVERIFY(popup);
     HeaderFixture::tick(HeaderFixture::box(popup, QStringLiteral("filterValue_1")));
     // A click on the window outside the pop-up closes it, and the choice is applied.
@@ -526,5 +526,5 @@ void TestMmMoniterHeader::clickOutsideDismisses()
              QStringList{R"({"page":1,"page_size":100,"filter":{"selector":{"network":["f"]},"source":"miner"}})"});
 }
 
-QTEST_MAIN(TestMmMoniterHeader)
-#include "tst_mm_moniter_header.moc"
+QTEST_MAIN(TestListHeaderTools)
+#include "tst_list_header_tools.moc"

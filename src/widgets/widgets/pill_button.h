@@ -1,6 +1,6 @@
 #pragma once
 
-// The small controls of the miners page: counter chips, filter tags, the Clear and tool buttons.
+// The rounded button of the list pages: counter chips, filter tags, the Clear and tool buttons.
 
 #include "ui/flow_layout.h"
 

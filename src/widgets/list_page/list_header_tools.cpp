@@ -1,7 +1,7 @@
-#include "pages/mm_moniter_header.h"
+#include "list_page/list_header_tools.h"
 
 #include "app/app_color.h"
-#include "pages/list_filter.h"
+#include "list_page/list_filter.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 #include "ui/app_images.h"
 
@@ -51,10 +51,10 @@ QString tagOf(const QString &title, const QString &key)
 
 } // namespace
 
-MmMoniterHeaderFields MmMoniterHeaderFields::of(ListFilter &filter, QStringList &filterTags,
-                                                const nlohmann::ordered_json &selectorOptions)
+ListHeaderFields ListHeaderFields::of(ListFilter &filter, QStringList &filterTags,
+                                      const nlohmann::ordered_json &selectorOptions)
 {
-    MmMoniterHeaderFields fields;
+    ListHeaderFields fields;
     fields.sortKey = &filter.sortKey;
     fields.sortDesc = &filter.sortDesc;
     fields.search = &filter.search;
@@ -66,13 +66,13 @@ MmMoniterHeaderFields MmMoniterHeaderFields::of(ListFilter &filter, QStringList 
 
 // ---------------------------------------------------------------------------------------------
 
-MmMoniterHeaderPopup::MmMoniterHeaderPopup(QWidget *window) : QFrame(window, Qt::Popup | Qt::FramelessWindowHint)
+ListHeaderPopup::ListHeaderPopup(QWidget *window) : QFrame(window, Qt::Popup | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("MmMoniterHeaderPopup { background: white; border: 1px solid #E3E3E3; }"));
+    setStyleSheet(QStringLiteral("ListHeaderPopup { background: white; border: 1px solid #E3E3E3; }"));
 }
 
-void MmMoniterHeaderPopup::openAt(const QPoint &windowPos, const QPoint &windowOrigin, const QSize &windowSize)
+void ListHeaderPopup::openAt(const QPoint &windowPos, const QPoint &windowOrigin, const QSize &windowSize)
 {
     adjustSize();
     const QSize own = size();
@@ -87,7 +87,7 @@ void MmMoniterHeaderPopup::openAt(const QPoint &windowPos, const QPoint &windowO
     show();
 }
 
-void MmMoniterHeaderPopup::hideEvent(QHideEvent *event)
+void ListHeaderPopup::hideEvent(QHideEvent *event)
 {
     QFrame::hideEvent(event);
     if (!m_reported) {
@@ -98,7 +98,7 @@ void MmMoniterHeaderPopup::hideEvent(QHideEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-MmMoniterHeader::MmMoniterHeader(const MmMoniterHeaderFields &fields, QWidget *context, std::function<void()> reload,
+ListHeaderTools::ListHeaderTools(const ListHeaderFields &fields, QWidget *context, std::function<void()> reload,
                                  QObject *parent)
     : QObject(parent), m_fields(fields), m_context(context), m_reload(std::move(reload))
 {
@@ -106,7 +106,7 @@ MmMoniterHeader::MmMoniterHeader(const MmMoniterHeaderFields &fields, QWidget *c
              m_fields.selectorOptions);
 }
 
-MmMoniterHeader::~MmMoniterHeader()
+ListHeaderTools::~ListHeaderTools()
 {
     // A pop-up left open must not act on fields that are going away.
     if (m_popup) {
@@ -115,7 +115,7 @@ MmMoniterHeader::~MmMoniterHeader()
     }
 }
 
-TvCellContent MmMoniterHeader::buildTableHeader(const QString &title, const QString &search, const QString &selector,
+TvCellContent ListHeaderTools::buildTableHeader(const QString &title, const QString &search, const QString &selector,
                                                 const QString &sortKey)
 {
     TvCellContent content;
@@ -124,7 +124,7 @@ TvCellContent MmMoniterHeader::buildTableHeader(const QString &title, const QStr
     content.alignment = Qt::AlignCenter;
     // The colour tells which columns can be sorted, not how they are sorted now.
     content.textColor = sortKey.isEmpty() ? QColor::fromRgba(unsortableGrey) : AppColor::main();
-    const QPointer<MmMoniterHeader> self(this);
+    const QPointer<ListHeaderTools> self(this);
 
     const bool sorted = !sortKey.isEmpty() && sortKey == *m_fields.sortKey;
     if (sorted) {
@@ -176,7 +176,7 @@ TvCellContent MmMoniterHeader::buildTableHeader(const QString &title, const QStr
     return content;
 }
 
-void MmMoniterHeader::sortTapped(const QString &columnSortKey)
+void ListHeaderTools::sortTapped(const QString &columnSortKey)
 {
     if (columnSortKey.isEmpty())
         return;
@@ -194,22 +194,22 @@ void MmMoniterHeader::sortTapped(const QString &columnSortKey)
         m_reload();
 }
 
-bool MmMoniterHeader::opensPopup(const TvPointerInfo &pointer)
+bool ListHeaderTools::opensPopup(const TvPointerInfo &pointer)
 {
     return pointer.isMouse && pointer.button == Qt::LeftButton;
 }
 
-MmMoniterHeaderPopup *MmMoniterHeader::newPopup(const QString &objectName)
+ListHeaderPopup *ListHeaderTools::newPopup(const QString &objectName)
 {
     if (m_popup)
         m_popup->close();
-    auto *popup = new MmMoniterHeaderPopup(m_context ? m_context->window() : nullptr);
+    auto *popup = new ListHeaderPopup(m_context ? m_context->window() : nullptr);
     popup->setObjectName(objectName);
     m_popup = popup;
     return popup;
 }
 
-void MmMoniterHeader::placePopup(const TvPointerInfo &pointer)
+void ListHeaderTools::placePopup(const TvPointerInfo &pointer)
 {
     QSize windowSize;
     if (m_context)
@@ -219,17 +219,17 @@ void MmMoniterHeader::placePopup(const TvPointerInfo &pointer)
     m_popup->openAt(pointer.windowPos, pointer.globalPos - pointer.windowPos, windowSize);
 }
 
-void MmMoniterHeader::searchPressed(const QString &title, const QString &searchKey, const TvPointerInfo &pointer)
+void ListHeaderTools::searchPressed(const QString &title, const QString &searchKey, const TvPointerInfo &pointer)
 {
     if (!opensPopup(pointer) || searchKey.isEmpty())
         return;
-    MmMoniterHeaderPopup *popup = newPopup(QStringLiteral("headerSearchPopup"));
+    ListHeaderPopup *popup = newPopup(QStringLiteral("headerSearchPopup"));
     const QColor main = AppColor::main();
 
     auto *outer = new QVBoxLayout(popup);
     outer->setContentsMargins(1, popupPaddingV, 1, popupPaddingV);
     auto *item = new QWidget(popup);
-    item->setFixedHeight(MmMoniterHeaderPopup::itemHeight);
+    item->setFixedHeight(ListHeaderPopup::itemHeight);
     outer->addWidget(item);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(itemPaddingH, 0, itemPaddingH, 0);
@@ -278,7 +278,7 @@ void MmMoniterHeader::searchPressed(const QString &title, const QString &searchK
     // The text typed since the pop-up opened; a column's earlier search is not shown again.
     auto pending = std::make_shared<QString>();
     connect(field, &QLineEdit::textChanged, popup, [pending](const QString &text) { *pending = text; });
-    const QPointer<MmMoniterHeader> self(this);
+    const QPointer<ListHeaderTools> self(this);
     const auto submit = [self, popup, pending, title, searchKey] {
         if (!self || pending->isEmpty())
             return;
@@ -293,7 +293,7 @@ void MmMoniterHeader::searchPressed(const QString &title, const QString &searchK
     field->setFocus(Qt::PopupFocusReason);
 }
 
-void MmMoniterHeader::filterPressed(const QString &title, const QString &selectorKey, const TvPointerInfo &pointer)
+void ListHeaderTools::filterPressed(const QString &title, const QString &selectorKey, const TvPointerInfo &pointer)
 {
     if (!opensPopup(pointer) || selectorKey.isEmpty())
         return;
@@ -306,7 +306,7 @@ void MmMoniterHeader::filterPressed(const QString &title, const QString &selecto
     const FilterValueList snapshot = chosen ? valuesOf(*chosen) : FilterValueList();
     auto pending = std::make_shared<FilterValueList>(snapshot);
 
-    MmMoniterHeaderPopup *popup = newPopup(QStringLiteral("headerFilterPopup"));
+    ListHeaderPopup *popup = newPopup(QStringLiteral("headerFilterPopup"));
     auto *outer = new QVBoxLayout(popup);
     outer->setContentsMargins(1, popupPaddingV, 1, popupPaddingV);
     // The list ticks a copy of the column's choice: the page's own values change only when the
@@ -338,25 +338,25 @@ void MmMoniterHeader::filterPressed(const QString &title, const QString &selecto
         scroll->setWidgetResizable(true);
         scroll->setWidget(list);
         scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(),
-                             qMax(MmMoniterHeaderPopup::itemHeight, room));
+                             qMax(ListHeaderPopup::itemHeight, room));
         outer->addWidget(scroll);
     }
 
-    const QPointer<MmMoniterHeader> self(this);
-    connect(popup, &MmMoniterHeaderPopup::dismissed, this, [self, title, selectorKey, snapshot, pending] {
+    const QPointer<ListHeaderTools> self(this);
+    connect(popup, &ListHeaderPopup::dismissed, this, [self, title, selectorKey, snapshot, pending] {
         if (self)
             self->applyFilter(title, selectorKey, snapshot, *pending);
     });
     placePopup(pointer);
 }
 
-void MmMoniterHeader::addTag(const QString &tag)
+void ListHeaderTools::addTag(const QString &tag)
 {
     if (!m_fields.filterTags->contains(tag))
         m_fields.filterTags->append(tag);
 }
 
-void MmMoniterHeader::applySearch(const QString &title, const QString &searchKey, const QString &text)
+void ListHeaderTools::applySearch(const QString &title, const QString &searchKey, const QString &text)
 {
     // The text goes out as typed, spaces included.
     (*m_fields.search)[searchKey.toStdString()] = text.toStdString();
@@ -365,7 +365,7 @@ void MmMoniterHeader::applySearch(const QString &title, const QString &searchKey
         m_reload();
 }
 
-void MmMoniterHeader::applyFilter(const QString &title, const QString &selectorKey, const FilterValueList &snapshot,
+void ListHeaderTools::applyFilter(const QString &title, const QString &selectorKey, const FilterValueList &snapshot,
                                   const FilterValueList &pending)
 {
     // Same values in the same order: nothing to load. A value unticked and ticked again moved to

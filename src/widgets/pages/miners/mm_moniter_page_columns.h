@@ -3,7 +3,8 @@
 // The fifty columns of the miners table: ids, widths, titles, header keys and what each column
 // hands to its cell.
 
-#include "pages/mm_moniter_page_cells.h"
+#include "pages/miners/mm_moniter_page_cells.h"
+#include "services/pref_keys.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@ class MinerListPageItems;
 namespace MmMoniterColumns {
 
 // The preferences key of the column order.
-inline const QString orderKey = QStringLiteral("list_my_def_Key");
+inline const QString &orderKey = PrefKeys::columnOrder;
 
 struct Column
 {

@@ -1,8 +1,9 @@
 // The miners table: its columns in the stored order, its header labels and its cells.
-#include "pages/mm_moniter_header.h"
-#include "pages/mm_moniter_page.h"
-#include "pages/mm_moniter_page_columns.h"
-#include "pages/mm_moniter_page_state.h"
+#include "list_page/list_cells.h"
+#include "list_page/list_header_tools.h"
+#include "pages/miners/mm_moniter_page.h"
+#include "pages/miners/mm_moniter_page_columns.h"
+#include "pages/miners/mm_moniter_page_state.h"
 
 #include "app/app_color.h"
 #include "app/even/event_bus.h"
@@ -26,12 +27,12 @@ void MmMoniterPageState::setTableUI()
             return self->buildTableHeader(column.shownTitle(), QString::fromLatin1(column.searchKey),
                                           QString::fromLatin1(column.selectorKey), QString::fromLatin1(column.sortKey));
         };
-        options.buildDisplay = [self, &column](QWidget *, const MinerListPageItemsPtr &row,
-                                               const TvItemsViewDisplayInfo &) {
+        options.buildDisplay = [self, &column, id = QString::fromLatin1(column.id)](
+                                   QWidget *, const MinerListPageItemsPtr &row, const TvItemsViewDisplayInfo &) {
             if (!self || !row)
                 return TvCellContent();
             const MmMoniterCells::CellInput input = column.value(*row);
-            return self->buildTableCell(column.shownTitle(), input.text, input.poolStatus, input.rateUnit);
+            return self->buildTableCell(id, input.text, input.poolStatus, input.rateUnit);
         };
         const QString id = QString::fromLatin1(column.id);
         byId.insert(
@@ -51,7 +52,7 @@ void MmMoniterPageState::setTableUI()
         if (const auto it = byId.constFind(id); it != byId.cend())
             columnDefs->append(*it);
     }
-    eventBus().fire(TavroTableEven{});
+    fireTableChanged();
 }
 
 TvCellContent MmMoniterPageState::buildTableHeader(const QString &title, const QString &searchKey,
@@ -60,38 +61,21 @@ TvCellContent MmMoniterPageState::buildTableHeader(const QString &title, const Q
     return header->buildTableHeader(title, searchKey, selectorKey, columnSortKey);
 }
 
-TvCellContent MmMoniterPageState::buildTableCell(const QString &title, const QString &text, const QString &poolStatus,
-                                                 const QString &rateUnit)
+TvCellContent MmMoniterPageState::buildTableCell(const QString &columnId, const QString &text,
+                                                 const QString &poolStatus, const QString &rateUnit)
 {
-    const MmMoniterCells::CellText shown = MmMoniterCells::format(title, text, poolStatus, isChinese);
-    TvCellContent content;
-    content.text = shown.text;
-    content.textColor = shown.color;
-    content.fontSize = 14;
-    content.wrap = true;
-    content.alignment = Qt::AlignCenter;
-    if (!rateUnit.isEmpty() && !shown.text.isEmpty()) {
-        content.unit = rateUnit;
-        content.unitColor = QColor(MmMoniterCells::unitColor);
-    }
-    const QPointer<MmMoniterPageState> self(this);
-    if (title != lz(QStringLiteral("No")) && !shown.text.isEmpty()) {
-        content.copyable = true;
-        content.copyText = shown.text;
-        content.copyIcon = QStringLiteral("images/copy_icon.png");
-        content.copyTint = AppColor::main();
-        content.onCopied = [self] {
-            if (self)
-                self->showToastCellText();
-        };
-    }
-    if (title == QLatin1String("IP")) {
+    const MmMoniterCells::CellText shown = MmMoniterCells::format(columnId, text, poolStatus, isChinese);
+    ListCells::CellOptions options;
+    options.color = shown.color;
+    options.unit = rateUnit;
+    options.copyable = columnId != QLatin1String("xuhao");
+    TvCellContent content = ListCells::plainCell(shown.text, pageWidget(), options);
+    if (columnId == QLatin1String("ip"))
         content.onDoubleTap = [ip = text](const TvPointerInfo &) { ListPageSupport::openMinerWebPage(ip); };
-    }
     return content;
 }
 
 void MmMoniterPageState::showToastCellText()
 {
-    ListPageSupport::showToastCellText(m_page);
+    ListPageSupport::showToastCellText(pageWidget());
 }

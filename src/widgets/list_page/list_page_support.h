@@ -5,6 +5,7 @@
 // the clock of the click debounce and the opening of a miner's own web page.
 
 #include "app/even/events.h"
+#include "net/load_generation.h"
 #include "net/response_info.h"
 #include "tv_items_view/tv_items_view_settings.h"
 
@@ -60,18 +61,6 @@ public:
 private:
     qint64 m_intervalMs;
     std::optional<qint64> m_last;
-};
-
-// Tells overlapping loads apart: each restart makes the replies of earlier requests stale.
-class LoadGeneration
-{
-public:
-    quint64 restart() { return ++m_value; }
-    quint64 current() const { return m_value; }
-    bool isCurrent(quint64 generation) const { return generation == m_value; }
-
-private:
-    quint64 m_value = 0;
 };
 
 // The paging of one list: the next page number, the rows of all pages loaded since the last

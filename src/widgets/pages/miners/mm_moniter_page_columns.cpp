@@ -1,4 +1,4 @@
-#include "pages/mm_moniter_page_columns.h"
+#include "pages/miners/mm_moniter_page_columns.h"
 
 #include "app/app_string.h"
 #include "app/localization.h"
@@ -11,8 +11,6 @@ namespace MmMoniterColumns {
 namespace {
 
 using MmMoniterCells::CellInput;
-using MmMoniterCells::intText;
-using MmMoniterCells::realText;
 using T = Column::Title;
 
 // The back end reports "-1" for a power it does not know.
@@ -48,23 +46,23 @@ const QList<Column> &all()
         {"kuangjileixing", 170, "矿机类型", T::Key, "Miner_Type", "miner_type", "", "miner_type", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.miner_type, {}, {}}; }},
         {"gongzuomoshi", 110, "工作模式", T::Key, "Work_Mode", "work_mode", "", "work_mode", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.work_mode, {}, {}}; }},
         {"guzhangleixing", 130, "故障类型", T::Key, "Fault_Type", "", "", "fault_type", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::faultTypeName(r.fault_type), {}, {}}; }},
-        {"shishisuanli", 130, "实时算力", T::Key, "Current_Hashrate", "rate_5s", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{realText(r.rate_5s), {}, r.rate_unit}; }},
-        {"30minsuanli", 130, "30min算力", T::ThirtyMinutes, "", "rate_30m", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{realText(r.rate_30m), {}, r.rate_unit}; }},
-        {"pingjunsuanli", 130, "平均算力", T::Key, "Average_Hashrate", "rate_avg", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{realText(r.rate_avg), {}, r.rate_unit}; }},
-        {"lilunsuanli", 170, "理论算力", T::Key, "Theoretical_Hashrate", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.rate_ideal), {}, r.rate_unit}; }},
+        {"shishisuanli", 130, "实时算力", T::Key, "Current_Hashrate", "rate_5s", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::realText(r.rate_5s), {}, r.rate_unit}; }},
+        {"30minsuanli", 130, "30min算力", T::ThirtyMinutes, "", "rate_30m", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::realText(r.rate_30m), {}, r.rate_unit}; }},
+        {"pingjunsuanli", 130, "平均算力", T::Key, "Average_Hashrate", "rate_avg", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::realText(r.rate_avg), {}, r.rate_unit}; }},
+        {"lilunsuanli", 170, "理论算力", T::Key, "Theoretical_Hashrate", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.rate_ideal), {}, r.rate_unit}; }},
         {"rukouwendu", 130, "入口温度", T::Key, "Inlet_Temperature", "inlet_temp", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.inlet_temp, {}, {}}; }},
         {"chukouwendu", 130, "出口温度", T::Key, "Outlet_Temperature", "outlet_temp", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.outlet_temp, {}, {}}; }},
-        {"yunxingshichang", 110, "运行时长", T::Key, " Runtime", "running_time", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.running_time), {}, {}}; }},
+        {"yunxingshichang", 110, "运行时长", T::Key, " Runtime", "running_time", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.running_time), {}, {}}; }},
         {"fengshanzhaungtai", 130, "风扇状态", T::Key, "Fan_Status", "", "", "fan_status", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.fan_status, {}, {}}; }},
-        {"fengshanshuliang", 130, "风扇数量", T::Key, "Number_of_Fans", "", "", "fan_num", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.fan_num), {}, {}}; }},
-        {"fengshan1zhuansu", 110, "风扇1转速", T::Key, "Fan_1_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.fan1_speed), {}, {}}; }},
-        {"fengshan2zhuansu", 110, "风扇2转速", T::Key, "Fan_2_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.fan2_speed), {}, {}}; }},
-        {"fengshan3zhuansu", 110, "风扇3转速", T::Key, "Fan_3_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.fan3_speed), {}, {}}; }},
-        {"fengshan4zhuansu", 110, "风扇4转速", T::Key, "Fan_4_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.fan4_speed), {}, {}}; }},
-        {"suanlibanshuliang", 210, "算力板数量", T::Key, "Number_of_Hashrate_Boards", "chain_num", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.chain_num), {}, {}}; }},
-        {"ban1xinpianshuliang", 110, "板1芯片数量", T::Key, "Board_1_Chip", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.chips1_num), {}, {}}; }},
-        {"ban2xinpianshuliang", 110, "板2芯片数量", T::Key, "Board_2_Chip", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.chips2_num), {}, {}}; }},
-        {"ban3xinpianshuliang", 110, "板3芯片数量", T::Key, "Board_3_Chip", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{intText(r.chips3_num), {}, {}}; }},
+        {"fengshanshuliang", 130, "风扇数量", T::Key, "Number_of_Fans", "", "", "fan_num", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.fan_num), {}, {}}; }},
+        {"fengshan1zhuansu", 110, "风扇1转速", T::Key, "Fan_1_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.fan1_speed), {}, {}}; }},
+        {"fengshan2zhuansu", 110, "风扇2转速", T::Key, "Fan_2_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.fan2_speed), {}, {}}; }},
+        {"fengshan3zhuansu", 110, "风扇3转速", T::Key, "Fan_3_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.fan3_speed), {}, {}}; }},
+        {"fengshan4zhuansu", 110, "风扇4转速", T::Key, "Fan_4_Speed", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.fan4_speed), {}, {}}; }},
+        {"suanlibanshuliang", 210, "算力板数量", T::Key, "Number_of_Hashrate_Boards", "chain_num", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.chain_num), {}, {}}; }},
+        {"ban1xinpianshuliang", 110, "板1芯片数量", T::Key, "Board_1_Chip", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.chips1_num), {}, {}}; }},
+        {"ban2xinpianshuliang", 110, "板2芯片数量", T::Key, "Board_2_Chip", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.chips2_num), {}, {}}; }},
+        {"ban3xinpianshuliang", 110, "板3芯片数量", T::Key, "Board_3_Chip", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::intText(r.chips3_num), {}, {}}; }},
         {"ban1pinlv", 130, "板1频率", T::Key, "Board_1_Frequency", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.freq1, {}, {}}; }},
         {"ban2pinlv", 130, "板2频率", T::Key, "Board_2_Frequency", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.freq2, {}, {}}; }},
         {"ban3pinlv", 130, "板3频率", T::Key, "Board_3_Frequency", "", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.freq3, {}, {}}; }},
@@ -84,7 +82,7 @@ const QList<Column> &all()
         {"kuangchi1zhuangtai", 110, "矿池1状态", T::Key, "Pool_1_Status", "", "", "pool1_status", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.pool1_status, {}, {}}; }},
         {"kuangchi2zhuangtai", 110, "矿池2状态", T::Key, "Pool_2_Status", "", "", "pool2_status", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.pool2_status, {}, {}}; }},
         {"kuangchi3zhuangtai", 110, "矿池3状态", T::Key, "Pool_3_Status", "", "", "pool3_status", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.pool3_status, {}, {}}; }},
-        {"kuangchijujuelv", 130, "矿池拒绝率", T::Key, "Pool_Rejection_Rate", "pool_rejection_rate", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{realText(r.pool_rejection_rate), {}, {}}; }},
+        {"kuangchijujuelv", 130, "矿池拒绝率", T::Key, "Pool_Rejection_Rate", "pool_rejection_rate", "", "", [](const MinerListPageItems &r) -> CellInput { return CellInput{AppString::realText(r.pool_rejection_rate), {}, {}}; }},
         {"kongzhibanleixing", 170, "控制板类型", T::Key, "ControllerPoord_T", "ctl_board_type", "", "ctl_board_type", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.ctl_board_type, {}, {}}; }},
         {"gujianbanben", 210, "固件版本", T::Key, "Firmware_Version", "firmware_version", "", "firmware_version", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.firmware_version, {}, {}}; }},
         {"wangluoxieyi", 170, "网络协议", T::Key, "Network_Protocol", "protocol", "", "protocol", [](const MinerListPageItems &r) -> CellInput { return CellInput{r.protocol, {}, {}}; }},

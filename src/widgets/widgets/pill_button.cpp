@@ -1,4 +1,4 @@
-#include "pages/mm_moniter_page_widgets.h"
+#include "widgets/pill_button.h"
 
 #include "ui/app_images.h"
 

@@ -1,4 +1,4 @@
-#include "pages/mm_moniter_batch.h"
+#include "pages/miners/mm_moniter_batch.h"
 
 #include "app/app_color.h"
 #include "app/localization.h"

@@ -1,4 +1,4 @@
-#include "pages/list_page_support.h"
+#include "list_page/list_page_support.h"
 
 #include "app/localization.h"
 #include "info_toast/info_toast.h"

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ListGridHost;
 class MmMoniterPageState;
 class PillButton;
 class QLabel;
@@ -30,7 +31,7 @@ public:
 
     MmMoniterPageState *state() const { return m_state; }
     // The table while rows are held, else null.
-    TvItemsView<MinerListPageItemsPtr> *grid() const { return m_grid; }
+    TvItemsView<MinerListPageItemsPtr> *grid() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -40,7 +41,6 @@ private:
     void refresh();
     void refreshTags();
     void refreshChips();
-    void refreshGrid();
     void fitTagStrip();
     void buildToolRow(QHBoxLayout *row);
 
@@ -65,7 +65,5 @@ private:
     PillButton *m_batch = nullptr;
     PillButton *m_export = nullptr;
 
-    QVBoxLayout *m_gridLayout = nullptr;
-    QPointer<TvItemsView<MinerListPageItemsPtr>> m_grid;
-    std::weak_ptr<MinerRowList> m_gridRows;
+    ListGridHost *m_gridHost = nullptr;
 };

@@ -1,11 +1,10 @@
-#include "pages/mm_moniter_page_state.h"
+#include "pages/miners/mm_moniter_page_state.h"
 
 #include "app/app_string.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
-#include "pages/mm_moniter_header.h"
-#include "pages/mm_moniter_page.h"
-#include "services/storage.h"
+#include "list_page/value_words.h"
+#include "pages/miners/mm_moniter_page.h"
 
 namespace {
 
@@ -20,77 +19,19 @@ QString jsonValueText(const nlohmann::ordered_json &value)
 
 } // namespace
 
-MmMoniterPageState::MmMoniterPageState(MmMoniterPage *page)
-    : QObject(page), gridSettings(ListPageSupport::gridSettings(true)), m_page(page)
+MmMoniterPageState::MmMoniterPageState(MmMoniterPage *page) : ListPageState(page, pageKey, pageSize, true), m_page(page)
 {
-    const MmMoniterHeaderFields fields{&sortKey, &sortDesc, &search, &selector, &filterTags, &selectorOptions};
-    header = new MmMoniterHeader(fields, page, [this] { reloadFirstPage(); }, this);
 }
 
 MmMoniterPageState::~MmMoniterPageState() = default;
 
-void MmMoniterPageState::initState()
-{
-    initData();
-    eventBus().on<TavroTableSelectEven>(this, [this](const TavroTableSelectEven &event) {
-        // Only the grid on screen speaks for the selection; a replaced grid's late event would
-        // bring back rows the operator no longer sees selected.
-        const std::shared_ptr<MinerRowList> live = m_gridSelection.lock();
-        if (live && event.selectedItems == live)
-            selectedRows = event.selectedItems;
-    });
-    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &event) {
-        if (event.pageKey == pageKey)
-            initData();
-    });
-}
-
-void MmMoniterPageState::initData()
-{
-    m_loads.restart();
-    pager.restart();
-    selectedRows = std::make_shared<MinerRowList>();
-    search = nlohmann::ordered_json::object();
-    selectorOptions = nlohmann::ordered_json::object();
-    selector = nlohmann::ordered_json::object();
-    label.clear();
-    workmod.clear();
-    chipList.clear();
-    filterTags.clear();
-    pager.totalCount = 0;
-    rebuild();
-    getTvTableColumnId();
-}
-
 void MmMoniterPageState::getTvTableColumnId()
 {
-    Storage::setString(QStringLiteral("app_left_sel"), pageKey);
-    isChinese = !Localization::instance().isEnglish();
-    if (const std::optional<nlohmann::ordered_json> site = Storage::getData(); site && site->is_object()) {
-        if (std::optional<SiteListSimpleEntity> entity = SiteListSimpleEntity::fromJson(*site))
-            selectedSite = std::move(*entity);
-    }
+    beginLoad();
     getNetMinerListSelector();
     getNetMinerAnggregation();
     getNetMinerListData();
     getNetMinerPoolsubaccountListAllr();
-}
-
-QString MmMoniterPageState::getSiteid() const
-{
-    return selectedSite ? QString::number(selectedSite->id) : QString();
-}
-
-ListFilter MmMoniterPageState::listFilter() const
-{
-    ListFilter filter;
-    filter.sortKey = sortKey;
-    filter.sortDesc = sortDesc;
-    filter.search = search;
-    filter.selector = selector;
-    filter.label = label;
-    filter.workmod = workmod;
-    return filter;
 }
 
 MinerBatchContext MmMoniterPageState::batchContext()
@@ -116,58 +57,22 @@ void MmMoniterPageState::onChipClicked(const MinerChip &chip)
 {
     if (!chip || !chipClicks.accept())
         return;
-    label = chip->key;
-    workmod = chip->hz;
+    filter.label = chip->key;
+    filter.workmod = chip->hz;
     pager.restart();
     const qsizetype position = chipList.indexOf(chip);
     getNetMinerListData(position >= 0 ? std::optional<int>(int(position)) : std::nullopt, true);
     rebuild();
 }
 
-void MmMoniterPageState::removeFilterTag(const QString &tag)
-{
-    filterTags.removeAll(tag);
-    const QString key = tag.section(QLatin1Char(','), -1);
-    search.erase(key.toStdString());
-    selector.erase(key.toStdString());
-    reloadFirstPage();
-}
-
-void MmMoniterPageState::clearFilterTags()
-{
-    filterTags.clear();
-    search = nlohmann::ordered_json::object();
-    selector = nlohmann::ordered_json::object();
-    reloadFirstPage();
-}
-
-void MmMoniterPageState::reloadFirstPage()
-{
-    pager.restart();
-    getNetMinerListData();
-    rebuild();
-}
-
 void MmMoniterPageState::reloadAfterOffshelf()
 {
-    m_loads.restart();
+    loads.restart();
     pager.restart();
     selectedRows = std::make_shared<MinerRowList>();
     getNetMinerAnggregation();
     getNetMinerListData();
     rebuild();
-}
-
-void MmMoniterPageState::onScrolledToEnd()
-{
-    if (pager.wantsNextPage())
-        getNetMinerListData(std::nullopt, false);
-}
-
-void MmMoniterPageState::gridReplaced(const std::shared_ptr<MinerRowList> &gridSelection)
-{
-    selectedRows = std::make_shared<MinerRowList>();
-    m_gridSelection = gridSelection;
 }
 
 QList<MinerChip> MmMoniterPageState::chipsFrom(const MinerAnggregationEntity &counters) const
@@ -222,39 +127,27 @@ QString MmMoniterPageState::tagText(const QString &tag) const
 {
     const qsizetype comma = tag.lastIndexOf(QLatin1Char(','));
     const QString title = tag.left(comma);
-    const std::string key = tag.mid(comma + 1).toStdString();
+    const QString columnKey = tag.mid(comma + 1);
+    const std::string key = columnKey.toStdString();
     QString text = title + QLatin1Char(' ');
-    if (const auto it = search.find(key); it != search.end())
+    if (const auto it = filter.search.find(key); it != filter.search.end())
         text += jsonValueText(*it);
-    const auto values = selector.find(key);
-    if (values == selector.end() || !values->is_array())
+    const auto values = filter.selector.find(key);
+    if (values == filter.selector.end() || !values->is_array())
         return text;
-    const QString empty = isChinese ? QStringLiteral("空") : QStringLiteral("Empty");
-    const bool network = title == lz(QStringLiteral("Network_Status"));
-    const bool fan = title == lz(QStringLiteral("Fan_Status"));
-    const bool workMode = title == lz(QStringLiteral("Work_Mode"));
+    const bool network = columnKey == QLatin1String("network");
+    const bool fan = columnKey == QLatin1String("fan_status");
+    const bool workMode = columnKey == QLatin1String("work_mode");
     for (const nlohmann::ordered_json &value : *values) {
         const QString v = jsonValueText(value);
-        if (network) {
-            text += v == QLatin1String("s") ? (isChinese ? QStringLiteral("在线") : QStringLiteral("Online"))
-                                            : (isChinese ? QStringLiteral("掉线") : QStringLiteral("Offline"));
-        } else if (fan) {
-            text += v == QLatin1String("s") ? (isChinese ? QStringLiteral("正常") : QStringLiteral("Normal"))
-                                            : (isChinese ? QStringLiteral("异常") : QStringLiteral("Abnormal"));
-        } else if (workMode) {
-            QString word;
-            if (v == QLatin1String("0"))
-                word = lz(QStringLiteral("Normal"));
-            else if (v == QLatin1String("1"))
-                word = lz(QStringLiteral("Sleep"));
-            else if (v == QLatin1String("3"))
-                word = lz(QStringLiteral("Low_power"));
-            else
-                word = (v.isEmpty() ? empty : v) + (isChinese ? QStringLiteral("档") : QStringLiteral(" Level"));
-            text += QLatin1Char(' ') + word;
-        } else {
-            text += QLatin1Char(' ') + (v.isEmpty() ? empty : v);
-        }
+        if (network)
+            text += ValueWords::networkWord(v);
+        else if (fan)
+            text += ValueWords::fanWord(v, isChinese);
+        else if (workMode)
+            text += QLatin1Char(' ') + ValueWords::workModeWord(v, isChinese);
+        else
+            text += QLatin1Char(' ') + (v.isEmpty() ? ValueWords::emptyWord(isChinese) : v);
     }
     return text;
 }

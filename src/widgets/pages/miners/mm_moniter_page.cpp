@@ -1,11 +1,12 @@
-#include "pages/mm_moniter_page.h"
+#include "pages/miners/mm_moniter_page.h"
 
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "pages/mm_moniter_batch.h"
-#include "pages/mm_moniter_page_state.h"
-#include "pages/mm_moniter_page_widgets.h"
+#include "list_page/list_grid_host.h"
+#include "pages/miners/mm_moniter_batch.h"
+#include "pages/miners/mm_moniter_page_state.h"
 #include "tv_items_view/tv_items_view.h"
+#include "widgets/pill_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -107,20 +108,22 @@ MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmM
     buildToolRow(toolRow);
     root->addLayout(toolRow);
 
-    m_gridLayout = new QVBoxLayout;
-    m_gridLayout->setContentsMargins(0, 0, 0, 0);
-    root->addLayout(m_gridLayout, 1);
+    auto *gridLayout = new QVBoxLayout;
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    root->addLayout(gridLayout, 1);
+    // No grid while no miner is listed.
+    m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("minersGrid"), true});
 
     connect(m_state, &MmMoniterPageState::changed, this, &MmMoniterPage::refresh);
     connect(&Localization::instance(), &Localization::languageChanged, this, [this] {
         refresh();
-        if (m_grid)
-            m_grid->rebuild();
+        if (grid())
+            grid()->rebuild();
     });
     connect(AppColor::notifier(), &AppColorNotifier::changed, this, [this] {
         refresh();
-        if (m_grid)
-            m_grid->rebuild();
+        if (grid())
+            grid()->rebuild();
     });
 
     refresh();
@@ -129,6 +132,11 @@ MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmM
 }
 
 MmMoniterPage::~MmMoniterPage() = default;
+
+TvItemsView<MinerListPageItemsPtr> *MmMoniterPage::grid() const
+{
+    return m_gridHost ? m_gridHost->grid() : nullptr;
+}
 
 void MmMoniterPage::buildToolRow(QHBoxLayout *row)
 {
@@ -161,8 +169,7 @@ void MmMoniterPage::buildToolRow(QHBoxLayout *row)
     // The menu opens when a mouse's pressed buttons are exactly the primary one; the click itself
     // does nothing.
     m_batch->onPress = [this](QMouseEvent *event) {
-        if (event->buttons() != Qt::LeftButton ||
-            event->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
+        if (event->buttons() != Qt::LeftButton || event->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
             return;
         const QPoint inWindow = m_batch->mapTo(window(), event->position().toPoint());
         MmMoniterBatch::openMenu(m_state->batchContext(), inWindow);
@@ -193,7 +200,7 @@ void MmMoniterPage::refresh()
     m_export->setText(lz(QStringLiteral("Export")));
     m_export->refreshLook();
 
-    refreshGrid();
+    m_gridHost->refreshGrid();
 }
 
 void MmMoniterPage::refreshTags()
@@ -215,7 +222,12 @@ void MmMoniterPage::refreshTags()
 
     if (m_builtTags != m_state->filterTags) {
         // Tags are made anew only when the list changed, so the one under the pointer keeps its hover.
-        qDeleteAll(m_tags);
+        // A tag may be handling its own click right now.
+        for (PillButton *old : std::as_const(m_tags)) {
+            m_tagLayout->removeWidget(old);
+            old->hide();
+            old->deleteLater();
+        }
         m_tags.clear();
         for (const QString &tag : std::as_const(m_state->filterTags)) {
             auto *button = new PillButton(m_clear->parentWidget());
@@ -262,7 +274,12 @@ void MmMoniterPage::refreshChips()
     for (const MinerChip &chip : std::as_const(m_state->chipList))
         current.append(chip.get());
     if (current != m_builtChips) {
-        qDeleteAll(m_chips);
+        // A chip may be handling its own click right now.
+        for (PillButton *old : std::as_const(m_chips)) {
+            m_chipLayout->removeWidget(old);
+            old->hide();
+            old->deleteLater();
+        }
         m_chips.clear();
         for (const MinerChip &chip : std::as_const(m_state->chipList)) {
             auto *button = new PillButton(m_chipBar);
@@ -272,7 +289,7 @@ void MmMoniterPage::refreshChips()
                 PillButton::Look look;
                 const MinerChip c = weak.lock();
                 const QString key = c ? c->key : QString();
-                if (c && key == m_state->label) {
+                if (c && key == m_state->filter.label) {
                     look.fill = AppColor::main();
                     look.text = Qt::white;
                 } else if (c && key == m_state->hoverKey) {
@@ -287,7 +304,7 @@ void MmMoniterPage::refreshChips()
             };
             button->onHover = [this, weak](bool inside) {
                 const MinerChip c = weak.lock();
-                if (!c || c->key == m_state->label)
+                if (!c || c->key == m_state->filter.label)
                     return;
                 m_state->hoverKey = inside ? c->key : QString();
                 for (PillButton *b : std::as_const(m_chips))
@@ -307,32 +324,6 @@ void MmMoniterPage::refreshChips()
         m_chips.at(i)->refreshLook();
     }
     m_chipLayout->invalidate();
-}
-
-void MmMoniterPage::refreshGrid()
-{
-    const std::shared_ptr<MinerRowList> &rows = m_state->rowList();
-    const bool current = m_grid && m_gridRows.lock() == rows;
-    if (!rows->isEmpty() && current)
-        return;
-    if (m_grid) {
-        // The grid may be in the middle of handling the very event that led here.
-        m_gridLayout->removeWidget(m_grid);
-        m_grid->hide();
-        m_grid->deleteLater();
-        m_grid = nullptr;
-        m_gridRows.reset();
-        m_state->gridReplaced({});
-    }
-    if (rows->isEmpty())
-        return;
-    auto *grid = new TvItemsView<MinerListPageItemsPtr>(m_state->columnDefs, rows, m_state->gridSettings, this);
-    grid->setObjectName(QStringLiteral("minersGrid"));
-    m_gridLayout->addWidget(grid);
-    m_grid = grid;
-    m_gridRows = rows;
-    m_state->gridReplaced(grid->viewState().selectedItems);
-    new ScrollEndWatcher(grid, {grid->verticalBar(), grid->horizontalBar()}, [this] { m_state->onScrolledToEnd(); });
 }
 
 void MmMoniterPage::fitTagStrip()
