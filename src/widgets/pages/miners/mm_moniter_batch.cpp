@@ -2,7 +2,7 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "info_toast/info_toast.h"
+#include "list_page/list_change.h"
 #include "models/miner_list_page_items.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
@@ -18,8 +18,6 @@ using nlohmann::ordered_json;
 namespace MmMoniterBatch {
 
 namespace {
-
-constexpr int successToastMs = 1500;
 
 QString siteIdOf(const MinerBatchContext &context)
 {
@@ -78,18 +76,11 @@ void sendControl(const MinerBatchContext &context, int range, const QString &com
     const std::optional<ordered_json> body = controlBody(context, range, own);
     if (!body)
         return;
-    QPointer<QWidget> toastContext(page);
-    DioUtils::getInstance().postRequest(
-        Endpoints::controlMinerUrl(command, siteIdOf(context)), ordered_json(), *body, page,
-        [toastContext, successText, afterSuccess = std::move(afterSuccess)](const ResponseInfo &response) {
-            if (response.success) {
-                if (afterSuccess)
-                    afterSuccess();
-                InfoToast::success(successText, successToastMs)->show(toastContext);
-            } else {
-                InfoToast::error(response.message)->show(toastContext);
-            }
-        });
+    postChange(page, Endpoints::controlMinerUrl(command, siteIdOf(context)), *body, successText,
+               [afterSuccess = std::move(afterSuccess)](const ResponseInfo &info) {
+                   if (info.success && afterSuccess)
+                       afterSuccess();
+               });
 }
 
 int selectOf(const QVariantMap &result)
