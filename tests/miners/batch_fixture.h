@@ -128,11 +128,7 @@ struct BatchFixture
                 dialog->finish(false);
         }
         window.reset();
-        DialogHelper::selectIndex = 0;
-        DialogHelper::selectGonghao = 0;
-        DialogHelper::inputText.clear();
-        DialogHelper::reasonText.clear();
-        DialogHelper::workModeText.clear();
+        DialogHelper::resetState();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

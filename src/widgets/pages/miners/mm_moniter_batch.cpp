@@ -6,7 +6,7 @@
 #include "models/miner_list_page_items.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
-#include "widgets/dialog_helper.h"
+#include "widgets/dialog_kit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -85,7 +85,7 @@ void sendControl(const MinerBatchContext &context, int range, const QString &com
 
 int selectOf(const QVariantMap &result)
 {
-    return result.value(QStringLiteral("select")).toInt();
+    return result.value(DialogResultKeys::select).toInt();
 }
 
 // Places the menu against the 50 × 40 anchor whose lower-left corner is the pointer: it opens at
@@ -284,7 +284,7 @@ void openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
         DialogHelper::showKjjkXiajiaDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), reasons,
             [context](const QVariantMap &result) {
-                getNetMinerOffshelf(context, selectOf(result), result.value(QStringLiteral("reason")).toInt());
+                getNetMinerOffshelf(context, selectOf(result), result.value(DialogResultKeys::reason).toInt());
             },
             lz(QStringLiteral("Decommission")));
     });
@@ -299,10 +299,10 @@ void openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             context.page, filterTotalOf(context), selectedCountOf(context), pools,
             [context](const QVariantMap &result) {
                 QList<int> operate;
-                for (const QVariant &option : result.value(QStringLiteral("operate")).toList())
+                for (const QVariant &option : result.value(DialogResultKeys::operate).toList())
                     operate.append(option.toInt());
                 getNetMinerControlMinePoolconf(context, selectOf(result),
-                                               result.value(QStringLiteral("id")).toLongLong(), operate);
+                                               result.value(DialogResultKeys::id).toLongLong(), operate);
             },
             lz(QStringLiteral("Configure_Pool")));
     });
@@ -312,7 +312,7 @@ void openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
         DialogHelper::showKjjkQhgzmsDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), workModeOptions(),
             [context](const QVariantMap &result) {
-                getNetMinerWorkmod(context, selectOf(result), result.value(QStringLiteral("workmod")).toInt());
+                getNetMinerWorkmod(context, selectOf(result), result.value(DialogResultKeys::workmod).toInt());
             },
             lz(QStringLiteral("Switch_Operating_Mode")));
     });
@@ -323,8 +323,8 @@ void openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             context.page, filterTotalOf(context), selectedCountOf(context),
             [context](const QVariantMap &result) {
                 getNetMinerPowerpercent(context, selectOf(result),
-                                        result.value(QStringLiteral("selectgonghao")).toInt(),
-                                        result.value(QStringLiteral("percent")).toString());
+                                        result.value(DialogResultKeys::selectgonghao).toInt(),
+                                        result.value(DialogResultKeys::percent).toString());
             },
             lz(QStringLiteral("Adjust_Power_Consumption")));
     });
