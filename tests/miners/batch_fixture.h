@@ -4,6 +4,7 @@
 // state fills a MinerBatchContext, against the simulated back end with a logged-in user.
 
 #include "app/localization.h"
+#include "console_fixture.h"
 #include "info_toast/info_toast.h"
 #include "miner_data.h"
 #include "models/miner_list_page_items.h"
@@ -16,7 +17,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
@@ -38,15 +38,6 @@ using json = nlohmann::ordered_json;
             return;                                                                                                    \
     } while (false)
 #endif
-
-// Runs the event loop until the condition holds; false after 20 s.
-inline bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // Opens the menu on a press of the primary mouse button only, as the miners page does.
 class MenuPressFilter : public QObject

@@ -239,13 +239,13 @@ void TestMinersCells::copyIconCopiesTheShownText()
     const int networkColumn = column(QStringLiteral("wangluozhuangtai"));
     const QRect rect = grid->cellRect(0, networkColumn);
     QTest::mouseMove(viewport, rect.center());
-    QVERIFY(waitUntil([&] { return grid->body()->hoverRow() == 0 && grid->body()->hoverColumn() == networkColumn; }));
+    QVERIFY(waitFor([&] { return grid->body()->hoverRow() == 0 && grid->body()->hoverColumn() == networkColumn; }));
     const TvCellLayout layout = TvCellPainter::layout(rect, grid->cellContent(0, networkColumn), true);
     QVERIFY(layout.copyRect.isValid());
     QApplication::clipboard()->clear();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, layout.copyRect.center());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Online"));
-    QVERIFY(waitUntil([] { return !InfoToast::shownToasts().isEmpty(); }));
+    QVERIFY(waitFor([] { return !InfoToast::shownToasts().isEmpty(); }));
     InfoToast *toast = InfoToast::shownToasts().last();
     QCOMPARE(toast->title(), QStringLiteral("Copy successfully"));
     QCOMPARE(toast->displayDuration(), 3000);

@@ -91,7 +91,7 @@ void TestMinersPage::failedCounterReplyAsksNoPoolFault()
     f.server().failNext(QStringLiteral("miner/anggregation/101"), 1, sim::Failure::serverError(QStringLiteral("忙")));
     MmMoniterPage *page = f.openPage(false);
     QVERIFY(page);
-    QVERIFY(waitUntil([&] { return page->state()->page() == 2; }));
+    QVERIFY(waitFor([&] { return page->state()->page() == 2; }));
     QVERIFY(f.waitRequests(QStringLiteral("poolsubaccount/list/all/101"), 1));
     QTest::qWait(100);
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/anggregation/poolfault/101")).size(), 0);
@@ -246,7 +246,7 @@ void TestMinersPage::scrollingToTheEndLoadsTheNextPage()
     QCOMPARE(page->state()->page(), 3);
     // The grid on screen took the new rows.
     QCOMPARE(page->grid(), grid);
-    QVERIFY(waitUntil([&] { return grid->shownRowCount() == 200; }));
+    QVERIFY(waitFor([&] { return grid->shownRowCount() == 200; }));
 }
 
 void TestMinersPage::shortFirstPageNeverPages()
@@ -272,7 +272,7 @@ void TestMinersPage::failedPageLetsPagingRecover()
     f.server().failNext(f.listPath(), 1, sim::Failure::serverError(QStringLiteral("超时")));
     f.scrollToEnd();
     QVERIFY(f.waitRequests(f.listPath(), 2));
-    QVERIFY(waitUntil([&] { return !page->state()->isLoading(); }));
+    QVERIFY(waitFor([&] { return !page->state()->isLoading(); }));
     QCOMPARE(page->state()->rowList()->size(), 100);
     QCOMPARE(page->state()->page(), 2);
     QVERIFY(InfoToast::shownToasts().isEmpty());
@@ -307,7 +307,7 @@ void TestMinersPage::pageKeyReloadRule()
     QCOMPARE(state->rowList()->size(), 200);
 
     eventBus().fire(ChangePoolEven{QStringLiteral("mmmoniterpage")});
-    QVERIFY(waitUntil([&] { return state->rowList()->isEmpty() || state->rowList()->size() == 100; }));
+    QVERIFY(waitFor([&] { return state->rowList()->isEmpty() || state->rowList()->size() == 100; }));
     QVERIFY(f.settle());
     QCOMPARE(f.bodies(f.listPath()),
              QStringList{QStringLiteral(
@@ -343,7 +343,7 @@ void TestMinersPage::overlappingReloadsDoNotMix()
     for (const MinerChip &chip : page->state()->chipList)
         poolChips += chip->key == QLatin1String("pool_fault");
     QCOMPARE(poolChips, 1);
-    QVERIFY(waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
 }
 
 void TestMinersPage::olderListReplyIsDropped()
@@ -362,7 +362,7 @@ void TestMinersPage::olderListReplyIsDropped()
     QCOMPARE(page->state()->rowList()->size(), 100);
     for (const MinerListPageItemsPtr &row : *page->state()->rowList())
         QCOMPARE(row->network, QStringLiteral("s"));
-    QVERIFY(waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
 }
 
 void TestMinersPage::gridRebuildClearsTheSelection()
@@ -372,7 +372,7 @@ void TestMinersPage::gridRebuildClearsTheSelection()
     QVERIFY(page);
     auto *grid = page->grid();
     QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 3).center());
-    QVERIFY(waitUntil([&] { return page->state()->selectedRows->size() == 1; }));
+    QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 1; }));
     MinerBatchContext context = page->state()->batchContext();
     QCOMPARE(context.selectedRows()->first()->id, page->state()->rowList()->at(1)->id);
     QCOMPARE(context.siteId(), QStringLiteral("101"));
