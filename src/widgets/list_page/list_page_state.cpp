@@ -5,6 +5,7 @@
 #include "list_page/list_header_tools.h"
 #include "net/typed_reads.h"
 #include "services/pref_keys.h"
+#include "services/selected_site.h"
 #include "services/storage.h"
 
 ListPageState::ListPageState(QWidget *page, const QString &pageKey, int pageSize, bool showSelectBox)
@@ -60,10 +61,7 @@ void ListPageState::beginLoad()
 
 std::optional<SiteListSimpleEntity> ListPageState::storedSite()
 {
-    const std::optional<nlohmann::ordered_json> site = Storage::getData();
-    if (!site || !site->is_object())
-        return std::nullopt;
-    return SiteListSimpleEntity::fromJson(*site);
+    return SelectedSite::load();
 }
 
 QString ListPageState::getSiteid() const

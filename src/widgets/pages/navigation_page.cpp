@@ -8,6 +8,8 @@
 #include "net/dio_utils.h"
 #include "pages/left_menu.h"
 #include "pages/navigation_title_bar.h"
+#include "services/pref_keys.h"
+#include "services/selected_site.h"
 #include "services/storage.h"
 
 #include <QDebug>
@@ -90,19 +92,6 @@ std::optional<QString> unitText(const nlohmann::ordered_json &element)
     if (it->is_string())
         return QString::fromStdString(it->get<std::string>());
     return QString::fromStdString(it->dump());
-}
-
-std::optional<SiteListSimpleEntity> storedSite()
-{
-    const std::optional<nlohmann::ordered_json> stored = Storage::getData();
-    if (!stored)
-        return std::nullopt;
-    return SiteListSimpleEntity::fromJson(*stored);
-}
-
-void storeSite(const SiteListSimpleEntity &site)
-{
-    Storage::setData(QStringLiteral("site_select"), site.toJson());
 }
 
 QString cssColor(const QColor &color)
@@ -278,14 +267,14 @@ void NavigationPage::setSiteReloadDelay(int milliseconds)
 
 void NavigationPage::getUserInfo()
 {
-    if (std::optional<SiteListSimpleEntity> site = storedSite())
+    if (std::optional<SiteListSimpleEntity> site = SelectedSite::load())
         m_state.selectedSite = std::move(site);
 
     // The colour shown always matches colorName, so every press of the switch changes it.
-    m_state.colorName = Storage::getString(QStringLiteral("app_color"));
+    m_state.colorName = Storage::getString(PrefKeys::appColor);
     if (m_state.colorName.isEmpty()) {
         m_state.colorName = blue;
-        Storage::setString(QStringLiteral("app_color"), blue);
+        Storage::setString(PrefKeys::appColor, blue);
     }
     if (m_state.colorName == blue)
         AppColor::setMain(QColor::fromRgba(AppColor::blue));
@@ -296,7 +285,7 @@ void NavigationPage::getUserInfo()
 void NavigationPage::getNetMinerListSelector(std::function<void()> done)
 {
     DioUtils::getInstance().getRequest(
-        Endpoints::url(QStringLiteral("site/list/simple")), nlohmann::ordered_json(), this,
+        Endpoints::url(QString::fromLatin1(Endpoints::siteListSimple)), nlohmann::ordered_json(), this,
         [this, done = std::move(done)](const ResponseInfo &response) {
             if (!response.success || !response.data || !response.data->is_array()) {
                 qDebug() << "site list not loaded:"
@@ -313,12 +302,12 @@ void NavigationPage::getNetMinerListSelector(std::function<void()> done)
             }
             m_state.siteList = sites;
 
-            if (std::optional<SiteListSimpleEntity> stored = storedSite()) {
+            if (std::optional<SiteListSimpleEntity> stored = SelectedSite::load()) {
                 // A stored site stays selected even when the list no longer holds it.
                 m_state.selectedSite = std::move(stored);
             } else if (!sites.isEmpty()) {
                 m_state.selectedSite = sites.first();
-                storeSite(sites.first());
+                SelectedSite::store(sites.first());
             } else {
                 rebuild();
                 if (done)
@@ -352,7 +341,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
 {
     const QString siteId = QString::number(site.id);
     DioUtils::getInstance().getRequest(
-        Endpoints::url(QStringLiteral("site/list/all")), nlohmann::ordered_json(), this,
+        Endpoints::url(QString::fromLatin1(Endpoints::siteListAll)), nlohmann::ordered_json(), this,
         [this, siteId](const ResponseInfo &response) {
             if (!response.success) {
                 qDebug() << "site details not loaded:" << response.message;
@@ -370,7 +359,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
                     m_state.selectedSite->contract_power =
                         readContractPower(element.value("contract_power", nlohmann::ordered_json()));
                     m_state.selectedSite->contract_power_unit = unitText(element);
-                    storeSite(*m_state.selectedSite);
+                    SelectedSite::store(*m_state.selectedSite);
                 }
             }
             firePageReload();
@@ -381,7 +370,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
 
 void NavigationPage::firePageReload()
 {
-    eventBus().fire(ChangePoolEven{Storage::getString(QStringLiteral("app_left_sel"))});
+    eventBus().fire(ChangePoolEven{Storage::getString(PrefKeys::appLeftSel)});
 }
 
 void NavigationPage::rebuild()
@@ -459,7 +448,7 @@ void NavigationPage::openSiteMenu(const QPoint &globalPos)
 
 void NavigationPage::pickSite(const SiteListSimpleEntity &site)
 {
-    storeSite(site);
+    SelectedSite::store(site);
     m_state.selectedSite = site;
     m_state.pickedSiteName = site.name;
     rebuild();
@@ -476,7 +465,7 @@ void NavigationPage::switchColor()
         m_state.colorName = blue;
         AppColor::setMain(QColor::fromRgba(AppColor::blue));
     }
-    Storage::setString(QStringLiteral("app_color"), m_state.colorName);
+    Storage::setString(PrefKeys::appColor, m_state.colorName);
     rebuild();
 }
 
@@ -499,8 +488,8 @@ void NavigationPage::openUserMenu(const QPoint &globalPos)
 void NavigationPage::logout()
 {
     m_siteTimer->stop();
-    Storage::setString(QStringLiteral("token"), QString());
-    Storage::setString(QStringLiteral("refresh_token"), QString());
+    Storage::setString(PrefKeys::token, QString());
+    Storage::setString(PrefKeys::refreshToken, QString());
     // The pieces of the copies hold a live refresh token and nobody reads them.
     const QStringList keys = Storage::keys();
     for (const QString &key : keys) {
