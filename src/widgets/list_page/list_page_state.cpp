@@ -3,10 +3,24 @@
 #include "app/even/event_bus.h"
 #include "app/localization.h"
 #include "list_page/list_header_tools.h"
+#include "list_page/value_words.h"
 #include "net/typed_reads.h"
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+
+namespace {
+
+QString jsonValueText(const nlohmann::ordered_json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_null())
+        return QStringLiteral("null");
+    return QString::fromStdString(value.dump());
+}
+
+} // namespace
 
 ListPageState::ListPageState(QWidget *page, const QString &pageKey, int pageSize, bool showSelectBox)
     : QObject(page), pager(pageSize), gridSettings(ListPageSupport::gridSettings(showSelectBox)), m_page(page),
@@ -130,4 +144,33 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
 void ListPageState::fireTableChanged()
 {
     eventBus().fire(TavroTableEven{});
+}
+
+QString ListPageState::tagText(const QString &tag) const
+{
+    const qsizetype comma = tag.lastIndexOf(QLatin1Char(','));
+    const QString title = tag.left(comma);
+    const QString columnKey = tag.mid(comma + 1);
+    const std::string key = columnKey.toStdString();
+    QString text = title + QLatin1Char(' ');
+    if (const auto it = filter.search.find(key); it != filter.search.end())
+        text += jsonValueText(*it);
+    const auto values = filter.selector.find(key);
+    if (values == filter.selector.end() || !values->is_array())
+        return text;
+    const bool network = columnKey == QLatin1String("network");
+    const bool fan = columnKey == QLatin1String("fan_status");
+    const bool workMode = columnKey == QLatin1String("work_mode");
+    for (const nlohmann::ordered_json &value : *values) {
+        const QString v = jsonValueText(value);
+        if (network)
+            text += ValueWords::networkWord(v);
+        else if (fan)
+            text += ValueWords::fanWord(v, isChinese);
+        else if (workMode)
+            text += QLatin1Char(' ') + ValueWords::workModeWord(v, isChinese);
+        else
+            text += QLatin1Char(' ') + (v.isEmpty() ? ValueWords::emptyWord(isChinese) : v);
+    }
+    return text;
 }

@@ -100,6 +100,10 @@ public:
     void removeFilterTag(const QString &tag);
     void clearFilterTags();
 
+    // The text of a filter tag ("title,key"): the title, then the search text or the chosen
+    // values in the words the cells use.
+    QString tagText(const QString &tag) const;
+
     // The body of a list request: "page", "page_size" and the filter unless it is empty.
     nlohmann::ordered_json listBody() const;
 

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class CounterChipBar;
+class FilterTagStrip;
 class ListGridHost;
 class MmMoniterPageState;
 class PillButton;
@@ -39,28 +41,13 @@ protected:
 private:
     // Brings the view in line with the state ("rebuild").
     void refresh();
-    void refreshTags();
-    void refreshChips();
-    void fitTagStrip();
     void buildToolRow(QHBoxLayout *row);
 
     MmMoniterPageState *m_state = nullptr;
 
-    QWidget *m_tagBar = nullptr;
+    FilterTagStrip *m_tagBar = nullptr;
     QWidget *m_divider = nullptr;
-    QLabel *m_filteredTitle = nullptr;
-    QLabel *m_filteredCount = nullptr;
-    QLabel *m_filteredUnit = nullptr;
-    QScrollArea *m_tagStrip = nullptr;
-    QHBoxLayout *m_tagLayout = nullptr;
-    QList<PillButton *> m_tags;
-    QStringList m_builtTags;
-    PillButton *m_clear = nullptr;
-
-    QWidget *m_chipBar = nullptr;
-    FlowLayout *m_chipLayout = nullptr;
-    QList<PillButton *> m_chips;
-    QList<const void *> m_builtChips;
+    CounterChipBar *m_chipBar = nullptr;
 
     PillButton *m_batch = nullptr;
     PillButton *m_export = nullptr;

@@ -3,21 +3,7 @@
 #include "app/app_string.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
-#include "list_page/value_words.h"
 #include "pages/miners/mm_moniter_page.h"
-
-namespace {
-
-QString jsonValueText(const nlohmann::ordered_json &value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return QStringLiteral("null");
-    return QString::fromStdString(value.dump());
-}
-
-} // namespace
 
 MmMoniterPageState::MmMoniterPageState(MmMoniterPage *page) : ListPageState(page, pageKey, pageSize, true), m_page(page)
 {
@@ -121,35 +107,6 @@ QString MmMoniterPageState::chipText(const MinerAnggregationWorkmodeScan &chip) 
     }
     const QString title = AppLocale::getName(chip.title, this);
     return count.isEmpty() ? title : title + QLatin1Char(' ') + count;
-}
-
-QString MmMoniterPageState::tagText(const QString &tag) const
-{
-    const qsizetype comma = tag.lastIndexOf(QLatin1Char(','));
-    const QString title = tag.left(comma);
-    const QString columnKey = tag.mid(comma + 1);
-    const std::string key = columnKey.toStdString();
-    QString text = title + QLatin1Char(' ');
-    if (const auto it = filter.search.find(key); it != filter.search.end())
-        text += jsonValueText(*it);
-    const auto values = filter.selector.find(key);
-    if (values == filter.selector.end() || !values->is_array())
-        return text;
-    const bool network = columnKey == QLatin1String("network");
-    const bool fan = columnKey == QLatin1String("fan_status");
-    const bool workMode = columnKey == QLatin1String("work_mode");
-    for (const nlohmann::ordered_json &value : *values) {
-        const QString v = jsonValueText(value);
-        if (network)
-            text += ValueWords::networkWord(v);
-        else if (fan)
-            text += ValueWords::fanWord(v, isChinese);
-        else if (workMode)
-            text += QLatin1Char(' ') + ValueWords::workModeWord(v, isChinese);
-        else
-            text += QLatin1Char(' ') + (v.isEmpty() ? ValueWords::emptyWord(isChinese) : v);
-    }
-    return text;
 }
 
 QStringList MmMoniterPageState::workModeNames() const

@@ -3,6 +3,7 @@
 // The state of the miners page: what it shows, how it loads and pages, and the filter it builds.
 
 #include "app/even/events.h"
+#include "list_page/counter_chip_bar.h"
 #include "list_page/list_page_state.h"
 #include "models/miner_anggregation_entity.h"
 #include "models/poolsubaccount_list_all_entity.h"
@@ -23,7 +24,6 @@
 
 class MmMoniterPage;
 
-using MinerChip = std::shared_ptr<MinerAnggregationWorkmodeScan>;
 using MinerColumnList = ListColumnList;
 
 class MmMoniterPageState : public ListPageState
@@ -67,9 +67,8 @@ public:
     // Rows and selection emptied, counters and page 1 again (after a take-off-shelf command).
     void reloadAfterOffshelf();
 
-    // Texts of a chip and a tag as the view shows them.
+    // The text of a chip as the view shows it.
     QString chipText(const MinerAnggregationWorkmodeScan &chip) const;
-    QString tagText(const QString &tag) const;
     // The localised work-mode names the work-mode dialog offers.
     QStringList workModeNames() const;
 
