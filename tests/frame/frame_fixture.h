@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console_fixture.h"
-#include "pages/navigation_title_bar.h"
+#include "pages/navigation/navigation_title_bar.h"
 
 #include <QApplication>
 #include <QMenu>

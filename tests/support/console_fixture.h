@@ -15,7 +15,7 @@
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "net/dio_utils.h"
-#include "pages/navigation_page.h"
+#include "pages/navigation/navigation_page.h"
 #include "router/app_router.h"
 #include "services/pref_keys.h"
 #include "services/storage.h"

@@ -1,4 +1,4 @@
-#include "pages/left_menu.h"
+#include "pages/navigation/left_menu.h"
 
 #include "app/app_color.h"
 #include "app/localization.h"

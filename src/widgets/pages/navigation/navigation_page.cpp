@@ -1,4 +1,4 @@
-#include "pages/navigation_page.h"
+#include "pages/navigation/navigation_page.h"
 
 #include "app/app_color.h"
 #include "app/even/event_bus.h"
@@ -6,8 +6,8 @@
 #include "app/window_shell.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
-#include "pages/left_menu.h"
-#include "pages/navigation_title_bar.h"
+#include "pages/navigation/left_menu.h"
+#include "pages/navigation/navigation_title_bar.h"
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"

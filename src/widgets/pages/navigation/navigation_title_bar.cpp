@@ -1,4 +1,4 @@
-#include "pages/navigation_title_bar.h"
+#include "pages/navigation/navigation_title_bar.h"
 
 #include "app/app_color.h"
 #include "ui/app_images.h"
