@@ -28,10 +28,15 @@
 //                                                  rebuild();
 //                                              });
 //         }
-//         void setTableUI() {                       // the column table: id, width, title, cell
+//         void setTableUI() {                       // the column table: id, width, cell
 //             columnDefs = std::make_shared<ListColumnList>();
-//             columnDefs->append(ListCells::column("name", 160, lz("Name"), [](const MinerListPageItems &r) {
-//                 return ListCells::plainCell(r.name); }));
+//             TvItemsViewColumnDef<MinerListPageItemsPtr>::Options name;
+//             name.buildDisplay = [page = pageWidget()](QWidget *, const MinerListPageItemsPtr &row,
+//                                                      const TvItemsViewDisplayInfo &) {
+//                 return ListCells::plainCell(row->name, page);
+//             };
+//             columnDefs->append(std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(
+//                 QStringLiteral("name"), 160, std::move(name)));
 //             fireTableChanged();
 //         }
 //     };
