@@ -1,12 +1,13 @@
 #pragma once
 
 // The container detail view on its own in a window, logged in against the simulated back end.
-// Each test says what the back end answers for the next details load and target change, so the
-// figures under test are its own.
+// Most tests say what the back end answers for the next details load and target change, so the
+// figures under test are their own; the others use the seeded container store.
 
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "box_data.h"
+#include "console_fixture.h"
 #include "info_toast/info_toast.h"
 #include "pages/containers/box_circuit_body.h"
 #include "pages/containers/box_detail_parts.h"
@@ -14,13 +15,11 @@
 #include "pages/containers/box_tag.h"
 #include "services/storage.h"
 #include "sim_data.h"
-#include "test_support.h"
 #include "utils/warn_util.h"
 #include "widgets/dialog_helper.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,35 +28,28 @@
 
 using json = nlohmann::ordered_json;
 
-class DetailFixture
+class DetailFixture : public ConsoleFixture
 {
 public:
     static constexpr int siteId = 101;
 
     DetailFixture()
     {
-        Localization::instance().switchLanguage(QStringLiteral("zh"), false);
-        AppColor::setMain(QColor::fromRgba(AppColor::green));
-        const auto tokens = server().issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
-        Storage::setString(QStringLiteral("token"), tokens.token);
-        Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken);
-        window = std::make_unique<QWidget>();
-        window->resize(1055, 760);
-        auto *layout = new QVBoxLayout(window.get());
+        storeToken();
+        host = std::make_unique<QWidget>();
+        host->resize(1055, 760);
+        auto *layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new BoxDetailView(window.get());
+        view = new BoxDetailView(host.get());
         layout->addWidget(view);
-        window->show();
+        host->show();
     }
 
-    ~DetailFixture()
+    ~DetailFixture() override
     {
-        window.reset();
+        host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sim.drain();
     }
-
-    sim::SimServer &server() { return sim.server(); }
 
     static QString detailsPath(const QString &id) { return QStringLiteral("box/%1/%2").arg(siteId).arg(id); }
     static QString settempPath() { return QStringLiteral("control/box/settemp/%1").arg(siteId); }
@@ -87,16 +79,9 @@ public:
         }
     }
 
-    static bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
     bool waitRequests(const QString &path, int n)
     {
-        return waitUntil([&] { return int(server().requestsTo(path).size()) >= n; });
+        return waitFor([&] { return requestCount(path) >= n; });
     }
 
     // Opens the view for a container and waits until its details are shown.
@@ -104,7 +89,7 @@ public:
     {
         serveDetails(id, details);
         view->showBox(QString::number(siteId), id);
-        return waitUntil([&] { return view->boxDetails().has_value(); });
+        return waitFor([&] { return view->boxDetails().has_value(); });
     }
 
     // Picks an item of a selector with the pointer, as the operator does.
@@ -149,8 +134,6 @@ public:
         return texts;
     }
 
-    TempStore store;
-    SimBackend sim;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<QWidget> host;
     BoxDetailView *view = nullptr;
 };

@@ -98,7 +98,7 @@ void TestBoxDetailView::entryClearsThenFills()
     QCOMPARE(f.view->panel(BoxBoard::A)->body()->figureText(BoxDetailTexts::CircuitFigure::SupplyTemp).value,
              QString());
 
-    QVERIFY(DetailFixture::waitUntil([&] { return f.view->boxDetails().has_value(); }));
+    QVERIFY(waitFor([&] { return f.view->boxDetails().has_value(); }));
     QCOMPARE(f.view->boxDetails()->box_external_temp, 19);
     QCOMPARE(DetailFixture::tagText(f.view, QStringLiteral("boxStrip0Tag")), QStringLiteral("19.0℃"));
     // Targets outside the list or with a fraction show the placeholder.
@@ -119,14 +119,14 @@ void TestBoxDetailView::replyForAnotherContainerIsDropped()
     f.serveDetails(QStringLiteral("8"), details(19, 1, 1, "33", "34"));
     f.view->showBox(QString::number(DetailFixture::siteId), QStringLiteral("7"));
     f.view->showBox(QString::number(DetailFixture::siteId), QStringLiteral("8"));
-    QVERIFY(DetailFixture::waitUntil([&] { return f.view->boxDetails().has_value(); }));
+    QVERIFY(waitFor([&] { return f.view->boxDetails().has_value(); }));
     QVERIFY(f.waitRequests(DetailFixture::detailsPath(QStringLiteral("7")), 1));
     f.sim.drain();
     // A failing refresh that ends after the late reply, and changes nothing itself: container 7's
     // figures never show.
     f.refuseDetails(QStringLiteral("8"));
     QTest::mouseClick(f.view->findChild<QPushButton *>(QStringLiteral("boxTuRefresh")), Qt::LeftButton);
-    QVERIFY(DetailFixture::waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
     QCOMPARE(f.view->boxDetails()->box_external_temp, 19);
     QCOMPARE(f.view->tempA(), QStringLiteral("33"));
 }
@@ -167,7 +167,7 @@ void TestBoxDetailView::refreshClosesItsLoadingDialog()
     QTest::mouseClick(refresh, Qt::LeftButton);
     QCOMPARE(LoadingOverlay::openOverlays().size(), 1);
     QVERIFY(f.waitRequests(DetailFixture::detailsPath(QStringLiteral("7")), 2));
-    QVERIFY(DetailFixture::waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
     QCOMPARE(f.view->boxDetails()->box_external_temp, succeeds ? 25 : 23);
     QCOMPARE(f.view->selector(BoxBoard::A)->currentText(), succeeds ? QStringLiteral("29℃") : QStringLiteral("28℃"));
     // A failed load says nothing.
@@ -185,7 +185,7 @@ void TestBoxDetailView::closingDuringRefreshClosesItsLoadingDialog()
     // The page goes away before the reply: nobody is left to close the dialog but the view itself.
     delete f.view;
     f.view = nullptr;
-    QVERIFY(DetailFixture::waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
 }
 
 void TestBoxDetailView::storeTakesTheTargetAndTheReloadShowsIt()
@@ -202,14 +202,14 @@ void TestBoxDetailView::storeTakesTheTargetAndTheReloadShowsIt()
     }
     QVERIFY(!id.isEmpty());
     f.view->showBox(QString::number(DetailFixture::siteId), id);
-    QVERIFY(DetailFixture::waitUntil([&] { return f.view->boxDetails().has_value(); }));
+    QVERIFY(waitFor([&] { return f.view->boxDetails().has_value(); }));
     QVERIFY(f.view->selector(BoxBoard::Both)->isEnabled());
 
     DetailFixture::pickItem(f.view->selector(BoxBoard::Both), 8);
     DialogFrame *confirm = nullptr;
-    QVERIFY(DetailFixture::waitUntil([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
     QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
-    QVERIFY(DetailFixture::waitUntil([&] { return f.view->tempA() == u"33" && f.view->tempB() == u"33"; }));
+    QVERIFY(waitFor([&] { return f.view->tempA() == u"33" && f.view->tempB() == u"33"; }));
     QCOMPARE(recordedBodies(f.server(), DetailFixture::settempPath()),
              QStringList{QStringLiteral(R"({"id":%1,"temp":33,"board":"both"})").arg(id)});
     QCOMPARE(f.view->selector(BoxBoard::A)->currentText(), QStringLiteral("33℃"));
@@ -243,7 +243,7 @@ void TestBoxDetailView::targetChangeIsConfirmedThenSent()
 
     DetailFixture::pickItem(selector, index);
     DialogFrame *confirm = nullptr;
-    QVERIFY(DetailFixture::waitUntil([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
     QCOMPARE(confirm->titleLabel()->text(), BoxDetailTexts::confirmTitle(value));
     QCOMPARE(selector->currentText(), before);
 
@@ -257,10 +257,10 @@ void TestBoxDetailView::targetChangeIsConfirmedThenSent()
 
     QVERIFY(f.waitRequests(DetailFixture::settempPath(), 1));
     QCOMPARE(recordedBodies(f.server(), DetailFixture::settempPath()), QStringList{body});
-    QVERIFY(DetailFixture::waitUntil(
+    QVERIFY(waitFor(
         [] { return DetailFixture::toastTexts(InfoToast::Kind::Success).contains(QStringLiteral("调整成功!")); }));
     QVERIFY(f.waitRequests(DetailFixture::detailsPath(QStringLiteral("7")), 2));
-    QVERIFY(DetailFixture::waitUntil([&] { return f.server().pendingDelayed() == 0 && f.view->tempA() != QString(); }));
+    QVERIFY(waitFor([&] { return f.server().pendingDelayed() == 0 && f.view->tempA() != QString(); }));
     // The strip's selector keeps its choice; the circuits show what the container reports.
     QCOMPARE(selector->currentText(), BoxDetailTexts::tempItemText(value));
     QCOMPARE(f.view->tempBoth(), board == BoxBoard::Both ? value : QString());
@@ -282,14 +282,14 @@ void TestBoxDetailView::dismissedConfirmationSendsNothing()
     BoxTempSelector *selector = f.view->selector(BoxBoard::B);
     DetailFixture::pickItem(selector, 10);
     DialogFrame *confirm = nullptr;
-    QVERIFY(DetailFixture::waitUntil([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
     if (way == QLatin1String("cancel"))
         QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
     else if (way == QLatin1String("close"))
         QTest::mouseClick(confirm->closeButton(), Qt::LeftButton);
     else
         QTest::keyClick(confirm, Qt::Key_Escape);
-    QVERIFY(DetailFixture::waitUntil([] { return DetailFixture::openConfirm() == nullptr; }));
+    QVERIFY(waitFor([] { return DetailFixture::openConfirm() == nullptr; }));
     QCoreApplication::processEvents();
     QCOMPARE(selector->currentText(), QStringLiteral("30℃"));
     QCOMPARE(f.view->tempB(), QStringLiteral("30"));
@@ -303,12 +303,12 @@ void TestBoxDetailView::refusedChangeRestoresTheSelector()
     BoxTempSelector *selector = f.view->selector(BoxBoard::A);
     DetailFixture::pickItem(selector, 15);
     DialogFrame *confirm = nullptr;
-    QVERIFY(DetailFixture::waitUntil([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
     f.answerSettemp(QStringLiteral("当前不允许远程设置"));
     QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
     QCOMPARE(selector->currentText(), QStringLiteral("40℃"));
 
-    QVERIFY(DetailFixture::waitUntil([] {
+    QVERIFY(waitFor([] {
         return DetailFixture::toastTexts(InfoToast::Kind::Error).contains(QStringLiteral("当前不允许远程设置"));
     }));
     QCOMPARE(recordedBodies(f.server(), DetailFixture::settempPath()),
@@ -346,7 +346,7 @@ void TestBoxDetailView::selectorsFollowRemoteSetting()
     for (BoxBoard board : {BoxBoard::A, BoxBoard::B, BoxBoard::Both})
         QVERIFY(!f.view->selector(board)->isEnabled());
     QCOMPARE(DetailFixture::labelText(f.view, QStringLiteral("boxStripRemote")), QStringLiteral("当前不允许远程设置"));
-    QVERIFY(DetailFixture::waitUntil([&] { return f.view->boxDetails().has_value(); }));
+    QVERIFY(waitFor([&] { return f.view->boxDetails().has_value(); }));
 
     QCOMPARE(f.view->selector(BoxBoard::A)->isEnabled(), a);
     QCOMPARE(f.view->selector(BoxBoard::B)->isEnabled(), b);
@@ -438,19 +438,19 @@ void TestBoxDetailView::screenshots()
     if (dir.isEmpty())
         QSKIP("set ZORVEK_SHOT_DIR to save pictures of the view");
     DetailFixture f;
-    f.window->resize(1055, 1500);
+    f.host->resize(1055, 1500);
     QVERIFY(f.enter(QStringLiteral("7"), details(23, 1, 0, "28", "30.0")));
     for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
         Localization::instance().switchLanguage(language, false);
         QCoreApplication::processEvents();
-        QVERIFY(f.window->grab().save(QDir(dir).filePath(QStringLiteral("box_detail_%1.png").arg(language))));
+        QVERIFY(f.host->grab().save(QDir(dir).filePath(QStringLiteral("box_detail_%1.png").arg(language))));
         QVERIFY(f.view->panel(BoxBoard::B)
                     ->grab()
                     .save(QDir(dir).filePath(QStringLiteral("box_circuit_b_%1.png").arg(language))));
     }
     DetailFixture::pickItem(f.view->selector(BoxBoard::A), 5);
     DialogFrame *confirm = nullptr;
-    QVERIFY(DetailFixture::waitUntil([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
     QVERIFY(confirm->grab().save(QDir(dir).filePath(QStringLiteral("box_confirm.png"))));
     QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
 }

@@ -1,8 +1,7 @@
 #include "pages/containers/box_detail_texts.h"
 
+#include "app/app_string.h"
 #include "app/localization.h"
-
-#include <QLocale>
 
 #include <cmath>
 
@@ -35,7 +34,7 @@ TagText measured(std::optional<double> value, const QString &unit, int decimals 
 {
     if (!value)
         return {{}, unit, 0};
-    return {decimals < 0 ? shortest(*value) : fixed(*value, decimals), unit, 0};
+    return {decimals < 0 ? AppString::realText(value) : fixed(*value, decimals), unit, 0};
 }
 
 } // namespace
@@ -49,19 +48,6 @@ QString fixed(double value, int decimals)
     if (text.startsWith(QLatin1Char('-')) &&
         text.count(QLatin1Char('0')) + text.count(QLatin1Char('.')) == text.size() - 1)
         text.remove(0, 1);
-    return text;
-}
-
-QString shortest(double value)
-{
-    if (!std::isfinite(value))
-        return noValue();
-    const double magnitude = std::fabs(value);
-    QString text = (magnitude != 0 && (magnitude >= 1e21 || magnitude < 1e-6))
-                       ? QString::number(value, 'g', QLocale::FloatingPointShortest)
-                       : QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
     return text;
 }
 

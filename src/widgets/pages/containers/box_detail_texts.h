@@ -51,8 +51,6 @@ enum class CircuitFigure {
 
 // The number with exactly `decimals` decimals, rounded to the nearest.
 QString fixed(double value, int decimals);
-// The shortest decimal text that reads back as the number; a whole number keeps ".0".
-QString shortest(double value);
 
 // "--" stands for every figure the container did not report.
 QString noValue();

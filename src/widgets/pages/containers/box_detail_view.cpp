@@ -2,9 +2,9 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "info_toast/info_toast.h"
+#include "list_page/list_change.h"
 #include "net/address/endpoints.h"
-#include "net/dio_utils.h"
+#include "net/typed_reads.h"
 #include "pages/containers/box_circuit_body.h"
 #include "pages/containers/box_detail_parts.h"
 #include "ui/app_images.h"
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int successToastMs = 1500;
 constexpr QRgb pageGround = 0xFFF3F3F3;
 
 BoxDetailView::ConfirmDialog &confirmDialog()
@@ -257,23 +256,26 @@ void BoxDetailView::refresh()
 void BoxDetailView::getNetBoxDetails(const QString &id, std::function<void()> done)
 {
     const quint64 visit = m_visit;
-    DioUtils::getInstance().getRequest(Endpoints::recordUrl(QString::fromLatin1(Endpoints::boxDetails), m_siteId, id),
-                                       nlohmann::ordered_json(), this,
-                                       [this, visit, id, done = std::move(done)](const ResponseInfo &info) {
-                                           std::optional<BoxDetailsEntity> details;
-                                           if (info.success && info.data && info.data->is_object())
-                                               details = BoxDetailsEntity::fromJson(*info.data);
-                                           // A reply for a container no longer shown is dropped.
-                                           if (details && visit == m_visit && id == m_selectId) {
-                                               m_boxDetails = std::move(details);
-                                               m_tempA = m_boxDetails->A_target_temp;
-                                               m_tempB = m_boxDetails->B_target_temp;
-                                               showFigures();
-                                               showSelectors();
-                                           }
-                                           if (done)
-                                               done();
-                                       });
+    // Every outcome is heard (no load generation): a refresh closes its loading dialog on each.
+    auto finished = std::make_shared<std::function<void()>>(std::move(done));
+    getRecord<BoxDetailsEntity>(
+        Endpoints::recordUrl(QString::fromLatin1(Endpoints::boxDetails), m_siteId, id), this,
+        [this, visit, id, finished](const BoxDetailsEntity &details) {
+            // A reply for a container no longer shown is dropped.
+            if (visit == m_visit && id == m_selectId) {
+                m_boxDetails = details;
+                m_tempA = details.A_target_temp;
+                m_tempB = details.B_target_temp;
+                showFigures();
+                showSelectors();
+            }
+            if (*finished)
+                (*finished)();
+        },
+        [finished](const ResponseInfo &) {
+            if (*finished)
+                (*finished)();
+        });
 }
 
 void BoxDetailView::pick(BoxBoard board, int index)
@@ -300,23 +302,21 @@ void BoxDetailView::pick(BoxBoard board, int index)
 void BoxDetailView::getNetControlBoxSettemp(const QString &temp, BoxBoard board, const QString &previous)
 {
     const quint64 visit = m_visit;
-    DioUtils::getInstance().postRequest(
-        Endpoints::siteUrl(QString::fromLatin1(Endpoints::controlBoxSettemp), m_siteId), nlohmann::ordered_json(),
-        BoxDetailTexts::settempBody(m_selectId, temp, board), this,
-        [this, visit, board, temp, previous](const ResponseInfo &info) {
-            if (info.success) {
-                if (visit == m_visit)
-                    getNetBoxDetails(m_selectId);
-                InfoToast::success(QStringLiteral("调整成功!"), successToastMs)->show(this);
-                return;
-            }
-            // The container kept its old target: showing the new one would tell otherwise.
-            if (visit == m_visit && field(board) == temp) {
-                field(board) = previous;
-                showSelectors();
-            }
-            InfoToast::error(info.message)->show(this);
-        });
+    postChange(this, Endpoints::siteUrl(QString::fromLatin1(Endpoints::controlBoxSettemp), m_siteId),
+               BoxDetailTexts::settempBody(m_selectId, temp, board), QStringLiteral("调整成功!"),
+               [this, visit, board, temp, previous](const ResponseInfo &info) {
+                   if (visit != m_visit)
+                       return;
+                   if (info.success) {
+                       getNetBoxDetails(m_selectId);
+                       return;
+                   }
+                   // The container kept its old target: showing the new one would tell otherwise.
+                   if (field(board) == temp) {
+                       field(board) = previous;
+                       showSelectors();
+                   }
+               });
 }
 
 void BoxDetailView::showFigures()
