@@ -1,0 +1,111 @@
+#include "services/file_paths.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace FilePaths {
+
+QString extensionOf(const QString &path)
+{
+    const QString segment = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = segment.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {};
+    return segment.mid(dot);
+}
+
+bool isPlainRemotePath(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')))
+        return false;
+    QString body = path;
+    if (body.endsWith(QLatin1Char('/')))
+        body.chop(1);
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (drive.match(body).hasMatch())
+        return false;
+    const QStringList segments = body.split(QLatin1Char('/'));
+    for (const QString &segment : segments) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QString belowFolder(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return path;
+    const QString prefix = folder + QLatin1Char('/');
+    if (!path.startsWith(prefix) || path.size() == prefix.size())
+        return {};
+    return path.mid(prefix.size());
+}
+
+QString cleanSegment(const QString &segment)
+{
+    QString out;
+    out.reserve(segment.size());
+    for (const QChar c : segment) {
+        const char16_t u = c.unicode();
+        // Control and format characters (bidirectional overrides among them) would hide what the
+        // name really is.
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.category() == QChar::Other_Format)
+            continue;
+        if (QStringLiteral("/\\<>:\"|?*").contains(c))
+            out.append(QLatin1Char('_'));
+        else
+            out.append(c);
+    }
+    // Trailing dots and blanks are dropped by Windows; "." and ".." are not names.
+    while (!out.isEmpty() && (out.back() == QLatin1Char('.') || out.back().isSpace()))
+        out.chop(1);
+    while (!out.isEmpty() && out.front().isSpace())
+        out.remove(0, 1);
+    // At most 255 bytes of UTF-8, cut on a character boundary and keeping the extension.
+    if (out.toUtf8().size() > 255) {
+        const QString ext = extensionOf(out).left(16);
+        QString stem = out.left(out.size() - ext.size());
+        while (!stem.isEmpty() && (stem + ext).toUtf8().size() > 255) {
+            stem.chop(1);
+            if (!stem.isEmpty() && stem.back().isHighSurrogate())
+                stem.chop(1);
+        }
+        out = stem + ext;
+    }
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(out.section(QLatin1Char('.'), 0, 0)).hasMatch())
+        out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+std::optional<QString> localTarget(const QString &baseDir, const QString &relative)
+{
+    QString body = relative;
+    if (body.endsWith(QLatin1Char('/')))
+        body.chop(1);
+    if (baseDir.isEmpty() || body.isEmpty() || !isPlainRemotePath(body))
+        return std::nullopt;
+    const QString base = QDir::cleanPath(QDir(baseDir).absolutePath());
+    QString target = base;
+    const QStringList segments = body.split(QLatin1Char('/'));
+    for (const QString &segment : segments) {
+        const QString clean = cleanSegment(segment);
+        if (clean.isEmpty())
+            return std::nullopt;
+        target += QLatin1Char('/') + clean;
+    }
+    target = QDir::cleanPath(target);
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (!target.startsWith(prefix))
+        return std::nullopt;
+    return target;
+}
+
+QString toServicePath(const QString &relativeLocalPath)
+{
+    return QDir::fromNativeSeparators(relativeLocalPath);
+}
+
+} // namespace FilePaths
