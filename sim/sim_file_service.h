@@ -51,6 +51,7 @@ public:
     void setHostile(Hostile hostile) { m_hostile = hostile; }
     // The next `count` requests to apiPath get the fault; Slow waits delayMs before its normal reply.
     void failNext(const QString &apiPath, int count, Fault fault, int delayMs = 0);
+    void clearFaults() { m_faults.clear(); }
     // Delayed replies still waiting.
     int pendingDelayed() const { return m_pendingDelayed; }
 

@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "net/address/backend_address.h"
+#include "services/file_service_settings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     BackendAddress::setOrigin(address.origin);
+    // The file service is optional: without it only the file page says it is not set up.
+    FileServiceSettings::setCurrent(FileServiceSettings::resolve(FileServiceSettings::programSources()));
 
     MyApp root;
     root.start();

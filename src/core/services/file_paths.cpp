@@ -1,7 +1,9 @@
 #include "services/file_paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace FilePaths {
 
@@ -106,6 +108,51 @@ std::optional<QString> localTarget(const QString &baseDir, const QString &relati
 QString toServicePath(const QString &relativeLocalPath)
 {
     return QDir::fromNativeSeparators(relativeLocalPath);
+}
+
+QStringList filesBelow(const QString &root, int *refused)
+{
+    int refusedCount = 0;
+    QStringList files;
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty()) {
+        if (refused)
+            *refused = 0;
+        return files;
+    }
+    const QString insidePrefix =
+        canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
+    const auto inside = [&](const QString &canonical) {
+        return canonical == canonicalRoot || canonical.startsWith(insidePrefix);
+    };
+    QSet<QString> visited{canonicalRoot};
+    // (folder as walked, its path relative to root)
+    QList<QPair<QString, QString>> pending{{root, QString()}};
+    while (!pending.isEmpty()) {
+        const auto [folder, relative] = pending.takeFirst();
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const QString path = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+            const QString canonical = entry.canonicalFilePath();
+            if (canonical.isEmpty() || !inside(canonical)) {
+                ++refusedCount;
+                continue;
+            }
+            if (entry.isDir()) {
+                if (!visited.contains(canonical)) {
+                    visited.insert(canonical);
+                    pending.append({entry.absoluteFilePath(), path});
+                }
+            } else if (entry.isFile()) {
+                files.append(path);
+            }
+        }
+    }
+    files.sort();
+    if (refused)
+        *refused = refusedCount;
+    return files;
 }
 
 } // namespace FilePaths

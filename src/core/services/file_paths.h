@@ -37,4 +37,9 @@ std::optional<QString> localTarget(const QString &baseDir, const QString &relati
 // A relative local path with "/" separators, as the service expects it.
 QString toServicePath(const QString &relativeLocalPath);
 
+// Every file below a local folder, to any depth, as "/"-separated paths relative to it, sorted.
+// Links are followed only while their target stays inside the folder, and a folder reached by
+// several ways is visited once. `refused` counts the links that lead out of it (or nowhere).
+QStringList filesBelow(const QString &root, int *refused);
+
 } // namespace FilePaths

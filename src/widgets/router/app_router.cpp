@@ -1,6 +1,8 @@
 #include "router/app_router.h"
 
 #include "app/window_shell.h"
+#include "pages/files/file_page.h"
+#include "pages/files/transfer_list_page.h"
 #include "pages/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
@@ -58,7 +60,7 @@ AppRouter &AppRouter::instance()
 AppRouter::AppRouter()
 {
     m_shellRoutes = {
-        placeholder("file", "FilePage"),
+        {QStringLiteral("file"), [] { return new FilePage; }},
         placeholder("photo", "PhotoPage"),
         placeholder("password", "PasswordPage"),
         placeholder("subscribe", "SubscribePage"),
@@ -66,7 +68,7 @@ AppRouter::AppRouter()
         placeholder("favorites", "FavoritesPage"),
         placeholder("myProfile", "MyProfilePage"),
         placeholder("recycle", "RecyclePage"),
-        placeholder("transferList", "TransferListPage"),
+        {QStringLiteral("transferList"), [] { return new TransferListPage; }},
         placeholder("settings", "SettingsPage"),
         placeholder("home", "HomePage", "home"),
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
