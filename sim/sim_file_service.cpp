@@ -50,22 +50,20 @@ bool plainPath(const QString &path, bool allowEmpty)
     });
 }
 
-struct Reply
+SimReply jsonReply(const json &value, int status = 200)
 {
-    int status = 200;
-    QByteArray contentType = "application/json";
-    QByteArray body;
-    bool chunked = false;
-};
-
-Reply jsonReply(const json &value)
-{
-    return {200, "application/json", toBytes(value), false};
+    return SimReply::raw(status, "application/json", toBytes(value));
 }
 
-Reply refused(const QString &message)
+SimReply refused(const QString &message, int status = 200)
 {
-    return jsonReply(json{{"success", false}, {"message", message.toStdString()}});
+    return jsonReply(json{{"success", false}, {"message", message.toStdString()}}, status);
+}
+
+// The query value of name, percent-decoded.
+QString queryValue(const RecordedRequest &request, const char *name)
+{
+    return QUrlQuery(request.query).queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
 }
 
 QByteArray statusText(int status)
@@ -84,8 +82,21 @@ QByteArray statusText(int status)
 
 } // namespace
 
-SimFileService::SimFileService(QObject *parent) : QObject(parent), m_server(std::make_unique<QTcpServer>())
+SimFileService::SimFileService(QObject *parent)
+    : SimService(QStringLiteral("/"), parent), m_server(std::make_unique<QTcpServer>())
 {
+    addRouteEntry(
+        "GET", QStringLiteral("api/getFile"),
+        [this](const RecordedRequest &r, const QStringList &) { return listFolder(r); }, false);
+    addRouteEntry(
+        "GET", QStringLiteral("api/getDownloadFiles"),
+        [this](const RecordedRequest &r, const QStringList &) { return listTree(r); }, false);
+    addRouteEntry(
+        "GET", QStringLiteral("api/downlodFile"),
+        [this](const RecordedRequest &r, const QStringList &) { return sendFile(r); }, false);
+    addRouteEntry(
+        "POST", QStringLiteral("api/uploadFile"),
+        [this](const RecordedRequest &r, const QStringList &) { return storeUpload(r); }, false);
     connect(m_server.get(), &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
@@ -110,21 +121,6 @@ quint16 SimFileService::port() const
 QString SimFileService::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/").arg(port());
-}
-
-QList<RecordedRequest> SimFileService::requestsTo(const QString &apiPath) const
-{
-    QList<RecordedRequest> out;
-    for (const RecordedRequest &r : m_requests) {
-        if (r.path == QLatin1Char('/') + apiPath)
-            out.append(r);
-    }
-    return out;
-}
-
-void SimFileService::failNext(const QString &apiPath, int count, Fault fault, int delayMs)
-{
-    m_faults.append({apiPath, count, fault, delayMs});
 }
 
 void SimFileService::seed()
@@ -190,246 +186,264 @@ void SimFileService::readRequest(QTcpSocket *socket)
         return;
     request.body = buffer.mid(headerEnd + 4, length);
     socket->setProperty("zorvekBuffer", QByteArray());
-    m_requests.append(request);
+    record(request);
     handle(socket, request);
+}
+
+void SimFileService::dropNext(const QString &pathPattern, int count)
+{
+    m_drops.append({QRegularExpression(QRegularExpression::anchoredPattern(pathPattern)), count});
 }
 
 void SimFileService::handle(QTcpSocket *socket, const RecordedRequest &request)
 {
-    const QString apiPath = request.path.mid(1);
-    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        if (it->apiPath != apiPath)
+    const QString path = relativePath(request).value_or(QString());
+    for (auto it = m_drops.begin(); it != m_drops.end(); ++it) {
+        if (!it->first.match(path).hasMatch())
             continue;
-        const FaultEntry fault = *it;
-        if (--it->remaining <= 0)
-            m_faults.erase(it);
-        switch (fault.fault) {
-        case Fault::Drop:
-            socket->abort();
+        if (--it->second <= 0)
+            m_drops.erase(it);
+        socket->abort(); // the request was read; no reply byte goes out
+        return;
+    }
+    if (const std::optional<Failure> failure = takeFailure(path)) {
+        switch (failure->kind) {
+        case Failure::Kind::Unauthorized:
+            write(socket, SimReply::error(401, failure->message));
             return;
-        case Fault::NotJson:
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 15\r\n"
-                          "Connection: close\r\n\r\n<html>no</html>");
-            socket->disconnectFromHost();
+        case Failure::Kind::ServerError:
+            write(socket, SimReply::error(failure->status, failure->message));
             return;
-        case Fault::ServerError:
-            socket->write("HTTP/1.1 500 Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
+        case Failure::Kind::RawBody:
+            write(socket, SimReply::raw(failure->status, failure->contentType, failure->body));
             return;
-        case Fault::Slow: {
+        case Failure::Kind::Delay: {
             ++m_pendingDelayed;
             QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(fault.delayMs, this, [this, guard, request] {
+            QTimer::singleShot(failure->delayMs, this, [this, guard, request, path] {
                 --m_pendingDelayed;
+                // Only while the client still waits.
                 if (guard && guard->state() == QAbstractSocket::ConnectedState)
-                    reply(guard, request);
+                    write(guard, answer(request, path));
             });
             return;
         }
-        case Fault::None:
-            break;
         }
-        break;
     }
-    reply(socket, request);
+    write(socket, answer(request, path));
 }
 
-void SimFileService::reply(QTcpSocket *socket, const RecordedRequest &request)
+SimReply SimFileService::answer(const RecordedRequest &request, const QString &path)
 {
-    const QString root = m_root.path();
-    const QString apiPath = request.path.mid(1);
-    const QUrlQuery query(request.query);
-    const auto value = [&query](const char *name) {
-        return query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
-    };
-    const auto signedOk = [&](const QStringList &names, const QMap<QString, QString> &given, const QString &sign) {
-        QMap<QString, QString> parameters;
-        for (const QString &name : names)
-            parameters.insert(name, given.value(name));
-        parameters.insert(QStringLiteral("salt"), QString::fromLatin1(demoSalt));
-        return given.value(QStringLiteral("uid")) == QLatin1String(demoUid) && signOf(parameters) == sign;
-    };
-    const auto fromQuery = [&](const QStringList &names) {
-        QMap<QString, QString> given;
-        for (const QString &name : names)
-            given.insert(name, value(name.toLatin1().constData()));
-        return given;
-    };
-    const auto entryOf = [&root](const QFileInfo &info) {
-        QString path = QDir(root).relativeFilePath(info.absoluteFilePath());
-        const bool folder = info.isDir();
-        if (folder)
-            path += QLatin1Char('/');
-        const QString suffix = info.fileName().lastIndexOf(QLatin1Char('.')) > 0
-                                   ? info.fileName().mid(info.fileName().lastIndexOf(QLatin1Char('.')))
-                                   : QString();
-        const qint64 time = info.lastModified().toSecsSinceEpoch();
-        return json{
-            {"title", info.fileName().toStdString()},
-            {"full_path", path.toStdString()},
-            {"is_folder", folder},
-            {"is_file", !folder},
-            {"suffix", folder ? std::string() : suffix.toStdString()},
-            {"size", folder ? 0 : info.size()},
-            {"modify_time", time},
-            {"modify_time_str", info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}};
-    };
-    const auto hostileEntry = [this]() -> json {
-        const char *path = nullptr;
-        switch (m_hostile) {
-        case Hostile::None:
-            return json();
-        case Hostile::ParentSegment:
-            path = "../escaped.txt";
-            break;
-        case Hostile::AbsolutePath:
-            path = "/tmp/escaped.txt";
-            break;
-        case Hostile::DriveLetter:
-            path = "C:/escaped.txt";
-            break;
-        case Hostile::Backslash:
-            path = "..\\escaped.txt";
-            break;
-        }
-        return json{{"title", "escaped.txt"}, {"full_path", path}, {"is_folder", false}, {"is_file", true},
-                    {"suffix", ".txt"},       {"size", 7},         {"modify_time", 0}};
-    };
+    const std::optional<Match> route = findRoute(request.method, path);
+    if (!route)
+        return refused(QStringLiteral("no such request"), 404);
+    return route->handler(request, route->args);
+}
 
-    Reply out;
-    if (request.method == "GET" && apiPath == QLatin1String("api/getFile")) {
-        const QStringList names{QStringLiteral("folderName"), QStringLiteral("order"), QStringLiteral("orderType"),
-                                QStringLiteral("uid")};
-        const QString folder = value("folderName");
-        if (!signedOk(names, fromQuery(names), value("sign"))) {
-            out = refused(QStringLiteral("sign error"));
-        } else if (!plainPath(folder, true) || !QFileInfo(root + QLatin1Char('/') + folder).isDir()) {
-            out = refused(QStringLiteral("no such folder"));
-        } else {
-            QFileInfoList infos = QDir(root + QLatin1Char('/') + folder)
-                                      .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            const QString orderType = value("orderType");
-            const bool asc = value("order") == QLatin1String("asc");
-            std::stable_sort(infos.begin(), infos.end(), [&](const QFileInfo &a, const QFileInfo &b) {
-                if (orderType == QLatin1String("size"))
-                    return asc ? a.size() < b.size() : a.size() > b.size();
-                if (orderType == QLatin1String("modifyTime"))
-                    return asc ? a.lastModified() < b.lastModified() : a.lastModified() > b.lastModified();
-                return asc ? a.fileName() < b.fileName() : a.fileName() > b.fileName();
-            });
-            json files = json::array();
-            for (const QFileInfo &info : std::as_const(infos))
-                files.push_back(entryOf(info));
-            if (m_hostile != Hostile::None)
-                files.push_back(hostileEntry());
-            out = jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
-        }
-    } else if (request.method == "GET" && apiPath == QLatin1String("api/getDownloadFiles")) {
-        const QStringList names{QStringLiteral("folderName"), QStringLiteral("uid")};
-        const QString folder = value("folderName");
-        if (!signedOk(names, fromQuery(names), value("sign"))) {
-            out = refused(QStringLiteral("sign error"));
-        } else if (!plainPath(folder, false) || !QFileInfo(root + QLatin1Char('/') + folder).isDir()) {
-            out = refused(QStringLiteral("no such folder"));
-        } else {
-            json files = json::array();
-            QStringList paths;
-            QDirIterator it(root + QLatin1Char('/') + folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext())
-                paths << it.next();
-            paths.sort(); // a folder comes before what it holds
-            for (const QString &path : std::as_const(paths))
-                files.push_back(entryOf(QFileInfo(path)));
-            if (m_hostile != Hostile::None)
-                files.push_back(hostileEntry());
-            out = jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
-        }
-    } else if (request.method == "GET" && apiPath == QLatin1String("api/downlodFile")) {
-        const QStringList names{QStringLiteral("fileName"), QStringLiteral("uid")};
-        const QString name = value("fileName");
-        QFile file(root + QLatin1Char('/') + name);
-        if (!signedOk(names, fromQuery(names), value("sign"))) {
-            out = {403, "application/json", toBytes(json{{"success", false}, {"message", "sign error"}}), false};
-        } else if (!plainPath(name, false) || !QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly)) {
-            out = {404, "application/json", toBytes(json{{"success", false}, {"message", "no such file"}}), false};
-        } else {
-            out = {200, "application/octet-stream", file.readAll(), name == QLatin1String(unsizedFile)};
-        }
-    } else if (request.method == "POST" && apiPath == QLatin1String("api/uploadFile")) {
-        // multipart/form-data: the boundary from the content type, then the parts.
-        const QByteArray type = request.header("Content-Type");
-        const qsizetype at = type.indexOf("boundary=");
-        QMap<QString, QString> fields;
-        QByteArray content;
-        bool hasFile = false;
-        if (at >= 0) {
-            QByteArray boundary = type.mid(at + 9);
-            if (boundary.startsWith('"'))
-                boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
-            const QByteArray delimiter = "--" + boundary;
-            QList<QByteArray> parts;
-            qsizetype from = request.body.indexOf(delimiter);
-            while (from >= 0) {
-                const qsizetype start = from + delimiter.size();
-                const qsizetype next = request.body.indexOf(delimiter, start);
-                if (next < 0)
-                    break;
-                parts << request.body.mid(start, next - start);
-                from = next;
-            }
-            for (QByteArray part : parts) {
-                if (part.startsWith("\r\n"))
-                    part = part.mid(2);
-                if (part.endsWith("\r\n"))
-                    part.chop(2);
-                const qsizetype split = part.indexOf("\r\n\r\n");
-                if (split < 0)
-                    continue;
-                const QByteArray headers = part.left(split);
-                const QByteArray body = part.mid(split + 4);
-                const qsizetype n = headers.indexOf("name=\"");
-                if (n < 0)
-                    continue;
-                const QByteArray name = headers.mid(n + 6, headers.indexOf('"', n + 6) - n - 6);
-                if (name == "file") {
-                    content = body;
-                    hasFile = true;
-                } else {
-                    fields.insert(QString::fromUtf8(name), QString::fromUtf8(body));
-                }
-            }
-        }
-        const QString dst = fields.value(QStringLiteral("dst"));
-        const QStringList names{QStringLiteral("dst"), QStringLiteral("uid")};
-        if (!hasFile || !signedOk(names, fields, fields.value(QStringLiteral("sign")))) {
-            out = refused(QStringLiteral("sign error"));
-        } else if (!plainPath(dst, false) || dst.endsWith(QLatin1Char('/'))) {
-            out = refused(QStringLiteral("bad destination"));
-        } else {
-            const QString full = root + QLatin1Char('/') + dst;
-            QDir().mkpath(QFileInfo(full).absolutePath());
-            QFile file(full);
-            const bool ok = file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-            out = ok ? jsonReply(json{{"success", true}, {"message", "ok"}}) : refused(QStringLiteral("not stored"));
-        }
-    } else {
-        out = {404, "application/json", toBytes(json{{"success", false}, {"message", "no such request"}}), false};
+bool SimFileService::signedOk(const QStringList &names, const QMap<QString, QString> &given) const
+{
+    QMap<QString, QString> parameters;
+    for (const QString &name : names)
+        parameters.insert(name, given.value(name));
+    parameters.insert(QStringLiteral("salt"), QString::fromLatin1(demoSalt));
+    return given.value(QStringLiteral("uid")) == QLatin1String(demoUid) &&
+           signOf(parameters) == given.value(QStringLiteral("sign"));
+}
+
+json SimFileService::entryOf(const QFileInfo &info) const
+{
+    QString path = QDir(m_root.path()).relativeFilePath(info.absoluteFilePath());
+    const bool folder = info.isDir();
+    if (folder)
+        path += QLatin1Char('/');
+    const qsizetype dot = info.fileName().lastIndexOf(QLatin1Char('.'));
+    const QString suffix = !folder && dot > 0 ? info.fileName().mid(dot) : QString();
+    return json{{"title", info.fileName().toStdString()},
+                {"full_path", path.toStdString()},
+                {"is_folder", folder},
+                {"is_file", !folder},
+                {"suffix", suffix.toStdString()},
+                {"size", folder ? 0 : info.size()},
+                {"modify_time", info.lastModified().toSecsSinceEpoch()},
+                {"modify_time_str", info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}};
+}
+
+json SimFileService::hostileEntry() const
+{
+    const char *path = nullptr;
+    switch (m_hostile) {
+    case Hostile::None:
+        return json();
+    case Hostile::ParentSegment:
+        path = "../escaped.txt";
+        break;
+    case Hostile::AbsolutePath:
+        path = "/tmp/escaped.txt";
+        break;
+    case Hostile::DriveLetter:
+        path = "C:/escaped.txt";
+        break;
+    case Hostile::Backslash:
+        path = "..\\escaped.txt";
+        break;
     }
+    return json{{"title", "escaped.txt"}, {"full_path", path}, {"is_folder", false}, {"is_file", true},
+                {"suffix", ".txt"},       {"size", 7},         {"modify_time", 0}};
+}
 
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(out.status) + ' ' + statusText(out.status) +
-                      "\r\nContent-Type: " + out.contentType + "\r\nConnection: close\r\n";
-    if (out.chunked) {
-        head += "Transfer-Encoding: chunked\r\n\r\n";
-        socket->write(head);
-        for (qsizetype i = 0; i < out.body.size(); i += 8192) {
-            const QByteArray piece = out.body.mid(i, 8192);
+QMap<QString, QString> SimFileService::queryOf(const RecordedRequest &request, const QStringList &names)
+{
+    QMap<QString, QString> given;
+    for (const QString &name : names)
+        given.insert(name, queryValue(request, name.toLatin1().constData()));
+    return given;
+}
+
+SimReply SimFileService::listFolder(const RecordedRequest &request)
+{
+    const QStringList names{QStringLiteral("folderName"), QStringLiteral("order"), QStringLiteral("orderType"),
+                            QStringLiteral("uid"), QStringLiteral("sign")};
+    const QMap<QString, QString> given = queryOf(request, names);
+    const QString folder = given.value(QStringLiteral("folderName"));
+    const QString full = m_root.path() + QLatin1Char('/') + folder;
+    if (!signedOk(names.mid(0, 4), given))
+        return refused(QStringLiteral("sign error"));
+    if (!plainPath(folder, true) || !QFileInfo(full).isDir())
+        return refused(QStringLiteral("no such folder"));
+    QFileInfoList infos = QDir(full).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString orderType = given.value(QStringLiteral("orderType"));
+    const bool asc = given.value(QStringLiteral("order")) == QLatin1String("asc");
+    std::stable_sort(infos.begin(), infos.end(), [&](const QFileInfo &a, const QFileInfo &b) {
+        if (orderType == QLatin1String("size"))
+            return asc ? a.size() < b.size() : a.size() > b.size();
+        if (orderType == QLatin1String("modifyTime"))
+            return asc ? a.lastModified() < b.lastModified() : a.lastModified() > b.lastModified();
+        return asc ? a.fileName() < b.fileName() : a.fileName() > b.fileName();
+    });
+    json files = json::array();
+    for (const QFileInfo &info : std::as_const(infos))
+        files.push_back(entryOf(info));
+    if (m_hostile != Hostile::None)
+        files.push_back(hostileEntry());
+    return jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
+}
+
+SimReply SimFileService::listTree(const RecordedRequest &request)
+{
+    const QStringList names{QStringLiteral("folderName"), QStringLiteral("uid"), QStringLiteral("sign")};
+    const QMap<QString, QString> given = queryOf(request, names);
+    const QString folder = given.value(QStringLiteral("folderName"));
+    const QString full = m_root.path() + QLatin1Char('/') + folder;
+    if (!signedOk(names.mid(0, 2), given))
+        return refused(QStringLiteral("sign error"));
+    if (!plainPath(folder, false) || !QFileInfo(full).isDir())
+        return refused(QStringLiteral("no such folder"));
+    QStringList paths;
+    QDirIterator it(full, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort(); // a folder comes before what it holds
+    json files = json::array();
+    for (const QString &path : std::as_const(paths))
+        files.push_back(entryOf(QFileInfo(path)));
+    if (m_hostile != Hostile::None)
+        files.push_back(hostileEntry());
+    return jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
+}
+
+SimReply SimFileService::sendFile(const RecordedRequest &request)
+{
+    const QStringList names{QStringLiteral("fileName"), QStringLiteral("uid"), QStringLiteral("sign")};
+    const QMap<QString, QString> given = queryOf(request, names);
+    const QString name = given.value(QStringLiteral("fileName"));
+    QFile file(m_root.path() + QLatin1Char('/') + name);
+    if (!signedOk(names.mid(0, 2), given))
+        return refused(QStringLiteral("sign error"), 403);
+    if (!plainPath(name, false) || !QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+        return refused(QStringLiteral("no such file"), 404);
+    SimReply reply = SimReply::raw(200, "application/octet-stream", file.readAll());
+    if (name == QLatin1String(unsizedFile))
+        reply.headers.append(qMakePair(QByteArray("Transfer-Encoding"), QByteArray("chunked")));
+    return reply;
+}
+
+SimReply SimFileService::storeUpload(const RecordedRequest &request)
+{
+    // multipart/form-data: the boundary from the content type, then the parts.
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    QMap<QString, QString> fields;
+    QByteArray content;
+    bool hasFile = false;
+    if (at >= 0) {
+        QByteArray boundary = type.mid(at + 9);
+        if (boundary.startsWith('"'))
+            boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+        const QByteArray delimiter = "--" + boundary;
+        QList<QByteArray> parts;
+        qsizetype from = request.body.indexOf(delimiter);
+        while (from >= 0) {
+            const qsizetype start = from + delimiter.size();
+            const qsizetype next = request.body.indexOf(delimiter, start);
+            if (next < 0)
+                break;
+            parts << request.body.mid(start, next - start);
+            from = next;
+        }
+        for (QByteArray part : std::as_const(parts)) {
+            if (part.startsWith("\r\n"))
+                part = part.mid(2);
+            if (part.endsWith("\r\n"))
+                part.chop(2);
+            const qsizetype split = part.indexOf("\r\n\r\n");
+            if (split < 0)
+                continue;
+            const QByteArray headers = part.left(split);
+            const QByteArray body = part.mid(split + 4);
+            const qsizetype n = headers.indexOf("name=\"");
+            if (n < 0)
+                continue;
+            const QByteArray name = headers.mid(n + 6, headers.indexOf('"', n + 6) - n - 6);
+            if (name == "file") {
+                content = body;
+                hasFile = true;
+            } else {
+                fields.insert(QString::fromUtf8(name), QString::fromUtf8(body));
+            }
+        }
+    }
+    const QString dst = fields.value(QStringLiteral("dst"));
+    if (!hasFile || !signedOk({QStringLiteral("dst"), QStringLiteral("uid")}, fields))
+        return refused(QStringLiteral("sign error"));
+    if (!plainPath(dst, false) || dst.endsWith(QLatin1Char('/')))
+        return refused(QStringLiteral("bad destination"));
+    const QString full = m_root.path() + QLatin1Char('/') + dst;
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return refused(QStringLiteral("not stored"));
+    return jsonReply(json{{"success", true}, {"message", "ok"}});
+}
+
+void SimFileService::write(QTcpSocket *socket, const SimReply &reply)
+{
+    bool chunked = false;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + statusText(reply.status) +
+                      "\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\n";
+    for (const auto &[name, value] : reply.headers) {
+        chunked = chunked || (name == "Transfer-Encoding" && value == "chunked");
+        head += name + ": " + value + "\r\n";
+    }
+    if (chunked) {
+        socket->write(head + "\r\n");
+        for (qsizetype i = 0; i < reply.body.size(); i += 8192) {
+            const QByteArray piece = reply.body.mid(i, 8192);
             socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
         }
         socket->write("0\r\n\r\n");
     } else {
-        head += "Content-Length: " + QByteArray::number(out.body.size()) + "\r\n\r\n";
-        socket->write(head + out.body);
+        socket->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
     }
     socket->disconnectFromHost();
 }

@@ -2,21 +2,26 @@
 
 #include "sim_server.h"
 
-#include <QObject>
+#include <QMap>
+#include <QPair>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
 
+class QFileInfo;
 class QTcpServer;
 class QTcpSocket;
 
 namespace sim {
 
 // The simulated file service: a user's folders and files in a seeded temporary tree, served over
-// plain HTTP on loopback with signed query strings and multipart uploads. It records every request
-// and can misbehave on demand.
-class SimFileService : public QObject
+// plain HTTP on loopback with signed query strings and multipart uploads. Requests are recorded and
+// failures armed as with the back end (paths below "/", such as "api/getFile"); a connection can
+// also be dropped after its request was read. It speaks HTTP itself, one request per connection,
+// so that it can send a reply without a length and drop a connection.
+class SimFileService : public SimService
 {
     Q_OBJECT
 
@@ -30,8 +35,6 @@ public:
 
     // Hostile entries added to every listing while set.
     enum class Hostile { None, ParentSegment, AbsolutePath, DriveLetter, Backslash };
-    // What the next matching requests get instead of their normal reply.
-    enum class Fault { None, Drop, Slow, NotJson, ServerError };
 
     explicit SimFileService(QObject *parent = nullptr);
     ~SimFileService() override;
@@ -44,35 +47,33 @@ public:
     // The stored tree; a path below it is the service path of an entry.
     QString rootPath() const { return m_root.path(); }
 
-    const QList<RecordedRequest> &requests() const { return m_requests; }
-    QList<RecordedRequest> requestsTo(const QString &apiPath) const; // "api/getFile"
-    void clearRequests() { m_requests.clear(); }
-
     void setHostile(Hostile hostile) { m_hostile = hostile; }
-    // The next `count` requests to apiPath get the fault; Slow waits delayMs before its normal reply.
-    void failNext(const QString &apiPath, int count, Fault fault, int delayMs = 0);
-    void clearFaults() { m_faults.clear(); }
+    // The next `count` requests whose path matches the pattern lose their connection unanswered.
+    void dropNext(const QString &pathPattern, int count);
+    void clearDrops() { m_drops.clear(); }
     // Delayed replies still waiting.
     int pendingDelayed() const { return m_pendingDelayed; }
 
 private:
     void readRequest(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const RecordedRequest &request);
-    void reply(QTcpSocket *socket, const RecordedRequest &request);
+    SimReply answer(const RecordedRequest &request, const QString &path);
+    void write(QTcpSocket *socket, const SimReply &reply);
     void seed();
+
+    SimReply listFolder(const RecordedRequest &request);
+    SimReply listTree(const RecordedRequest &request);
+    SimReply sendFile(const RecordedRequest &request);
+    SimReply storeUpload(const RecordedRequest &request);
+    static QMap<QString, QString> queryOf(const RecordedRequest &request, const QStringList &names);
+    bool signedOk(const QStringList &names, const QMap<QString, QString> &given) const;
+    json entryOf(const QFileInfo &info) const;
+    json hostileEntry() const;
 
     std::unique_ptr<QTcpServer> m_server;
     QTemporaryDir m_root;
-    QList<RecordedRequest> m_requests;
     Hostile m_hostile = Hostile::None;
-    struct FaultEntry
-    {
-        QString apiPath;
-        int remaining;
-        Fault fault;
-        int delayMs;
-    };
-    QList<FaultEntry> m_faults;
+    QList<QPair<QRegularExpression, int>> m_drops;
     int m_pendingDelayed = 0;
 };
 

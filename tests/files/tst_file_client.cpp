@@ -130,23 +130,24 @@ void TestFileClient::listingQueryAsSent()
 
 void TestFileClient::listingFailures_data()
 {
-    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("badSign");
     QTest::addColumn<int>("expect"); // 0 no reply, 1 unreadable, 2 refused
-    QTest::newRow("dropped connection") << int(SimFileService::Fault::Drop) << false << 0;
-    QTest::newRow("server error") << int(SimFileService::Fault::ServerError) << false << 0;
-    QTest::newRow("not json") << int(SimFileService::Fault::NotJson) << false << 1;
-    QTest::newRow("bad signature") << int(SimFileService::Fault::None) << true << 2;
+    QTest::newRow("dropped connection") << "drop" << false << 0;
+    QTest::newRow("server error") << "server error" << false << 0;
+    QTest::newRow("not json") << "not json" << false << 1;
+    QTest::newRow("nested too deep") << "too deep" << false << 1;
+    QTest::newRow("bad signature") << "" << true << 2;
 }
 
 void TestFileClient::listingFailures()
 {
-    QFETCH(int, fault);
+    QFETCH(QString, fault);
     QFETCH(bool, badSign);
     QFETCH(int, expect);
     SimFiles files;
     // Reads may be retried by the network stack: the fault holds for a few attempts.
-    files->failNext(QStringLiteral("api/getFile"), 5, SimFileService::Fault(fault));
+    armFailure(files.service(), QStringLiteral("api/getFile"), 5, fault);
     FileRequests::User user = SimFiles::user();
     if (badSign)
         user.salt = QStringLiteral("wrong");
@@ -289,19 +290,19 @@ void TestFileClient::downloadWritesFileAndProgress()
 
 void TestFileClient::failedDownloadKeepsOldFile_data()
 {
-    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("badSign");
-    QTest::newRow("refused signature") << int(SimFileService::Fault::None) << true;
-    QTest::newRow("dropped connection") << int(SimFileService::Fault::Drop) << false;
-    QTest::newRow("server error") << int(SimFileService::Fault::ServerError) << false;
+    QTest::newRow("refused signature") << "" << true;
+    QTest::newRow("dropped connection") << "drop" << false;
+    QTest::newRow("server error") << "server error" << false;
 }
 
 void TestFileClient::failedDownloadKeepsOldFile()
 {
-    QFETCH(int, fault);
+    QFETCH(QString, fault);
     QFETCH(bool, badSign);
     SimFiles files;
-    files->failNext(QStringLiteral("api/downlodFile"), 5, SimFileService::Fault(fault));
+    armFailure(files.service(), QStringLiteral("api/downlodFile"), 5, fault);
     TransfersProvider transfers;
     QTemporaryDir dir;
     const QString target = dir.path() + QStringLiteral("/readme.txt");

@@ -190,12 +190,12 @@ void TestFilePage::failedOrOvertakenListingKeepsFolder()
     const QList<OssModelItems> rootItems = page->fileItems();
 
     // No reply: a notice, and the folder stays.
-    c.files->failNext(QStringLiteral("api/getFile"), 5, SimFileService::Fault::Drop);
+    c.files->dropNext(QStringLiteral("api/getFile"), 5);
     page->openEntry(FileConsole::rowOf(page, QStringLiteral("projects")));
     QVERIFY(QTest::qWaitFor([] { return toastTitles().contains(QStringLiteral("网络异常")); }, 10000));
     QCOMPARE(page->folderPath(), QString());
     QCOMPARE(page->fileItems(), rootItems);
-    c.files->clearFaults();
+    c.files->clearDrops();
 
     // A refused listing: "签名错误", the folder stays.
     FileServiceSettings wrong = FileServiceSettings::current();
@@ -209,7 +209,7 @@ void TestFilePage::failedOrOvertakenListingKeepsFolder()
     FileServiceSettings right = FileServiceSettings::current();
     right.salt = QString::fromLatin1(SimFileService::demoSalt);
     FileServiceSettings::setCurrent(right);
-    c.files->failNext(QStringLiteral("api/getFile"), 1, SimFileService::Fault::Slow, 800);
+    c.files->failNext(QStringLiteral("api/getFile"), 1, sim::Failure::delay(800));
     QSignalSpy loaded(page, &FilePage::filesLoaded);
     page->openEntry(FileConsole::rowOf(page, QStringLiteral("projects")));
     page->openEntry(FileConsole::rowOf(page, QStringLiteral("a")));
