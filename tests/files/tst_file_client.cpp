@@ -59,6 +59,7 @@ private Q_SLOTS:
     void downloadWithoutLengthRecordsNothing();
     void uploadSendsPartsInOrder();
     void refusedUploadAndUnreadableFile();
+    void droppedUploadIsNotSentAgain();
     void transfersShareRecordsByDstAndType();
 };
 
@@ -400,6 +401,23 @@ void TestFileClient::refusedUploadAndUnreadableFile()
     QVERIFY(QTest::qWaitFor([&] { return missing.has_value(); }, 10000));
     QVERIFY(!missing->has_value());
     QCOMPARE(files->requestsTo(QStringLiteral("api/uploadFile")).size(), 1);
+}
+
+void TestFileClient::droppedUploadIsNotSentAgain()
+{
+    SimFiles files;
+    files->dropNext(QStringLiteral("api/uploadFile"), 1);
+    TransfersProvider transfers;
+    QTemporaryDir dir;
+    const QString local = dir.path() + QStringLiteral("/x.txt");
+    writeFile(local, "x");
+    std::optional<std::optional<json>> result;
+    HttpsClient().uploadFile(transfers, FileRequests::uploadFields(QStringLiteral("x.txt"), SimFiles::user()), local,
+                             nullptr, [&result](const std::optional<json> &reply) { result = reply; });
+    QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
+    QVERIFY(!result->has_value());
+    QCOMPARE(files->requestsTo(QStringLiteral("api/uploadFile")).size(), 1);
+    QVERIFY(!QFile::exists(files->rootPath() + QStringLiteral("/x.txt")));
 }
 
 void TestFileClient::transfersShareRecordsByDstAndType()

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +13,9 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
+#include <QUuid>
+
+#include <cstring>
 
 #include <memory>
 
@@ -109,12 +111,56 @@ std::optional<json> finishJson(QNetworkReply *reply, const JsonReply &state)
     return parseLimited(state.body + reply->readAll());
 }
 
-// An upload is a write. This is where the client's rule that a write reaches the server at most
-// once applies to it; until that rule is shared, the request goes out as it is.
-void sendOnce(QNetworkRequest &request)
+// The body of a multipart upload, read once from start to end: the text parts, the file's bytes as
+// they are read from disk, and the closing boundary. An upload is a write and must reach the service
+// at most once; the network stack sends a request again when its connection closes before any reply
+// byte, but only with a body it can rewind. This one cannot be rewound, so a lost reply is a failure.
+class FormBody : public QIODevice
 {
-    Q_UNUSED(request);
-}
+public:
+    FormBody(QByteArray head, QFile *file, QByteArray tail, QObject *parent)
+        : QIODevice(parent), m_head(std::move(head)), m_file(file), m_tail(std::move(tail))
+    {
+        m_file->setParent(this);
+    }
+    bool isSequential() const override { return true; }
+    qint64 size() const override { return m_head.size() + m_file->size() + m_tail.size(); }
+    qint64 bytesAvailable() const override { return size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        while (done < maxSize) {
+            qint64 got = 0;
+            if (m_read < m_head.size()) {
+                got = std::min<qint64>(maxSize - done, m_head.size() - m_read);
+                std::memcpy(data + done, m_head.constData() + m_read, size_t(got));
+            } else if (m_read < m_head.size() + m_file->size()) {
+                got = m_file->read(data + done, maxSize - done);
+                if (got <= 0)
+                    return done > 0 ? done : -1; // the file changed or cannot be read
+            } else {
+                const qint64 at = m_read - m_head.size() - m_file->size();
+                got = std::min<qint64>(maxSize - done, m_tail.size() - at);
+                if (got <= 0)
+                    break;
+                std::memcpy(data + done, m_tail.constData() + at, size_t(got));
+            }
+            done += got;
+            m_read += got;
+        }
+        return done;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    QFile *m_file;
+    QByteArray m_tail;
+    qint64 m_read = 0;
+};
 
 } // namespace
 
@@ -287,28 +333,26 @@ void HttpsClient::uploadFile(TransfersProvider &transfers, const Fields &fields,
         bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
         return bytes;
     };
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    const QByteArray boundary = "zorvek-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray head;
     QString dst;
     for (const auto &[name, value] : fields) {
         if (name == QLatin1String("dst"))
             dst = value;
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=\"" + quoted(name) + '"');
-        part.setBody(value.toUtf8());
-        multi->append(part);
+        head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quoted(name) + "\"\r\n\r\n" +
+                value.toUtf8() + "\r\n";
     }
-    QHttpPart filePart;
-    filePart.setRawHeader("Content-Disposition",
-                          "form-data; name=\"file\"; filename=\"" + quoted(QFileInfo(localFile).fileName()) + '"');
-    filePart.setRawHeader("Content-Type", "application/octet-stream");
-    filePart.setBodyDevice(file);
-    file->setParent(multi);
-    multi->append(filePart);
+    head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+            quoted(QFileInfo(localFile).fileName()) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    auto *body = new FormBody(head, file, "\r\n--" + boundary + "--\r\n", nullptr);
+    body->open(QIODevice::ReadOnly);
 
     QNetworkRequest req = request(QStringLiteral("api/uploadFile"));
-    sendOnce(req);
-    QNetworkReply *reply = manager().post(req, multi);
-    multi->setParent(reply);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
+    req.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply *reply = manager().post(req, body);
+    body->setParent(reply);
     watchConnect(reply);
     auto state = std::make_shared<JsonReply>();
     collectJson(reply, state);
