@@ -190,37 +190,46 @@ void SimFileService::readRequest(QTcpSocket *socket)
     handle(socket, request);
 }
 
-void SimFileService::dropNext(const QString &pathPattern, int count)
-{
-    m_drops.append({QRegularExpression(QRegularExpression::anchoredPattern(pathPattern)), count});
-}
-
 void SimFileService::handle(QTcpSocket *socket, const RecordedRequest &request)
 {
     const QString path = relativePath(request).value_or(QString());
-    for (auto it = m_drops.begin(); it != m_drops.end(); ++it) {
-        if (!it->first.match(path).hasMatch())
-            continue;
-        if (--it->second <= 0)
-            m_drops.erase(it);
-        socket->abort(); // the request was read; no reply byte goes out
-        return;
-    }
-    if (const std::optional<Failure> failure = takeFailure(path)) {
-        switch (failure->kind) {
+    if (const std::optional<Failure> armed = takeFailure(path)) {
+        const Failure &failure = *armed;
+        switch (failure.kind) {
         case Failure::Kind::Unauthorized:
-            write(socket, SimReply::error(401, failure->message));
+            write(socket, SimReply::error(401, failure.message));
             return;
         case Failure::Kind::ServerError:
-            write(socket, SimReply::error(failure->status, failure->message));
+            write(socket, SimReply::error(failure.status, failure.message));
             return;
         case Failure::Kind::RawBody:
-            write(socket, SimReply::raw(failure->status, failure->contentType, failure->body));
+            write(socket, SimReply::raw(failure.status, failure.contentType, failure.body));
+            return;
+        case Failure::Kind::Nested: {
+            const int levels = qMax(0, failure.depth - 1);
+            write(socket, SimReply::raw(failure.status, "application/json",
+                                        R"({"success":true,"files":)" + QByteArray(levels, '[') +
+                                            QByteArray(levels, ']') + "}"));
+            return;
+        }
+        case Failure::Kind::Oversized:
+            // Not offered here: the back end's switch covers the client's size limit.
+            write(socket, SimReply::error(500, QStringLiteral("oversized replies are not simulated here")));
+            return;
+        case Failure::Kind::ShortBody:
+            // Promises more than it sends, then closes.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + failure.contentType +
+                          "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(failure.size) + "\r\n\r\n" +
+                          failure.body);
+            socket->disconnectFromHost();
+            return;
+        case Failure::Kind::Drop:
+            socket->abort(); // the request was read; no reply byte goes out
             return;
         case Failure::Kind::Delay: {
             ++m_pendingDelayed;
             QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(failure->delayMs, this, [this, guard, request, path] {
+            QTimer::singleShot(failure.delayMs, this, [this, guard, request, path] {
                 --m_pendingDelayed;
                 // Only while the client still waits.
                 if (guard && guard->state() == QAbstractSocket::ConnectedState)

@@ -18,9 +18,9 @@ namespace sim {
 
 // The simulated file service: a user's folders and files in a seeded temporary tree, served over
 // plain HTTP on loopback with signed query strings and multipart uploads. Requests are recorded and
-// failures armed as with the back end (paths below "/", such as "api/getFile"); a connection can
-// also be dropped after its request was read. It speaks HTTP itself, one request per connection,
-// so that it can send a reply without a length and drop a connection.
+// failures armed as with the back end (paths below "/", such as "api/getFile"). It speaks HTTP
+// itself, one request per connection, so that it can send a reply without a length and drop a
+// connection after reading its request.
 class SimFileService : public SimService
 {
     Q_OBJECT
@@ -48,9 +48,6 @@ public:
     QString rootPath() const { return m_root.path(); }
 
     void setHostile(Hostile hostile) { m_hostile = hostile; }
-    // The next `count` requests whose path matches the pattern lose their connection unanswered.
-    void dropNext(const QString &pathPattern, int count);
-    void clearDrops() { m_drops.clear(); }
     // Delayed replies still waiting.
     int pendingDelayed() const { return m_pendingDelayed; }
 
@@ -73,7 +70,6 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QTemporaryDir m_root;
     Hostile m_hostile = Hostile::None;
-    QList<QPair<QRegularExpression, int>> m_drops;
     int m_pendingDelayed = 0;
 };
 

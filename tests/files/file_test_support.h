@@ -13,14 +13,13 @@
 inline void armFailure(sim::SimFileService &service, const QString &path, int count, const QString &kind)
 {
     if (kind == QLatin1String("drop"))
-        service.dropNext(path, count);
+        service.failNext(path, count, sim::Failure::drop());
     else if (kind == QLatin1String("server error"))
         service.failNext(path, count, sim::Failure::serverError(QStringLiteral("simulated failure")));
     else if (kind == QLatin1String("not json"))
         service.failNext(path, count, sim::Failure::rawBody("text/html", "<html>no</html>"));
     else if (kind == QLatin1String("too deep"))
-        service.failNext(path, count,
-                         sim::Failure::rawBody("application/json", QByteArray(100000, '[') + QByteArray(100000, ']')));
+        service.failNext(path, count, sim::Failure::nested(100000));
 }
 
 // The simulated file service on an ephemeral loopback port, with the console's settings pointing

@@ -406,7 +406,7 @@ void TestFileClient::refusedUploadAndUnreadableFile()
 void TestFileClient::droppedUploadIsNotSentAgain()
 {
     SimFiles files;
-    files->dropNext(QStringLiteral("api/uploadFile"), 1);
+    files->failNext(QStringLiteral("api/uploadFile"), 1, sim::Failure::drop());
     TransfersProvider transfers;
     QTemporaryDir dir;
     const QString local = dir.path() + QStringLiteral("/x.txt");

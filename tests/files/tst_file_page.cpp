@@ -190,12 +190,12 @@ void TestFilePage::failedOrOvertakenListingKeepsFolder()
     const QList<OssModelItems> rootItems = page->fileItems();
 
     // No reply: a notice, and the folder stays.
-    c.files->dropNext(QStringLiteral("api/getFile"), 5);
+    c.files->failNext(QStringLiteral("api/getFile"), 5, sim::Failure::drop());
     page->openEntry(FileConsole::rowOf(page, QStringLiteral("projects")));
     QVERIFY(QTest::qWaitFor([] { return toastTitles().contains(QStringLiteral("网络异常")); }, 10000));
     QCOMPARE(page->folderPath(), QString());
     QCOMPARE(page->fileItems(), rootItems);
-    c.files->clearDrops();
+    c.files->clearFailures();
 
     // A refused listing: "签名错误", the folder stays.
     FileServiceSettings wrong = FileServiceSettings::current();
@@ -441,8 +441,10 @@ void TestFilePage::refusedUploadNamesFile_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("chinese") << "zh" << "上传失败：月报.txt";
-    QTest::newRow("english") << "en" << "Upload failed: 月报.txt";
+    QTest::newRow("chinese") << "zh"
+                             << "上传失败：月报.txt";
+    QTest::newRow("english") << "en"
+                             << "Upload failed: 月报.txt";
 }
 
 void TestFilePage::refusedUploadNamesFile()

@@ -1,5 +1,7 @@
 #include "services/file_paths.h"
 
+#include "app/app_string.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -46,40 +48,7 @@ QString belowFolder(const QString &path, const QString &folder)
 
 QString cleanSegment(const QString &segment)
 {
-    QString out;
-    out.reserve(segment.size());
-    for (const QChar c : segment) {
-        const char16_t u = c.unicode();
-        // Control and format characters (bidirectional overrides among them) would hide what the
-        // name really is.
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.category() == QChar::Other_Format)
-            continue;
-        if (QStringLiteral("/\\<>:\"|?*").contains(c))
-            out.append(QLatin1Char('_'));
-        else
-            out.append(c);
-    }
-    // Trailing dots and blanks are dropped by Windows; "." and ".." are not names.
-    while (!out.isEmpty() && (out.back() == QLatin1Char('.') || out.back().isSpace()))
-        out.chop(1);
-    while (!out.isEmpty() && out.front().isSpace())
-        out.remove(0, 1);
-    // At most 255 bytes of UTF-8, cut on a character boundary and keeping the extension.
-    if (out.toUtf8().size() > 255) {
-        const QString ext = extensionOf(out).left(16);
-        QString stem = out.left(out.size() - ext.size());
-        while (!stem.isEmpty() && (stem + ext).toUtf8().size() > 255) {
-            stem.chop(1);
-            if (!stem.isEmpty() && stem.back().isHighSurrogate())
-                stem.chop(1);
-        }
-        out = stem + ext;
-    }
-    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (device.match(out.section(QLatin1Char('.'), 0, 0)).hasMatch())
-        out.prepend(QLatin1Char('_'));
-    return out;
+    return AppString::safeFileName(segment);
 }
 
 std::optional<QString> localTarget(const QString &baseDir, const QString &relative)

@@ -26,8 +26,8 @@ bool isPlainRemotePath(const QString &path);
 // without "folder/". Empty when the path does not lie below the folder.
 QString belowFolder(const QString &path, const QString &folder);
 
-// One segment made safe to create on the local disk (no separators, control or format characters,
-// reserved names); empty when nothing usable is left.
+// One segment made safe to create on the local disk, as the client cleans every file name from
+// outside (AppString::safeFileName); empty when nothing usable is left.
 QString cleanSegment(const QString &segment);
 
 // The local path of `relative` ("b/c/x.txt", "/"-separated, plain segments) under baseDir, each

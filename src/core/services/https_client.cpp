@@ -1,5 +1,7 @@
 #include "services/https_client.h"
 
+#include "net/address/backend_address.h"
+#include "net/dio_utils.h"
 #include "provider/transfers_provider.h"
 #include "services/file_service_settings.h"
 
@@ -25,9 +27,13 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// Limits for JSON replies of the file service: real listings are flat and small.
-constexpr qint64 maxJsonReplyBytes = qint64(64) << 20;
-constexpr int maxJsonDepth = 256;
+// JSON replies of the file service take the back-end client's limits.
+qint64 maxJsonReplyBytes()
+{
+    static const qint64 bytes = BackendAddress::maxReplyBytes(BackendAddress::defaultIniPath());
+    return bytes;
+}
+constexpr int maxJsonDepth = DioUtils::maxReplyDepth;
 
 QUrl &sharedBase()
 {
@@ -86,7 +92,7 @@ void collectJson(QNetworkReply *reply, const std::shared_ptr<JsonReply> &state)
         if (state->tooLarge)
             return;
         const QByteArray chunk = reply->readAll();
-        if (state->body.size() + chunk.size() > maxJsonReplyBytes) {
+        if (state->body.size() + chunk.size() > maxJsonReplyBytes()) {
             state->tooLarge = true;
             state->body.clear();
             reply->abort();
@@ -351,6 +357,10 @@ void HttpsClient::uploadFile(TransfersProvider &transfers, const Fields &fields,
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=" + boundary));
     req.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    // As the back-end client's writes: a fresh connection, HTTP/1.1, where the one-read body is
+    // what stops a resend.
+    req.setRawHeader("Connection", "close");
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QNetworkReply *reply = manager().post(req, body);
     body->setParent(reply);
     watchConnect(reply);

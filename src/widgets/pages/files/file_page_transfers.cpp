@@ -2,6 +2,7 @@
 
 #include "pages/files/file_page.h"
 
+#include "app/app_string.h"
 #include "provider/transfers_provider.h"
 #include "services/file_paths.h"
 #include "services/file_pickers.h"
@@ -46,7 +47,7 @@ void FilePage::downloadEntry(int row)
     const OssModelItems item = m_fileItems.at(row);
     const QString folderPath = m_folderPath;
     QPointer<FilePage> page(this);
-    FilePickers::saveFile(QStringLiteral("请选择保存文件目录"), FilePaths::cleanSegment(item.title.value_or(QString())),
+    FilePickers::saveFile(QStringLiteral("请选择保存文件目录"), AppString::safeFileName(item.title.value_or(QString())),
                           [page, item, folderPath, u](const QString &chosen) {
                               if (!page || chosen.isEmpty())
                                   return;
