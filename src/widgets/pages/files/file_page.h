@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/oss_model.h"
-#include "pages/list_page_support.h"
+#include "net/load_generation.h"
 #include "services/file_requests.h"
 
 #include <QWidget>
