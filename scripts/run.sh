@@ -12,8 +12,9 @@ cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build-run" -j "$(nproc)" --target zorvek zorvek-sim
 
 port=${ZORVEK_SIM_PORT:-25608}
+file_port=${ZORVEK_SIM_FILE_PORT:-25609}
 log=$(mktemp)
-"$root/build-run/sim/zorvek-sim" --port "$port" >"$log" 2>&1 &
+"$root/build-run/sim/zorvek-sim" --port "$port" --file-port "$file_port" >"$log" 2>&1 &
 sim_pid=$!
 console_pid=""
 xvfb_pid=""
@@ -26,14 +27,21 @@ cleanup() {
 trap cleanup EXIT
 
 for _ in $(seq 100); do
-    grep -q "listening on" "$log" && break
+    grep -q "^file service listening on" "$log" && break
     kill -0 "$sim_pid" 2>/dev/null || { cat "$log" >&2; exit 1; }
     sleep 0.1
 done
 bound=$(sed -n 's/^listening on \([0-9]*\)$/\1/p' "$log")
 [ -n "$bound" ] || { echo "run: the simulated back end did not start" >&2; cat "$log" >&2; exit 1; }
+file_bound=$(sed -n 's/^file service listening on \([0-9]*\)$/\1/p' "$log")
+[ -n "$file_bound" ] || { echo "run: the simulated file service did not start" >&2; cat "$log" >&2; exit 1; }
 export ZORVEK_BACKEND_URL="http://127.0.0.1:$bound"
+# The demo user of the simulated file service (see README).
+export ZORVEK_FILE_SERVICE_URL="http://127.0.0.1:$file_bound/"
+export ZORVEK_FILE_SERVICE_UID="zorvek-demo-uid"
+export ZORVEK_FILE_SERVICE_SALT="zorvek-demo-salt"
 echo "run: simulated back end on $ZORVEK_BACKEND_URL (log in as admin / zorvek-demo)"
+echo "run: simulated file service on $ZORVEK_FILE_SERVICE_URL (route /file)"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "$root/build-run/src/app/zorvek" "$@"

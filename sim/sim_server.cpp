@@ -94,7 +94,8 @@ SimReply SimReply::raw(int status, const QByteArray &contentType, const QByteArr
 }
 
 SimServer::SimServer(quint32 seed, QObject *parent)
-    : QObject(parent), m_server(std::make_unique<QHttpServer>()), m_data(std::make_unique<SimData>(seed))
+    : SimService(QLatin1String(apiPrefix), parent), m_server(std::make_unique<QHttpServer>()),
+      m_data(std::make_unique<SimData>(seed))
 {
     // One catch-all dispatcher sees every request, so each one is recorded the same way.
     m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
@@ -105,7 +106,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
         recorded.query = request.url().query(QUrl::FullyEncoded);
         recorded.headers = request.headers();
         recorded.body = request.body();
-        m_requests.append(recorded);
+        record(recorded);
 
         Wire wire;
         const SimReply reply = dispatch(recorded, &wire);
@@ -178,23 +179,12 @@ QString SimServer::apiBase() const
 
 void SimServer::addRoute(const QByteArray &method, const QString &pattern, RouteHandler handler, bool needsToken)
 {
-    m_routes.append({method, pattern.split(QLatin1Char('/')), std::move(handler), needsToken});
-}
-
-QList<RecordedRequest> SimServer::requestsTo(const QString &apiPath) const
-{
-    QList<RecordedRequest> result;
-    const QString full = QLatin1String(apiPrefix) + apiPath;
-    for (const RecordedRequest &r : m_requests) {
-        if (r.path == full)
-            result.append(r);
-    }
-    return result;
-}
-
-void SimServer::failNext(const QString &pathPattern, int count, const Failure &failure)
-{
-    m_failures.append({QRegularExpression(QRegularExpression::anchoredPattern(pathPattern)), count, failure});
+    addRouteEntry(
+        method, pattern,
+        [this, handler = std::move(handler)](const RecordedRequest &request, const QStringList &args) {
+            return handler(RouteContext{request, args, *this});
+        },
+        needsToken);
 }
 
 SimServer::TokenPair SimServer::issueTokens(const QString &user)
@@ -284,16 +274,13 @@ void SimServer::streamOversized(QHttpServerResponder &responder, qint64 size, bo
 
 SimReply SimServer::dispatch(const RecordedRequest &request, Wire *wire)
 {
-    if (!request.path.startsWith(QLatin1String(apiPrefix)))
+    const std::optional<QString> below = relativePath(request);
+    if (!below)
         return SimReply::error(404, QStringLiteral("not found"));
-    const QString apiPath = request.path.mid(int(qstrlen(apiPrefix)));
+    const QString &apiPath = *below;
 
-    for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {
-        if (!it->pattern.match(apiPath).hasMatch())
-            continue;
-        const Failure failure = it->failure;
-        if (--it->remaining <= 0)
-            m_failures.erase(it);
+    if (const std::optional<Failure> armed = takeFailure(apiPath)) {
+        const Failure &failure = *armed;
         switch (failure.kind) {
         case Failure::Kind::Unauthorized:
             return SimReply::error(401, failure.message);
@@ -324,37 +311,18 @@ SimReply SimServer::dispatch(const RecordedRequest &request, Wire *wire)
             wire->size = failure.size;
             return SimReply::raw(failure.status, failure.contentType, failure.body);
         }
-        break;
     }
 
-    QStringList segments = apiPath.split(QLatin1Char('/'));
-    for (QString &segment : segments)
-        segment = QUrl::fromPercentEncoding(segment.toUtf8());
-    for (const Route &route : std::as_const(m_routes)) {
-        if (route.method != request.method || route.segments.size() != segments.size())
-            continue;
-        QStringList args;
-        bool matches = true;
-        for (qsizetype i = 0; i < segments.size() && matches; ++i) {
-            const QString &want = route.segments.at(i);
-            if (want.startsWith(QLatin1Char('{'))) {
-                matches = !segments.at(i).isEmpty();
-                args.append(segments.at(i));
-            } else {
-                matches = want == segments.at(i);
-            }
-        }
-        if (!matches)
-            continue;
-        if (route.needsToken) {
-            const QByteArray auth = request.header("authorization");
-            if (!auth.startsWith("Bearer ") || !tokenValid(QString::fromUtf8(auth.mid(7))))
-                return SimReply::error(401, QStringLiteral("token invalid or expired"));
-        }
-        return route.handler(RouteContext{request, args, *this});
+    const std::optional<Match> route = findRoute(request.method, apiPath);
+    if (!route)
+        return SimReply::error(
+            404, QStringLiteral("no such endpoint: %1 %2").arg(QString::fromLatin1(request.method), apiPath));
+    if (route->needsToken) {
+        const QByteArray auth = request.header("authorization");
+        if (!auth.startsWith("Bearer ") || !tokenValid(QString::fromUtf8(auth.mid(7))))
+            return SimReply::error(401, QStringLiteral("token invalid or expired"));
     }
-    return SimReply::error(404,
-                           QStringLiteral("no such endpoint: %1 %2").arg(QString::fromLatin1(request.method), apiPath));
+    return route->handler(request, route->args);
 }
 
 } // namespace sim

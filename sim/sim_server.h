@@ -134,6 +134,66 @@ private:
     }
 };
 
+// What the simulated servers share: the recorder, the route table and the failure switches.
+// Paths are seen below a prefix ("/api/v1/" for the back end, "/" for the file service).
+class SimService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The recorder.
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    // The requests to the prefix followed by path ("auth/login").
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // The next `count` calls whose path below the prefix matches `pathPattern` (a regular
+    // expression, anchored) get the failure.
+    void failNext(const QString &pathPattern, int count, const Failure &failure);
+    void clearFailures() { m_failures.clear(); }
+
+protected:
+    explicit SimService(const QString &pathPrefix, QObject *parent = nullptr);
+
+    using Handler = std::function<SimReply(const RecordedRequest &request, const QStringList &args)>;
+    struct Match
+    {
+        Handler handler;
+        QStringList args;
+        bool needsToken = false;
+    };
+
+    // Routes: pattern below the prefix, segments "{x}" match one non-empty segment.
+    void addRouteEntry(const QByteArray &method, const QString &pattern, Handler handler, bool needsToken);
+    void record(const RecordedRequest &request) { m_requests.append(request); }
+    // The path below the prefix; nothing when the request lies outside it.
+    std::optional<QString> relativePath(const RecordedRequest &request) const;
+    // The armed failure for the path, counted down; nothing when none is armed.
+    std::optional<Failure> takeFailure(const QString &relativePath);
+    // The route for the method and the path (segments percent-decoded); nothing when none matches.
+    std::optional<Match> findRoute(const QByteArray &method, const QString &relativePath) const;
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QStringList segments;
+        Handler handler;
+        bool needsToken;
+    };
+    struct PendingFailure
+    {
+        QRegularExpression pattern;
+        int remaining;
+        Failure failure;
+    };
+
+    QString m_prefix;
+    QList<Route> m_routes;
+    QList<RecordedRequest> m_requests;
+    QList<PendingFailure> m_failures;
+};
+
 // What a route handler gets: the request, the path segments that matched "{…}" placeholders,
 // and the server (data, tokens).
 class SimServer;
@@ -148,7 +208,7 @@ using RouteHandler = std::function<SimReply(const RouteContext &)>;
 
 // The simulated back end: serves the console's endpoints from one seeded data set, keeps every
 // request it receives, and fails on demand.
-class SimServer : public QObject
+class SimServer : public SimService
 {
     Q_OBJECT
 
@@ -165,15 +225,7 @@ public:
     // Routes: pattern below "/api/v1/", segments "{x}" match one non-empty segment.
     void addRoute(const QByteArray &method, const QString &pattern, RouteHandler handler, bool needsToken = true);
 
-    // The recorder.
-    const QList<RecordedRequest> &requests() const { return m_requests; }
-    QList<RecordedRequest> requestsTo(const QString &apiPath) const; // "auth/login", path below /api/v1/
-    void clearRequests() { m_requests.clear(); }
-
-    // The next `count` calls whose path below /api/v1/ matches `pathPattern` (a regular
-    // expression, anchored) get the failure.
-    void failNext(const QString &pathPattern, int count, const Failure &failure);
-    void clearFailures() { m_failures.clear(); }
+    // The recorder and the failure switches (SimService) see paths below /api/v1/.
 
     // Accounts and tokens.
     static constexpr auto demoUser = "admin";
@@ -199,20 +251,6 @@ public:
     qint64 oversizedBytesSent() const { return m_oversizedSent; }
 
 private:
-    struct Route
-    {
-        QByteArray method;
-        QStringList segments;
-        RouteHandler handler;
-        bool needsToken;
-    };
-    struct PendingFailure
-    {
-        QRegularExpression pattern;
-        int remaining;
-        Failure failure;
-    };
-
     // How the reply goes out on the wire, when not the normal way.
     struct Wire
     {
@@ -227,9 +265,6 @@ private:
 
     std::unique_ptr<QHttpServer> m_server;
     std::unique_ptr<SimData> m_data;
-    QList<Route> m_routes;
-    QList<RecordedRequest> m_requests;
-    QList<PendingFailure> m_failures;
     QHash<QString, QString> m_accessTokens;  // token -> user
     QHash<QString, QString> m_refreshTokens; // refresh token -> user
     quint64 m_tokenCounter = 0;

@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 #include "app/safe_text.h"
 #include "net/address/backend_address.h"
+#include "services/file_service_settings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     BackendAddress::setOrigin(address.origin);
+    // The file service is optional: without it only the file page says it is not set up.
+    FileServiceSettings::setCurrent(FileServiceSettings::resolve(FileServiceSettings::programSources()));
 
     MyApp root;
     root.start();

@@ -1,7 +1,8 @@
 #include "provider/transfers_provider.h"
 
+#include "services/file_paths.h"
+
 #include <QDateTime>
-#include <QFileInfo>
 
 TransfersModel TransfersModel::make(const QString &dst, qint64 total, qint64 count, int type)
 {
@@ -12,8 +13,7 @@ TransfersModel TransfersModel::make(const QString &dst, qint64 total, qint64 cou
     model.done = count == total;
     model.time = QDateTime::currentMSecsSinceEpoch();
     model.type = type;
-    const QString suffix = QFileInfo(dst).suffix();
-    model.extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    model.extension = FilePaths::extensionOf(dst);
     return model;
 }
 
@@ -25,24 +25,26 @@ TransfersProvider &TransfersProvider::instance()
 
 bool TransfersProvider::hasFileData(const TransfersModel &model) const
 {
-    for (const TransfersModel &entry : m_transfers) {
-        if (entry.dst == model.dst && entry.type == model.type)
-            return true;
-    }
-    return false;
+    return m_index.contains(Key(model.dst, model.type));
 }
 
 void TransfersProvider::updateData(const TransfersModel &model)
 {
-    if (hasFileData(model)) {
-        for (TransfersModel &entry : m_transfers) {
-            if (entry.dst == model.dst && entry.type == model.type) {
-                entry.count = model.count;
-                entry.done = model.done;
-            }
-        }
+    const Key key(model.dst, model.type);
+    const auto found = m_index.constFind(key);
+    int row;
+    bool appended = false;
+    if (found != m_index.constEnd()) {
+        row = *found;
+        TransfersModel &entry = m_transfers[row];
+        entry.count = model.count;
+        entry.done = model.done;
     } else {
+        row = int(m_transfers.size());
         m_transfers.append(model);
+        m_index.insert(key, row);
+        appended = true;
     }
+    Q_EMIT rowChanged(row, appended);
     Q_EMIT changed();
 }

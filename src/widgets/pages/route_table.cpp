@@ -1,5 +1,7 @@
 #include "router/route_table.h"
 
+#include "pages/files/file_page.h"
+#include "pages/files/transfer_list_page.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
@@ -23,7 +25,7 @@ QList<AppRouter::Route> shellRoutes()
 {
     return {
 
-        placeholder("file", "FilePage"),
+        {QStringLiteral("file"), [] { return new FilePage; }},
         placeholder("photo", "PhotoPage"),
         placeholder("password", "PasswordPage"),
         placeholder("subscribe", "SubscribePage"),
@@ -31,7 +33,7 @@ QList<AppRouter::Route> shellRoutes()
         placeholder("favorites", "FavoritesPage"),
         placeholder("myProfile", "MyProfilePage"),
         placeholder("recycle", "RecyclePage"),
-        placeholder("transferList", "TransferListPage"),
+        {QStringLiteral("transferList"), [] { return new TransferListPage; }},
         placeholder("settings", "SettingsPage"),
         placeholder("home", "HomePage", "home"),
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
