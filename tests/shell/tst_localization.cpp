@@ -54,11 +54,12 @@ void TestLocalization::tables()
         QCOMPARE(tables[i].countryCode, countries[i]);
         QCOMPARE(tables[i].fontFamily, fonts[i]);
     }
-    QCOMPARE(tables[0].entries.size(), 339);
+    // The 339 keys the console started with; pages add their own after them.
+    QVERIFY(tables[0].entries.size() >= 339);
     QCOMPARE(tables[2].entries.size(), 2);
     QCOMPARE(tables[3].entries.size(), 2);
     QCOMPARE(tables[0].entries.first().first, QStringLiteral("Login"));
-    QCOMPARE(tables[0].entries.last().first, QStringLiteral("thisIs"));
+    QCOMPARE(tables[0].entries.at(338).first, QStringLiteral("thisIs"));
     // No key twice, no empty text.
     for (const auto &table : tables) {
         QSet<QString> seen;
