@@ -37,14 +37,23 @@ void AlwaysVisibleScrollBar::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(r, radius, radius);
 }
 
-AppSrollbar::AppSrollbar(QAbstractScrollArea *child, QWidget *parent)
-    : QWidget(parent), m_child(child), m_controller(new AlwaysVisibleScrollBar(Qt::Vertical))
+AppSrollbar::AppSrollbar(QAbstractScrollArea *child, QWidget *parent) : AppSrollbar(child, Qt::Vertical, parent) {}
+
+AppSrollbar::AppSrollbar(QAbstractScrollArea *child, Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent), m_child(child), m_controller(new AlwaysVisibleScrollBar(orientation))
 {
-    setObjectName(QStringLiteral("appSrollbar"));
+    setObjectName(orientation == Qt::Vertical ? QStringLiteral("appSrollbar")
+                                              : QStringLiteral("appSrollbarHorizontal"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
-    child->setVerticalScrollBar(m_controller);
-    child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (orientation == Qt::Vertical) {
+        child->setVerticalScrollBar(m_controller);
+        child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        child->setHorizontalScrollBar(m_controller);
+        child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
 }

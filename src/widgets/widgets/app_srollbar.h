@@ -21,8 +21,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Shows a scrolling view with one always-visible vertical scroll bar bound to the view's own
-// scrolling; the view's automatic scroll bars are switched off.
+// Shows a scrolling view with one always-visible scroll bar bound to the view's own scrolling,
+// at its right (vertical) or under it (horizontal); the view's automatic scroll bars are switched
+// off.
 class AppSrollbar : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ class AppSrollbar : public QWidget
 public:
     // Takes the child into this widget. controller is the bar the child scrolls with.
     explicit AppSrollbar(QAbstractScrollArea *child, QWidget *parent = nullptr);
+    AppSrollbar(QAbstractScrollArea *child, Qt::Orientation orientation, QWidget *parent = nullptr);
 
     QScrollBar *controller() const { return m_controller; }
     QAbstractScrollArea *child() const { return m_child; }
