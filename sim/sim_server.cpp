@@ -129,6 +129,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerAuthRoutes(*this);
     registerSiteRoutes(*this);
     registerMinerRoutes(*this);
+    registerOperateRoutes(*this);
 }
 
 SimServer::~SimServer() = default;

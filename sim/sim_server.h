@@ -172,5 +172,6 @@ private:
 void registerAuthRoutes(SimServer &server);
 void registerSiteRoutes(SimServer &server);
 void registerMinerRoutes(SimServer &server);
+void registerOperateRoutes(SimServer &server);
 
 } // namespace sim
