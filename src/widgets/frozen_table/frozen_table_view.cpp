@@ -109,7 +109,7 @@ FrozenTableView::~FrozenTableView() = default;
 
 QScrollBar *FrozenTableView::horizontalBar() const
 {
-    return m_area->horizontalScrollBar();
+    return m_bar->controller();
 }
 
 QLineEdit *FrozenTableView::editor() const
@@ -124,7 +124,8 @@ int FrozenTableView::frozenWidth() const
 
 int FrozenTableView::totalHeight() const
 {
-    return int(std::ceil(m_layout.height())) + AlwaysVisibleScrollBar::thickness;
+    // The sideways bar floats over the last row's bottom padding.
+    return int(std::ceil(m_layout.height()));
 }
 
 void FrozenTableView::relayout(qreal minBlockWidth)
@@ -133,7 +134,7 @@ void FrozenTableView::relayout(qreal minBlockWidth)
     const int height = int(std::ceil(m_layout.height()));
     m_frozen->setFixedSize(frozenWidth(), height);
     m_scrolled->setFixedSize(int(std::ceil(m_layout.blockWidth)), height);
-    m_area->setFixedHeight(height + AlwaysVisibleScrollBar::thickness);
+    m_area->setFixedHeight(height);
     setFixedHeight(totalHeight());
     refresh();
 }
@@ -240,7 +241,7 @@ void FrozenTableView::reportLeave()
     if (!mark || !m_pointerInEdited)
         return;
     m_pointerInEdited = false;
-    Q_EMIT editLeft(mark->row, mark->column, m_rowId(mark->row));
+    Q_EMIT editLeft(mark->row, mark->column, mark->rowId);
 }
 
 // ---- pane ----

@@ -52,8 +52,31 @@ AppSrollbar::AppSrollbar(QAbstractScrollArea *child, Qt::Orientation orientation
         child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
-        child->setHorizontalScrollBar(m_controller);
-        child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // The horizontal bar floats over the bottom of the view, so the view keeps its height; it
+        // mirrors the view's own (hidden) bar both ways.
+        child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_controller->setParent(this);
+        QScrollBar *own = child->horizontalScrollBar();
+        const auto syncRange = [this, own] {
+            m_controller->setRange(own->minimum(), own->maximum());
+            m_controller->setPageStep(own->pageStep());
+            m_controller->setSingleStep(own->singleStep());
+        };
+        syncRange();
+        connect(own, &QScrollBar::rangeChanged, this, syncRange);
+        connect(own, &QScrollBar::valueChanged, m_controller, &QScrollBar::setValue);
+        connect(m_controller, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+        m_controller->raise();
+    }
+}
+
+void AppSrollbar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_controller->orientation() == Qt::Horizontal) {
+        const int thickness = AlwaysVisibleScrollBar::thickness;
+        m_controller->setGeometry(0, height() - thickness, width(), thickness);
+        m_controller->raise();
     }
 }

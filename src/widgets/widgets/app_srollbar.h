@@ -21,9 +21,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Shows a scrolling view with one always-visible scroll bar bound to the view's own scrolling,
-// at its right (vertical) or under it (horizontal); the view's automatic scroll bars are switched
-// off.
+// Shows a scrolling view with one always-visible scroll bar bound to the view's own scrolling: a
+// vertical bar beside the view, or a horizontal bar over the view's bottom edge (the view keeps
+// its full height). The view's automatic scroll bars are switched off.
 class AppSrollbar : public QWidget
 {
     Q_OBJECT
@@ -35,6 +35,9 @@ public:
 
     QScrollBar *controller() const { return m_controller; }
     QAbstractScrollArea *child() const { return m_child; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPointer<QAbstractScrollArea> m_child;
