@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -193,6 +194,15 @@ void TstFrozenTable::tapEditsAndLeaveReports()
     QSignalSpy tapped(&view, &FrozenTableView::itemTapped);
     QSignalSpy left(&view, &FrozenTableView::editLeft);
     FrozenTablePane *pane = view.scrolledPane();
+
+    // The block (608 wide) scrolls sideways beside the frozen column (120) under the always-shown
+    // bar, which floats over the table's bottom edge and moves the block.
+    QCOMPARE(view.height(), int(view.tableLayout().height()));
+    QCOMPARE(view.horizontalBar()->maximum(), 608 - (600 - 120));
+    QVERIFY(view.horizontalBar()->isVisible());
+    view.horizontalBar()->setValue(40);
+    QCOMPARE(view.scrollArea()->horizontalScrollBar()->value(), 40);
+    view.horizontalBar()->setValue(0);
 
     // A tap outside the editable columns does nothing.
     QTest::mouseClick(pane, Qt::LeftButton, {}, view.itemRect(0, "A", 1).center().toPoint());

@@ -69,7 +69,15 @@ void PullToRefresh::setStrokeWidth(qreal width)
 
 bool PullToRefresh::atTop() const
 {
-    return !m_view || m_view->verticalScrollBar()->value() <= m_view->verticalScrollBar()->minimum();
+    // Past the top only when nothing around the view could still scroll up.
+    for (const QWidget *w = m_view; w; w = w->parentWidget()) {
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
+            const QScrollBar *bar = area->verticalScrollBar();
+            if (bar->value() > bar->minimum())
+                return false;
+        }
+    }
+    return true;
 }
 
 void PullToRefresh::trigger()
