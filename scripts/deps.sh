@@ -9,6 +9,7 @@ packages=(
     libqt6opengl6-dev libgl-dev
     libsodium-dev nlohmann-json3-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-noto-cjk
+    qt6-translations-l10n
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "miner_data.h"
 
+#include "list_query.h"
+#include "pool_data.h"
+#include "rng.h"
 #include "sim_data.h"
 #include "xlsx_writer.h"
 
@@ -13,6 +16,9 @@
 #include <utility>
 
 namespace sim {
+
+using list::s;
+using list::text;
 
 namespace {
 
@@ -37,29 +43,6 @@ const char *const boards[] = {"CTL-A3", "CTL-B1", "CTL-X7"};
 const char *const customers[] = {"Hashpower Ltd", "北辰算力", "Blockline Hosting"};
 const char *const faultCodes[] = {"E1001", "E1002", "E1004", "E1009", "E1012", "E1033", "E1040", "E1046", "E1011"};
 constexpr auto illegalPool = "stratum+tcp://stratum.unknownpool.example:3333";
-
-// Draws from the seeded engine without the library's distributions, whose results differ
-// between standard libraries.
-class Rng
-{
-public:
-    explicit Rng(quint32 seed) : m_engine(seed) {}
-    quint32 next() { return quint32(m_engine()); }
-    int range(int lo, int hi) { return lo + int(next() % quint32(hi - lo + 1)); }
-    double unit() { return double(next()) / 4294967296.0; }
-    bool chance(double p) { return unit() < p; }
-    QString code(int length)
-    {
-        static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
-        QString out;
-        for (int i = 0; i < length; ++i)
-            out += QLatin1Char(alphabet[next() % (sizeof(alphabet) - 1)]);
-        return out;
-    }
-
-private:
-    std::mt19937 m_engine;
-};
 
 // The members of a list row, in the order the back end sends them.
 const std::vector<std::string> &fieldOrder()
@@ -201,20 +184,6 @@ json &at(json &row, const char *key)
     return const_cast<json &>(at(std::as_const(row), key));
 }
 
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
-
-QString text(const json &value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return {};
-    return QString::fromStdString(value.dump());
-}
-
 double round2(double v)
 {
     return std::round(v * 100.0) / 100.0;
@@ -262,77 +231,19 @@ QStringList faultsOf(const json &row)
     return out;
 }
 
-// Loose equality of a row value and a chosen filter value: numbers by value, else by text.
-bool sameValue(const json &a, const json &b)
+const json &member(const json &row, const std::string &key)
 {
-    if (a.is_number() && b.is_number())
-        return a.get<double>() == b.get<double>();
-    return text(a) == text(b);
-}
-
-quint32 ipValue(const QString &ip)
-{
-    quint32 v = 0;
-    for (const QString &part : ip.split(QLatin1Char('.')))
-        v = (v << 8) | (part.toUInt() & 0xFF);
-    return v;
-}
-
-// Orders two values of one column: nulls last, numbers and numeric texts by value.
-int compareValues(const std::string &key, const json &a, const json &b)
-{
-    const bool an = a.is_null() || (a.is_string() && a.get<std::string>().empty());
-    const bool bn = b.is_null() || (b.is_string() && b.get<std::string>().empty());
-    if (an || bn)
-        return an == bn ? 0 : (an ? 1 : -1);
-    if (key == "ip") {
-        const quint32 x = ipValue(text(a)), y = ipValue(text(b));
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    bool okA = a.is_number(), okB = b.is_number();
-    double x = okA ? a.get<double>() : text(a).toDouble(&okA);
-    double y = okB ? b.get<double>() : text(b).toDouble(&okB);
-    if (okA && okB)
-        return x < y ? -1 : (x > y ? 1 : 0);
-    return QString::compare(text(a), text(b));
+    return at(row, key.c_str());
 }
 
 } // namespace
 
-MinerData::MinerData(quint32 seed, const SimData &data) : m_seed(seed)
+MinerData::MinerData(quint32 seed, SimData &data) : m_seed(seed), m_pools(data.pools())
 {
     static const QHash<int, int> counts = {{101, 3000}, {102, 1200}, {103, 450}, {104, 60}};
     for (const SimSite &site : data.sites) {
-        const QString shortName = site.agentId.section(QLatin1Char('-'), 1);
-        json groups = json::array();
-        const char *const pools[] = {"btc.alphapool.example:3333", "btc.betapool.example:443",
-                                     "btc.gammapool.example:1800"};
-        const char *const kinds[] = {"main", "backup", "hosted"};
-        for (int k = 0; k < 3; ++k) {
-            const QString account = QStringLiteral("%1%2").arg(shortName).arg(QChar(u'A' + k));
-            groups.push_back(
-                {{"id", site.id * 10 + k + 1},
-                 {"name", s(QStringLiteral("%1-%2").arg(shortName, QLatin1String(kinds[k])))},
-                 {"customer_id", k + 1},
-                 {"site_id", site.id},
-                 {"agent_id", s(site.agentId)},
-                 {"currency", "USD"},
-                 {"pool1_address", std::string("stratum+tcp://") + pools[k % 3]},
-                 {"pool2_address", std::string("stratum+tcp://") + pools[(k + 1) % 3]},
-                 {"pool3_address", k == 2 ? std::string() : std::string("stratum+tcp://") + pools[(k + 2) % 3]},
-                 {"pool1_account", s(account)},
-                 {"pool2_account", s(account + QStringLiteral("b"))},
-                 {"pool3_account", k == 2 ? std::string() : s(account + QStringLiteral("c"))},
-                 {"pool1_observer", s(QStringLiteral("https://observer.alphapool.example/o/%1").arg(account))},
-                 {"pool2_observer", ""},
-                 {"pool3_observer", ""},
-                 {"pool1_type", "BTC"},
-                 {"pool2_type", "BTC"},
-                 {"pool3_type", k == 2 ? "" : "BTC"},
-                 {"updater", "admin"},
-                 {"update_at", "2026-12-01 10:20:00"},
-                 {"create_at", "2025-06-11 09:00:00"}});
-        }
+        // The miners are made from the groups as seeded, whatever later writes do to the pools.
+        const json groups = m_pools.seedGroups(site.id);
         m_groups.insert(site.id, groups);
         m_sites.insert(site.id, {counts.value(site.id, 40), site.agentId});
         QList<QString> legal;
@@ -345,6 +256,11 @@ MinerData::MinerData(quint32 seed, const SimData &data) : m_seed(seed)
         }
         m_legalPools.insert(site.id, legal);
     }
+}
+
+json MinerData::poolGroups(int siteId) const
+{
+    return m_pools.all(siteId);
 }
 
 bool MinerData::hasSite(int siteId) const
@@ -363,11 +279,6 @@ std::vector<json> &MinerData::miners(int siteId)
             generate(siteId, site->first, site->second);
     }
     return *it;
-}
-
-json MinerData::poolGroups(int siteId) const
-{
-    return m_groups.value(siteId, json::array());
 }
 
 const QList<QString> &MinerData::legalPools(int siteId) const
@@ -653,90 +564,28 @@ std::vector<const json *> MinerData::select(int siteId, const json &filter, QStr
         QStringLiteral("accept"),    QStringLiteral("zero_hashrate"), QStringLiteral("low_hashrate"),
         QStringLiteral("temp_high"), QStringLiteral("pool_fault"),    QStringLiteral("sn_empty"),
         QStringLiteral("sn_dulp"),   QStringLiteral("fault"),         QStringLiteral("workmod")};
-    std::vector<const json *> out;
-    const auto refuse = [&](const QString &why) {
-        *error = why;
-        return std::vector<const json *>();
+    list::Rules rules;
+    rules.member = member;
+    rules.selectorMatch = [](const std::string &key, const json &row, const json &values) -> std::optional<bool> {
+        if (key != "fault_type")
+            return std::nullopt;
+        const QStringList codes = faultsOf(row);
+        return std::any_of(values.begin(), values.end(), [&](const json &v) { return codes.contains(text(v)); });
     };
-    if (!filter.is_null() && !filter.is_object())
-        return refuse(QStringLiteral("filter 格式错误"));
-    const json f = filter.is_object() ? filter : json::object();
-    const json &sample = miners(siteId).empty() ? json::object() : miners(siteId).front();
-
-    std::string sortKey;
-    bool desc = false;
-    if (f.contains("sort_key")) {
-        if (!f["sort_key"].is_string() || (!sample.empty() && !sample.contains(f["sort_key"].get<std::string>())))
-            return refuse(QStringLiteral("无效的排序字段"));
-        sortKey = f["sort_key"].get<std::string>();
-        if (f.contains("sort_desc") && !f["sort_desc"].is_boolean())
-            return refuse(QStringLiteral("sort_desc 须为布尔值"));
-        desc = f.value("sort_desc", false);
-    }
-    if (f.contains("search") && !f["search"].is_object())
-        return refuse(QStringLiteral("search 格式错误"));
-    if (f.contains("selector")) {
-        if (!f["selector"].is_object())
-            return refuse(QStringLiteral("selector 格式错误"));
-        for (const auto &[key, values] : f["selector"].items()) {
-            if (!values.is_array())
-                return refuse(QStringLiteral("selector.%1 须为列表").arg(QString::fromStdString(key)));
+    rules.label = [this, siteId](const json &f, QString *why) -> std::function<bool(const json &)> {
+        const QString label = text(f["label"]);
+        if (!labels.contains(label)) {
+            *why = QStringLiteral("未知的筛选标签: %1").arg(label);
+            return {};
         }
-    }
-    QString label, workmod;
-    if (f.contains("label")) {
-        label = text(f["label"]);
-        if (!labels.contains(label))
-            return refuse(QStringLiteral("未知的筛选标签: %1").arg(label));
-        workmod = text(f.value("workmod", json("")));
-        if (label == QLatin1String("workmod") && workmod.isEmpty())
-            return refuse(QStringLiteral("缺少 workmod"));
-    }
-
-    for (const json &row : miners(siteId)) {
-        bool keep = true;
-        if (f.contains("search")) {
-            for (const auto &[key, value] : f["search"].items()) {
-                const QString wanted = text(value);
-                if (!row.contains(key) || !text(at(row, key.c_str())).contains(wanted, Qt::CaseInsensitive)) {
-                    keep = false;
-                    break;
-                }
-            }
+        const QString workmod = text(f.value("workmod", json("")));
+        if (label == QLatin1String("workmod") && workmod.isEmpty()) {
+            *why = QStringLiteral("缺少 workmod");
+            return {};
         }
-        if (keep && f.contains("selector")) {
-            for (const auto &[key, values] : f["selector"].items()) {
-                if (key == "fault_type") {
-                    const QStringList codes = faultsOf(row);
-                    keep = std::any_of(values.begin(), values.end(),
-                                       [&](const json &v) { return codes.contains(text(v)); });
-                } else {
-                    keep = row.contains(key) && std::any_of(values.begin(), values.end(), [&](const json &v) {
-                               return sameValue(at(row, key.c_str()), v);
-                           });
-                }
-                if (!keep)
-                    break;
-            }
-        }
-        if (keep && !label.isEmpty())
-            keep = inCategory(siteId, row, label, workmod);
-        if (keep)
-            out.push_back(&row);
-    }
-    if (!sortKey.empty()) {
-        std::stable_sort(out.begin(), out.end(), [&](const json *a, const json *b) {
-            const json &x = at(*a, sortKey.c_str());
-            const json &y = at(*b, sortKey.c_str());
-            int c = compareValues(sortKey, x, y);
-            const bool xn = x.is_null() || (x.is_string() && x.get<std::string>().empty());
-            const bool yn = y.is_null() || (y.is_string() && y.get<std::string>().empty());
-            if (desc && !xn && !yn)
-                c = -c; // empty values stay last either way
-            return c < 0;
-        });
-    }
-    return out;
+        return [this, siteId, label, workmod](const json &row) { return inCategory(siteId, row, label, workmod); };
+    };
+    return list::select(miners(siteId), filter, rules, error);
 }
 
 json MinerData::page(int siteId, int page, int pageSize, const json &filter, QString *error)
@@ -744,27 +593,19 @@ json MinerData::page(int siteId, int page, int pageSize, const json &filter, QSt
     const auto rows = select(siteId, filter, error);
     if (!error->isEmpty())
         return nullptr;
-    const qint64 total = qint64(rows.size());
-    const qint64 from = qint64(page - 1) * pageSize;
-    json items = json::array();
-    for (qint64 i = from; i < total && i < from + pageSize; ++i)
-        items.push_back(*rows[size_t(i)]);
-    json out;
-    out["page"] = page;
-    out["page_size"] = pageSize;
-    out["page_count"] = items.size();
-    out["total_pages"] = (total + pageSize - 1) / pageSize;
-    out["total_count"] = total;
+    json out = list::page(rows, page, pageSize);
     if (filter.is_object() && filter.contains("label")) {
-        // The chip's own count: the category alone, as the counters report it.
+        // The chip's own count: the category alone, as the counters report it; sent before the rows.
         const QString label = text(filter["label"]);
         const QString workmod = text(filter.value("workmod", json("")));
         qint64 n = 0;
         for (const json &row : miners(siteId))
             n += inCategory(siteId, row, label, workmod) ? 1 : 0;
+        json items = std::move(out["items"]);
+        out.erase("items");
         out["label_count"] = n;
+        out["items"] = std::move(items);
     }
-    out["items"] = std::move(items);
     return out;
 }
 
@@ -785,7 +626,7 @@ json MinerData::selector(int siteId)
                 values.push_back(v);
         }
         std::sort(values.begin(), values.end(),
-                  [key](const json &a, const json &b) { return compareValues(key, a, b) < 0; });
+                  [key](const json &a, const json &b) { return list::compareValues(key, a, b) < 0; });
         out[key] = values;
     }
     QStringList codes;

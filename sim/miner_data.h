@@ -14,6 +14,7 @@ namespace sim {
 
 using json = nlohmann::ordered_json;
 
+class PoolData;
 class SimData;
 
 // The miners of every site, made from the data set's seed the first time a miner route needs them.
@@ -21,7 +22,7 @@ class SimData;
 class MinerData
 {
 public:
-    MinerData(quint32 seed, const SimData &data);
+    MinerData(quint32 seed, SimData &data);
 
     // A command as the back end applied it.
     struct Command
@@ -46,7 +47,7 @@ public:
     json aggregation(int siteId);
     // "miner/anggregation/poolfault".
     json poolFault(int siteId);
-    // "poolsubaccount/list/all": the pool groups.
+    // The pool groups a pool command may name, as they stand now.
     json poolGroups(int siteId) const;
 
     // The export of the rows a body ({"ids"}, {"filter"} or {}) names, as .xlsx bytes.
@@ -65,8 +66,9 @@ private:
     const QList<QString> &legalPools(int siteId) const;
 
     quint32 m_seed;
+    PoolData &m_pools; // the pool groups a pool command names
     QHash<int, std::vector<json>> m_miners;
-    QHash<int, json> m_groups;
+    QHash<int, json> m_groups;               // as seeded: the miners' pools were made from them
     QHash<int, QPair<int, QString>> m_sites; // miner count and agent id per site
     QHash<int, QList<QString>> m_legalPools;
     QHash<int, QHash<QString, int>> m_snCounts; // cached; cleared when a command changes rows

@@ -1,4 +1,5 @@
 #include "miner_data.h"
+#include "route_support.h"
 #include "sim_data.h"
 #include "sim_server.h"
 
@@ -9,39 +10,10 @@ namespace sim {
 
 namespace {
 
-// The site of a site-scoped path, or nothing for an id that is not a known site.
-std::optional<int> siteOf(const RouteContext &c)
-{
-    bool ok = false;
-    const int id = c.args.value(c.args.size() - 1).toInt(&ok);
-    if (!ok || !c.server.data().site(id))
-        return std::nullopt;
-    return id;
-}
-
-SimReply noSite()
-{
-    return SimReply::error(404, QStringLiteral("站点不存在"));
-}
-
-// A whole number from a JSON member or query text; fallback when absent.
-std::optional<int> wholeNumber(const json &value)
-{
-    if (value.is_number_integer())
-        return value.get<int>();
-    if (value.is_string()) {
-        bool ok = false;
-        const int n = QString::fromStdString(value.get<std::string>()).toInt(&ok);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
-}
-
 SimReply listPage(MinerData &miners, int siteId, const json &pageValue, const json &sizeValue, const json &filter)
 {
-    const auto page = wholeNumber(pageValue);
-    const auto size = wholeNumber(sizeValue);
+    const auto page = list::wholeNumber(pageValue);
+    const auto size = list::wholeNumber(sizeValue);
     if (!page || !size || *page < 1 || *size < 1 || *size > 1000)
         return SimReply::error(400, QStringLiteral("分页参数错误"));
     QString error;
@@ -66,10 +38,6 @@ void registerMinerRoutes(SimServer &server)
     server.addRoute("GET", QStringLiteral("miner/anggregation/poolfault/{site}"), [](const RouteContext &c) {
         const auto site = siteOf(c);
         return site ? SimReply::ok(c.server.data().miners().poolFault(*site)) : noSite();
-    });
-    server.addRoute("GET", QStringLiteral("poolsubaccount/list/all/{site}"), [](const RouteContext &c) {
-        const auto site = siteOf(c);
-        return site ? SimReply::ok(c.server.data().miners().poolGroups(*site)) : noSite();
     });
 
     server.addRoute("POST", QStringLiteral("miner/list/page/{site}"), [](const RouteContext &c) {

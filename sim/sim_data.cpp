@@ -1,5 +1,7 @@
 #include "sim_data.h"
 
+#include <map>
+
 namespace sim {
 
 SimData::SimData(quint32 seed) : m_seed(seed), m_random(seed)
@@ -38,6 +40,31 @@ json SimData::siteListSimple() const
                         {"create_at", s.createAt.toStdString()}});
     }
     return list;
+}
+
+json SimData::areas(int siteId) const
+{
+    static const std::map<int, std::vector<const char *>> names = {
+        {101, {"A区 1号厂房", "A区 2号厂房", "B区 液冷", "C区 风冷"}},
+        {102, {"Hall North", "Hall South"}},
+        {103, {"Ridge Block 1"}},
+    };
+    json out = json::array();
+    const auto it = names.find(siteId);
+    if (it == names.end())
+        return out;
+    for (size_t k = 0; k < it->second.size(); ++k)
+        out.push_back({{"site_id", siteId * 1000 + int(k) + 1}, {"name", it->second[k]}});
+    return out;
+}
+
+bool SimData::isArea(int siteId, qint64 areaId) const
+{
+    for (const json &a : areas(siteId)) {
+        if (a["site_id"] == areaId)
+            return true;
+    }
+    return false;
 }
 
 json SimData::siteListAll() const

@@ -13,6 +13,11 @@ namespace sim {
 using json = nlohmann::ordered_json;
 
 class MinerData;
+class BoxData;
+class HomeData;
+class IpRangeData;
+class PoolData;
+class PowerData;
 
 struct SimSite
 {
@@ -44,13 +49,27 @@ public:
     // "site/list/all": id, contract power and its unit.
     json siteListAll() const;
 
-    // The miners of every site, made on first use (sim/miner_data.h).
+    // "site/list/childs": the areas of a site ({"site_id", "name"}); none at 104.
+    json areas(int siteId) const;
+    bool isArea(int siteId, qint64 areaId) const;
+
+    // The stores, each made on first use.
     MinerData &miners();
+    BoxData &boxes();
+    HomeData &home();
+    IpRangeData &ipRanges();
+    PoolData &pools();
+    PowerData &power();
 
 private:
     quint32 m_seed;
     std::mt19937 m_random;
     std::shared_ptr<MinerData> m_miners;
+    std::shared_ptr<BoxData> m_boxes;
+    std::shared_ptr<HomeData> m_home;
+    std::shared_ptr<IpRangeData> m_ipRanges;
+    std::shared_ptr<PoolData> m_pools;
+    std::shared_ptr<PowerData> m_power;
 };
 
 } // namespace sim

@@ -5,6 +5,8 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
 
@@ -105,8 +107,28 @@ SimServer::SimServer(quint32 seed, QObject *parent)
         recorded.body = request.body();
         m_requests.append(recorded);
 
-        int delayMs = 0;
-        const SimReply reply = dispatch(recorded, &delayMs);
+        Wire wire;
+        const SimReply reply = dispatch(recorded, &wire);
+        switch (wire.special.value_or(Failure::Kind::ServerError)) {
+        case Failure::Kind::Drop:
+            // The request has been read in full; the connection goes without a byte of reply.
+            if (QTcpSocket *socket = responder.socket())
+                socket->disconnectFromHost();
+            return;
+        case Failure::Kind::Oversized:
+            streamOversized(responder, wire.size, wire.announced);
+            return;
+        case Failure::Kind::ShortBody:
+            responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+            responder.writeHeader("Content-Type", reply.contentType);
+            responder.writeHeader("Content-Length", QByteArray::number(wire.size));
+            responder.writeBody(reply.body);
+            if (QTcpSocket *socket = responder.socket())
+                socket->disconnectFromHost(); // after the bytes written so far
+            return;
+        default:
+            break;
+        }
         auto send = [reply](QHttpServerResponder &r) {
             r.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
             r.writeHeader("Content-Type", reply.contentType);
@@ -115,13 +137,13 @@ SimServer::SimServer(quint32 seed, QObject *parent)
                 r.writeHeader(key, value);
             r.writeBody(reply.body);
         };
-        if (delayMs <= 0) {
+        if (wire.delayMs <= 0) {
             send(responder);
             return;
         }
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
         ++m_pendingDelayed;
-        QTimer::singleShot(delayMs, this, [this, held, send] {
+        QTimer::singleShot(wire.delayMs, this, [this, held, send] {
             --m_pendingDelayed;
             send(*held);
         });
@@ -129,6 +151,11 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerAuthRoutes(*this);
     registerSiteRoutes(*this);
     registerMinerRoutes(*this);
+    registerBoxRoutes(*this);
+    registerHomeRoutes(*this);
+    registerIpRangeRoutes(*this);
+    registerPoolRoutes(*this);
+    registerPowerRoutes(*this);
     registerOperateRoutes(*this);
 }
 
@@ -204,7 +231,59 @@ std::optional<SimServer::TokenPair> SimServer::refresh(const QString &refreshTok
     return issueTokens(user);
 }
 
-SimReply SimServer::dispatch(const RecordedRequest &request, int *delayMs)
+// {"code":0,"message":"success","data":"xxx…"} of exactly `size` bytes, written as the client
+// takes it, so the server holds one piece at a time.
+void SimServer::streamOversized(QHttpServerResponder &responder, qint64 size, bool announced)
+{
+    static const QByteArray head = R"({"code":0,"message":"success","data":")";
+    static const QByteArray tail = R"("})";
+    size = qMax(size, qint64(head.size() + tail.size()));
+    responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+    responder.writeHeader("Content-Type", "application/json");
+    if (announced)
+        responder.writeHeader("Content-Length", QByteArray::number(size));
+    else
+        responder.writeHeader("Connection", "close");
+    // The header block ends before the first piece of the body.
+    responder.writeBody(QByteArray());
+    QPointer<QTcpSocket> socket = responder.socket();
+    if (!socket)
+        return;
+    m_oversizedSent = 0;
+    struct Stream
+    {
+        qint64 left;
+        bool announced;
+        bool headSent = false;
+    };
+    auto stream = std::make_shared<Stream>(Stream{size - head.size() - tail.size(), announced});
+    auto pump = [this, socket, stream] {
+        constexpr qint64 piece = 64 * 1024;
+        // Keeps a little queued so the client's pace sets ours.
+        while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < piece) {
+            QByteArray chunk;
+            if (!stream->headSent) {
+                chunk = head;
+                stream->headSent = true;
+            } else if (stream->left > 0) {
+                const qint64 n = qMin(piece, stream->left);
+                chunk = QByteArray(n, 'x');
+                stream->left -= n;
+                if (stream->left == 0)
+                    chunk += tail;
+            } else {
+                if (!stream->announced)
+                    socket->disconnectFromHost();
+                return;
+            }
+            m_oversizedSent += socket->write(chunk);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, pump);
+    pump();
+}
+
+SimReply SimServer::dispatch(const RecordedRequest &request, Wire *wire)
 {
     if (!request.path.startsWith(QLatin1String(apiPrefix)))
         return SimReply::error(404, QStringLiteral("not found"));
@@ -224,8 +303,27 @@ SimReply SimServer::dispatch(const RecordedRequest &request, int *delayMs)
         case Failure::Kind::RawBody:
             return SimReply::raw(failure.status, failure.contentType, failure.body);
         case Failure::Kind::Delay:
-            *delayMs = failure.delayMs;
+            wire->delayMs = failure.delayMs;
             break;
+        case Failure::Kind::Nested: {
+            const int levels = qMax(0, failure.depth - 1);
+            const QByteArray inner = levels ? QByteArray(levels, '[') + QByteArray(levels, ']') : QByteArray("0");
+            if (failure.status >= 200 && failure.status <= 299)
+                return SimReply::raw(failure.status, "application/json",
+                                     R"({"code":0,"message":"success","data":)" + inner + "}");
+            return SimReply::raw(failure.status, "application/json",
+                                 R"({"code":)" + QByteArray::number(failure.status) + R"(,"message":)" + inner + "}");
+        }
+        case Failure::Kind::Oversized:
+        case Failure::Kind::Drop:
+            wire->special = failure.kind;
+            wire->size = failure.size;
+            wire->announced = failure.announced;
+            return SimReply{};
+        case Failure::Kind::ShortBody:
+            wire->special = failure.kind;
+            wire->size = failure.size;
+            return SimReply::raw(failure.status, failure.contentType, failure.body);
         }
         break;
     }
@@ -256,8 +354,8 @@ SimReply SimServer::dispatch(const RecordedRequest &request, int *delayMs)
         }
         return route.handler(RouteContext{request, args, *this});
     }
-    return SimReply::error(404, QStringLiteral("no such endpoint: %1 %2")
-                                    .arg(QString::fromLatin1(request.method), apiPath));
+    return SimReply::error(404,
+                           QStringLiteral("no such endpoint: %1 %2").arg(QString::fromLatin1(request.method), apiPath));
 }
 
 } // namespace sim

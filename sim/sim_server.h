@@ -17,6 +17,7 @@
 #include <optional>
 
 class QHttpServer;
+class QHttpServerResponder;
 
 namespace sim {
 
@@ -28,8 +29,8 @@ using json = nlohmann::ordered_json;
 struct RecordedRequest
 {
     QByteArray method;
-    QString path;   // "/api/v1/auth/login", percent-encoded as sent
-    QString query;  // the raw query text, without "?"
+    QString path;  // "/api/v1/auth/login", percent-encoded as sent
+    QString query; // the raw query text, without "?"
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body; // the bytes as sent
 
@@ -58,24 +59,79 @@ struct SimReply
 // A failure the next matching calls get instead of their normal reply.
 struct Failure
 {
-    enum class Kind { Unauthorized, ServerError, RawBody, Delay };
+    enum class Kind {
+        Unauthorized,
+        ServerError,
+        RawBody,
+        Delay,
+        Nested,    // a reply nested `depth` levels deep (in "data", or in an error's "message")
+        Oversized, // a 200 JSON reply of `size` bytes, streamed so the server never holds it
+        ShortBody, // Content-Length `size` but only `body` is sent, then the connection closes
+        Drop,      // the request is read, then the connection closes without a reply
+    };
     Kind kind = Kind::ServerError;
     int status = 500;
     QString message = QStringLiteral("simulated failure");
     QByteArray contentType = "text/plain";
     QByteArray body;
     int delayMs = 0;
+    int depth = 0;
+    qint64 size = 0;
+    bool announced = true;
 
-    static Failure unauthorized() { return {Kind::Unauthorized, 401, QStringLiteral("token expired"), {}, {}, 0}; }
+    static Failure unauthorized() { return make(Kind::Unauthorized, 401, QStringLiteral("token expired")); }
     static Failure serverError(const QString &message, int status = 500)
     {
-        return {Kind::ServerError, status, message, {}, {}, 0};
+        return make(Kind::ServerError, status, message);
     }
     static Failure rawBody(const QByteArray &contentType, const QByteArray &body, int status = 200)
     {
-        return {Kind::RawBody, status, {}, contentType, body, 0};
+        Failure f = make(Kind::RawBody, status, {});
+        f.contentType = contentType;
+        f.body = body;
+        return f;
     }
-    static Failure delay(int ms) { return {Kind::Delay, 200, {}, {}, {}, ms}; }
+    static Failure delay(int ms)
+    {
+        Failure f = make(Kind::Delay, 200, {});
+        f.delayMs = ms;
+        return f;
+    }
+    // The whole reply is `depth` levels deep, the reply object counting as the first. With a
+    // status outside 2xx the nesting sits in "message".
+    static Failure nested(int depth, int status = 200)
+    {
+        Failure f = make(Kind::Nested, status, {});
+        f.depth = depth;
+        return f;
+    }
+    // announced: with a Content-Length; else the reply ends when the connection closes.
+    static Failure oversized(qint64 bytes, bool announced = true)
+    {
+        Failure f = make(Kind::Oversized, 200, {});
+        f.size = bytes;
+        f.announced = announced;
+        return f;
+    }
+    static Failure shortBody(const QByteArray &contentType, const QByteArray &body, qint64 promised)
+    {
+        Failure f = rawBody(contentType, body);
+        f.kind = Kind::ShortBody;
+        f.size = promised;
+        return f;
+    }
+    static Failure drop() { return make(Kind::Drop, 0, {}); }
+
+private:
+    static Failure make(Kind kind, int status, const QString &message)
+    {
+        Failure f;
+        f.kind = kind;
+        f.status = status;
+        f.message = message;
+        f.contentType = {};
+        return f;
+    }
 };
 
 // What a route handler gets: the request, the path segments that matched "{…}" placeholders,
@@ -139,6 +195,9 @@ public:
     // Replies that are still waiting on a delay.
     int pendingDelayed() const { return m_pendingDelayed; }
 
+    // Bytes of the last oversized reply that went out before the client hung up or it ended.
+    qint64 oversizedBytesSent() const { return m_oversizedSent; }
+
 private:
     struct Route
     {
@@ -154,7 +213,17 @@ private:
         Failure failure;
     };
 
-    SimReply dispatch(const RecordedRequest &request, int *delayMs);
+    // How the reply goes out on the wire, when not the normal way.
+    struct Wire
+    {
+        int delayMs = 0;
+        std::optional<Failure::Kind> special; // Oversized, ShortBody or Drop
+        qint64 size = 0;
+        bool announced = true;
+    };
+
+    SimReply dispatch(const RecordedRequest &request, Wire *wire);
+    void streamOversized(QHttpServerResponder &responder, qint64 size, bool announced);
 
     std::unique_ptr<QHttpServer> m_server;
     std::unique_ptr<SimData> m_data;
@@ -166,12 +235,18 @@ private:
     quint64 m_tokenCounter = 0;
     quint16 m_port = 0;
     int m_pendingDelayed = 0;
+    qint64 m_oversizedSent = 0;
 };
 
 // Route groups, each in its own file.
 void registerAuthRoutes(SimServer &server);
 void registerSiteRoutes(SimServer &server);
 void registerMinerRoutes(SimServer &server);
+void registerBoxRoutes(SimServer &server);
+void registerHomeRoutes(SimServer &server);
+void registerIpRangeRoutes(SimServer &server);
+void registerPoolRoutes(SimServer &server);
+void registerPowerRoutes(SimServer &server);
 void registerOperateRoutes(SimServer &server);
 
 } // namespace sim

@@ -1,5 +1,9 @@
 // The grid's cost must not grow with the rows it holds: appending a page of rows and painting a
 // full viewport, each with few and with very many rows held.
+//
+// The *Ratio cases hold both grids at once and run the two sizes in turn within every round, so a
+// change of machine load hits both alike; they report the median of the per-round ratios
+// (100,000 rows held / 100 rows held; goal: about 1). The single-size cases are for callgrind.
 #include "app/even/event_bus.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
@@ -8,6 +12,10 @@
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
 
 // Under callgrind with --collect-atstart=no, only the timed parts are counted, which
 // gives repeatable instruction counts; elsewhere the toggle does nothing.
@@ -26,7 +34,14 @@ struct BenchRow
     double rate = 0;
 };
 using BenchRowPtr = std::shared_ptr<BenchRow>;
-using BenchGrid = TvItemsView<BenchRowPtr>;
+// The grid with its refill reachable: the interleaved cases refill one grid directly instead of
+// announcing the change to every grid.
+class BenchGrid : public TvItemsView<BenchRowPtr>
+{
+public:
+    using TvItemsView::TvItemsView;
+    void refillNow() { refill(); }
+};
 
 constexpr int pageSize = 100;
 constexpr int columnCount = 50;
@@ -81,6 +96,14 @@ std::shared_ptr<TvColumnList<BenchRowPtr>> columns()
     return list;
 }
 
+// Runs the event loop until the work an event started has ended: a refill's row layout and its
+// repaint each come one turn of the loop after the event that caused them.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
 struct Fixture
 {
     explicit Fixture(int held) : rows(std::make_shared<QList<BenchRowPtr>>())
@@ -91,11 +114,11 @@ struct Fixture
         grid = std::make_unique<BenchGrid>(columns(), rows, TvItemsViewSettings<BenchRowPtr>({}, selection, 40, 40));
         grid->resize(1400, 760);
         grid->show();
-        QCoreApplication::processEvents();
+        settle();
         // Somewhere in the middle, as an operator would be.
         grid->verticalBar()->setValue(grid->verticalBar()->maximum() / 2);
         grid->horizontalBar()->setValue(600);
-        QCoreApplication::processEvents();
+        settle();
     }
     std::shared_ptr<QList<BenchRowPtr>> rows;
     std::unique_ptr<BenchGrid> grid;
@@ -112,13 +135,13 @@ void BM_AppendPage(benchmark::State &state)
         CALLGRIND_TOGGLE_COLLECT;
         f.rows->append(page);
         eventBus().fire(TavroTableEven{});
-        QCoreApplication::processEvents();
+        settle();
         CALLGRIND_TOGGLE_COLLECT;
         state.PauseTiming();
         // Back to the held rows so every round appends to the same amount.
         f.rows->resize(held);
         eventBus().fire(TavroTableEven{});
-        QCoreApplication::processEvents();
+        settle();
         state.ResumeTiming();
     }
     state.counters["rows_held"] = held;
@@ -139,6 +162,86 @@ void BM_PaintViewport(benchmark::State &state)
     state.counters["rows_held"] = held;
 }
 BENCHMARK(BM_PaintViewport)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// CPU time of this thread: the time other processes take on a shared machine is left out.
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// One round: the same work on the small and on the large grid, one right after the other. While
+// one grid is measured the other is kept from painting. work(f) returns the seconds of its timed
+// part.
+template <class Work> void interleaved(benchmark::State &state, Fixture &small, Fixture &large, Work work)
+{
+    std::vector<double> smallTimes;
+    std::vector<double> largeTimes;
+    std::vector<double> ratios;
+    const auto measure = [&work](Fixture &measured, Fixture &idle) {
+        idle.grid->setUpdatesEnabled(false);
+        const double seconds = work(measured);
+        idle.grid->setUpdatesEnabled(true);
+        settle();
+        return seconds;
+    };
+    for (auto _ : state) {
+        const double s = measure(small, large);
+        const double l = measure(large, small);
+        smallTimes.push_back(s);
+        largeTimes.push_back(l);
+        if (s > 0)
+            ratios.push_back(l / s);
+    }
+    state.counters["small_us"] = median(smallTimes) * 1e6;
+    state.counters["large_us"] = median(largeTimes) * 1e6;
+    state.counters["ratio_median"] = median(ratios);
+}
+
+void BM_AppendPageRatio(benchmark::State &state)
+{
+    Fixture small(100);
+    Fixture large(100000);
+    QList<BenchRowPtr> page;
+    appendRows(page, pageSize);
+    // Each grid refills only when told; the other one stays out of the measured round.
+    eventBus().cancelAll(small.grid.get());
+    eventBus().cancelAll(large.grid.get());
+    interleaved(state, small, large, [&page](Fixture &f) {
+        const qsizetype held = f.rows->size();
+        const double t0 = threadSeconds();
+        f.rows->append(page);
+        f.grid->refillNow();
+        settle();
+        const double t1 = threadSeconds();
+        f.rows->resize(held);
+        f.grid->refillNow();
+        settle();
+        return t1 - t0;
+    });
+}
+BENCHMARK(BM_AppendPageRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_PaintViewportRatio(benchmark::State &state)
+{
+    Fixture small(100);
+    Fixture large(100000);
+    interleaved(state, small, large, [](Fixture &f) {
+        const double t0 = threadSeconds();
+        f.grid->body()->viewport()->repaint();
+        return threadSeconds() - t0;
+    });
+}
+BENCHMARK(BM_PaintViewportRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 } // namespace
 

@@ -1,198 +1,217 @@
-// Reading a miners page reply into records, side by side with the bare parse of the same bytes.
-// Goal: parse + records at most twice the parse alone, and a flat cost per row from 100 to 10,000 rows.
-
-#include "generated/json/base/json_convert.h"
+// A miners page reply read into records through the client's real reply path, against the bare
+// parse of the same reply bytes. The simulated back end serves its own miner rows (every member a
+// list row has, as the back end sends them) from a thread of its own, so the console's thread does
+// only the console's work: send, read the reply, parse, build the result and the records.
+//
+// Goal: reply bytes to records through the real reply path at most 1.15 times the bare parse.
+//
+// The two cases run in turn within every round and are timed in this thread's CPU time (the back
+// end's thread and the network thread are left out, and so is the time other processes take on a
+// shared machine); `ratio_median` is the median of the per-round ratios reply path / bare parse.
 #include "models/miner_list_page_entity.h"
+#include "net/address/backend_address.h"
+#include "net/address/endpoints.h"
+#include "net/dio_utils.h"
+#include "services/storage.h"
+#include "sim_server.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-using nlohmann::ordered_json;
+#include <algorithm>
+#include <ctime>
+#include <future>
+#include <vector>
 
 namespace {
-// A realistic row: every one of the 108 members, mostly of the right kind, with the nulls and wrong
-// kinds that real replies carry now and then.
-ordered_json minerRow(int i)
+
+using json = nlohmann::ordered_json;
+constexpr int siteId = 101;
+
+double threadSeconds()
 {
-    const std::string n = std::to_string(i);
-    const std::string ip =
-        "10." + std::to_string(20 + i / 65536) + "." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256);
-    ordered_json row;
-    row["id"] = i % 10 == 3 ? ordered_json(n) : ordered_json(100000 + i); // some ids as text
-    row["index"] = i + 1;
-    row["ip"] = ip;
-    row["name"] = "";
-    row["status"] = i % 3;
-    row["total_power_consumption"] = "3250";
-    row["total_power_consumption_unit"] = "W";
-    row["supply_liquid_temp"] = 0.0;
-    row["return_liquid_temp"] = 0.0;
-    row["distribution_box_power"] = 0.0;
-    row["distribution_box_power_unit"] = "";
-    row["site_id"] = 12; // a number where the row keeps a text
-    row["shelf_id"] = "R" + std::to_string(i / 40);
-    row["start_ip"] = "";
-    row["end_ip"] = "";
-    row["site_name"] = "Container A" + std::to_string(i / 400);
-    row["shelf_name"] = "Rack " + std::to_string(i / 40);
-    row["customer_id"] = 7;
-    row["customer_name"] = "Northern Hosting Ltd";
-    row["currency"] = "USD";
-    row["pool1_observer"] = "";
-    row["pool2_observer"] = "";
-    row["pool3_observer"] = "";
-    row["pool1_type"] = "BTC";
-    row["pool2_type"] = "BTC";
-    row["pool3_type"] = "";
-    row["elec_price"] = nullptr;
-    row["elec_price_unit"] = "";
-    row["hashrate"] = 0.0;
-    row["hashrate_unit"] = "";
-    row["hosted_count"] = 0;
-    row["contact_person"] = ordered_json::array();
-    row["power"] = 3250.5;
-    row["power_unit"] = "W";
-    row["current_power_consumption"] = 0.0;
-    row["current_power_consumption_unit"] = "";
-    row["power_load"] = 0.0;
-    row["power_load_unit"] = "";
-    row["power_price"] = 0.0;
-    row["price_unit"] = "";
-    row["ajust_type"] = 0;
-    row["ajust_content"] = nullptr;
-    row["start_time"] = 0;
-    row["end_time"] = 0;
-    row["target_power"] = 0.0;
-    row["target_percent"] = nullptr;
-    row["target_power_unit"] = "";
-    row["task_type"] = 0;
-    row["updater"] = "";
-    row["kind"] = "";
-    row["timer_task"] = nullptr;
-    row["condition_task"] = ordered_json::array();
-    row["agent_id"] = "agent-12";
-    row["miner_account"] = "root";
-    row["miner_password"] = "root";
-    row["mac"] = "A4:BB:6D:" + std::to_string(10 + i % 89) + ":" + std::to_string(10 + i / 89 % 89) + ":3C";
-    row["network"] = i % 17 == 0 ? "offline" : "online";
-    row["protocol"] = "DHCP";
-    row["miner_type"] = i % 2 ? "Antminer S19 Pro" : "Whatsminer M30S++";
-    row["sn"] = "SMTTAG" + std::to_string(4000000 + i);
-    row["board1_sn"] = "B1" + std::to_string(7000000 + i);
-    row["board2_sn"] = "B2" + std::to_string(7000000 + i);
-    row["board3_sn"] = "B3" + std::to_string(7000000 + i);
-    row["board4_sn"] = "";
-    row["power_sn"] = "P" + std::to_string(9000000 + i);
-    row["freq1"] = "525";
-    row["freq2"] = "525";
-    row["freq3"] = "530";
-    row["freq4"] = "";
-    row["working_vol"] = "13.8";
-    row["work_mode"] = i % 5 == 0 ? ordered_json(1) : ordered_json("0"); // sometimes a number
-    row["chips1_num"] = 114;
-    row["chips2_num"] = 114;
-    row["chips3_num"] = i % 50 == 0 ? 0 : 114;
-    row["fan1_speed"] = 5400 + i % 300;
-    row["fan2_speed"] = 5460 + i % 300;
-    row["fan3_speed"] = 5520 + i % 300;
-    row["fan4_speed"] = 5580 + i % 300;
-    row["fan_num"] = 4;
-    row["fan_status"] = "normal";
-    row["pool1_address"] = "stratum+tcp://btc.pool-one.example:3333";
-    row["pool2_address"] = "stratum+tcp://btc.pool-two.example:443";
-    row["pool3_address"] = "";
-    row["pool1_account"] = "northern.w" + n;
-    row["pool2_account"] = "northern.w" + n;
-    row["pool3_account"] = "";
-    row["pool1_status"] = "Alive";
-    row["pool2_status"] = "Alive";
-    row["pool3_status"] = "";
-    row["pool_rejection_rate"] = 0.0125;
-    row["running_time"] = 86400 * 3 + i;
-    row["rate_5s"] = i % 13 == 0 ? ordered_json("abc") : ordered_json(104.25 + i % 7); // some garbage
-    row["rate_30m"] = i % 7 == 0 ? ordered_json(nullptr) : ordered_json(103.5);
-    row["rate_avg"] = 103.75;
-    row["rate_ideal"] = 110;
-    row["rate_sale"] = 104;
-    row["rate_unit"] = "TH/s";
-    row["chain_num"] = 3;
-    row["inlet_temp"] = "38";
-    row["outlet_temp"] = "71";
-    row["firmware_version"] = "Antminer-S19-20240512";
-    row["update_at"] = "2026-12-14 15:04:05";
-    row["create_at"] = "2026-01-03 09:00:00";
-    row["ctl_board_type"] = "BHB42601";
-    row["power_percent"] = "29.5";
-    row["real_power"] = "3250";
-    row["fault_type"] = i % 11 == 0 ? ordered_json::array({"E1001", "E1023"}) : ordered_json("");
-    row["off_shelf_reason"] = i % 97 == 0 ? ordered_json(2) : ordered_json(nullptr);
-    return row;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-std::string minerPageReply(int rows)
+double median(std::vector<double> values)
 {
-    ordered_json page;
-    page["page"] = 1;
-    page["page_size"] = rows;
-    page["page_count"] = rows;
-    page["total_pages"] = 1;
-    page["total_count"] = rows;
-    page["label_count"] = nullptr;
-    ordered_json items = ordered_json::array();
-    for (int i = 0; i < rows; ++i)
-        items.push_back(minerRow(i));
-    page["items"] = std::move(items);
-    return page.dump();
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
-// The diagnostics of the wrong kinds above are formatted only when someone listens; nobody does here.
-const ScopedJsonDiagnosticSink silenced{JsonDiagnostics::Sink()};
-
-void setCounters(benchmark::State &state, const std::string &bytes)
+// The simulated back end, made, run and destroyed in its own thread.
+class BackendThread : public QThread
 {
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * qint64(bytes.size()));
-}
+public:
+    struct Ready
+    {
+        QString origin;
+        QString token;
+    };
 
-void BM_ParseOnly(benchmark::State &state)
-{
-    const std::string bytes = minerPageReply(int(state.range(0)));
-    for (auto _ : state) {
-        ordered_json json = ordered_json::parse(bytes);
-        benchmark::DoNotOptimize(json);
+    Ready start()
+    {
+        std::future<Ready> ready = m_ready.get_future();
+        QThread::start();
+        return ready.get();
     }
-    setCounters(state, bytes);
+
+    ~BackendThread() override
+    {
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        sim::SimServer server;
+        if (server.listen(0) == 0)
+            qFatal("the simulated back end could not listen on loopback");
+        const auto tokens = server.issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
+        m_ready.set_value({server.origin(), tokens.token});
+        exec();
+    }
+
+private:
+    std::promise<Ready> m_ready;
+};
+
+struct Setup
+{
+    QTemporaryDir dir;
+    BackendThread backend;
+    QString token;
+
+    Setup()
+    {
+        Storage::setLocation(dir.path());
+        const BackendThread::Ready ready = backend.start();
+        token = ready.token;
+        BackendAddress::setOrigin(QUrl(ready.origin));
+        Storage::setString(QStringLiteral("token"), token);
+    }
+};
+
+Setup *setup = nullptr;
+
+QString pageUrl()
+{
+    return Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), siteId);
 }
 
-void BM_ParseIntoRecords(benchmark::State &state)
+json pageBody(int rows)
 {
-    const std::string bytes = minerPageReply(int(state.range(0)));
-    for (auto _ : state) {
-        const ordered_json json = ordered_json::parse(bytes);
-        auto page = MinerListPageEntity::fromJson(json);
-        if (!page || page->items.size() != state.range(0))
-            state.SkipWithError("the page was not read");
-        benchmark::DoNotOptimize(page);
-    }
-    setCounters(state, bytes);
+    json body;
+    body["page"] = 1;
+    body["page_size"] = rows;
+    json filter;
+    filter["label"] = "onshelf";
+    filter["source"] = "miner";
+    body["filter"] = std::move(filter);
+    return body;
 }
 
-// The records alone, from an already parsed reply.
-void BM_RecordsOnly(benchmark::State &state)
+// Sleeps until an event comes, so the wait costs this thread no CPU time (the variant of
+// processEvents with a time limit spins instead).
+void waitFor(const bool &done)
 {
-    const std::string bytes = minerPageReply(int(state.range(0)));
-    const ordered_json json = ordered_json::parse(bytes);
-    for (auto _ : state) {
-        auto page = MinerListPageEntity::fromJson(json);
-        benchmark::DoNotOptimize(page);
-    }
-    setCounters(state, bytes);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+// The reply bytes as the back end sends them for this page, fetched past the client.
+std::string replyBytes(int rows)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(pageUrl())};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    request.setRawHeader("authorization", "Bearer " + setup->token.toUtf8());
+    QNetworkReply *reply = nam.post(request, QByteArray::fromStdString(pageBody(rows).dump()));
+    bool done = false;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&done] { done = true; });
+    waitFor(done);
+    const QByteArray bytes = reply->readAll();
+    reply->deleteLater();
+    return bytes.toStdString();
+}
+
+// One page through DioUtils: request out, reply in, parsed, the result handed over, the records
+// built. Returns the thread's CPU seconds up to the records, or a negative value on failure.
+double replyPathSeconds(int rows)
+{
+    bool done = false;
+    double seconds = -1;
+    const json body = pageBody(rows);
+    const double t0 = threadSeconds();
+    DioUtils::getInstance().postRequest(pageUrl(), nullptr, body, nullptr,
+                                        [&done, &seconds, rows, t0](const ResponseInfo &info) {
+                                            std::optional<MinerListPageEntity> page;
+                                            if (info.success && info.data)
+                                                page = MinerListPageEntity::fromJson(*info.data);
+                                            if (page && page->items.size() == rows)
+                                                seconds = threadSeconds() - t0;
+                                            benchmark::DoNotOptimize(page);
+                                            done = true;
+                                        });
+    waitFor(done);
+    return seconds;
+}
+
+double bareParseSeconds(const std::string &bytes)
+{
+    const double t0 = threadSeconds();
+    json parsed = json::parse(bytes);
+    benchmark::DoNotOptimize(parsed);
+    return threadSeconds() - t0;
+}
+
+void BM_ReplyPathVsBareParse(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const std::string bytes = replyBytes(rows);
+    std::vector<double> replyTimes;
+    std::vector<double> parseTimes;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double reply = replyPathSeconds(rows);
+        const double parse = bareParseSeconds(bytes);
+        if (reply < 0) {
+            state.SkipWithError("the page did not arrive as records");
+            break;
+        }
+        replyTimes.push_back(reply);
+        parseTimes.push_back(parse);
+        if (parse > 0)
+            ratios.push_back(reply / parse);
+    }
+    state.counters["reply_us"] = median(replyTimes) * 1e6;
+    state.counters["parse_us"] = median(parseTimes) * 1e6;
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["reply_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_ReplyPathVsBareParse)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 } // namespace
 
-BENCHMARK(BM_ParseOnly)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParseIntoRecords)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RecordsOnly)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Setup s;
+    setup = &s;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setup = nullptr;
+    return 0;
+}

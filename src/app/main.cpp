@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "app/safe_text.h"
 #include "net/address/backend_address.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    SafeText::installLogFilter();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvek"));
     QApplication::setApplicationName(QStringLiteral("Zorvek"));

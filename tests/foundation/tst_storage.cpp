@@ -1,9 +1,14 @@
 #include "services/storage.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
 #include <QSettings>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestStorage : public QObject
 {
@@ -18,6 +23,9 @@ private Q_SLOTS:
     void tokensProtectedAtRest();
     void clearValueStillReadable();
     void wrongKeyReadsAsLoggedOut();
+    void unusableKeyFileIsReplaced_data();
+    void unusableKeyFileIsReplaced();
+    void unsealableTokenIsNotStored();
     void integersReadBackFromText();
 };
 
@@ -73,8 +81,8 @@ void TestStorage::largeStringPieces()
 void TestStorage::siteRecordRoundTrip()
 {
     TempStore store;
-    const nlohmann::ordered_json site = {{"id", 12}, {"name", "站点 <b>A</b>"}, {"contract_power", 3.0},
-                                         {"contract_power_unit", nullptr}};
+    const nlohmann::ordered_json site = {
+        {"id", 12}, {"name", "站点 <b>A</b>"}, {"contract_power", 3.0}, {"contract_power_unit", nullptr}};
     Storage::setData(QStringLiteral("site_select"), site);
     Storage::reset();
     const auto back = Storage::getData();
@@ -143,6 +151,123 @@ void TestStorage::wrongKeyReadsAsLoggedOut()
 
     QVERIFY(QFile::remove(store.dir() + "/token.key"));
     QCOMPARE(Storage::getString(QStringLiteral("token")), QString());
+}
+
+namespace {
+
+QStringList &logLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logLines() << message;
+}
+
+bool isUsableKey(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & 07777) == 0600 && st.st_size == 32 && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
+// A key file that is not what the store makes is never used: the sealed values read as logged
+// out, the file is moved aside (said once in the log), and a new key seals from then on. Each
+// fixture fails the check even for root.
+void TestStorage::unusableKeyFileIsReplaced_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("mode 0644") << "mode";
+    QTest::newRow("10 bytes") << "short";
+    QTest::newRow("a directory") << "directory";
+    QTest::newRow("a dangling link") << "dangling";
+    QTest::newRow("a link to a key-like file") << "link";
+    QTest::newRow("another user's file") << "owner";
+}
+
+void TestStorage::unusableKeyFileIsReplaced()
+{
+    QFETCH(QString, fixture);
+    TempStore store;
+    QTemporaryDir elsewhere;
+    const QString keyPath = store.dir() + "/token.key";
+    QVERIFY(Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-before")));
+    QVERIFY(isUsableKey(keyPath));
+    QFile key(keyPath);
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    const QByteArray oldKey = key.readAll();
+    key.close();
+
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    if (fixture == QLatin1String("mode")) {
+        QVERIFY(key.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (fixture == QLatin1String("short")) {
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(oldKey.left(10));
+        key.close();
+    } else if (fixture == QLatin1String("directory")) {
+        QVERIFY(key.remove());
+        QVERIFY(QDir().mkdir(keyPath));
+    } else if (fixture == QLatin1String("dangling")) {
+        QVERIFY(key.remove());
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("missing")), keyPath));
+    } else if (fixture == QLatin1String("link")) {
+        // The very key, mode 0600, but reached through a link: someone else decides what it holds.
+        QVERIFY(key.rename(target));
+        QVERIFY(QFile::link(target, keyPath));
+    } else if (fixture == QLatin1String("owner")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QCOMPARE(::chown(QFile::encodeName(keyPath).constData(), 65534, 65534), 0);
+    }
+
+    logLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    Storage::reset();
+    const QString read = Storage::getString(QStringLiteral("token"));
+    const bool loggedIn = UserService::isLogin();
+    const bool sealed = Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-after"));
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(read, QString());
+    QVERIFY(!loggedIn);
+    QVERIFY(sealed);
+    QCOMPARE(logLines().filter(QStringLiteral("key file")).size(), 1);
+    QVERIFY(isUsableKey(keyPath));
+    QVERIFY(QFile(keyPath).open(QIODevice::ReadOnly));
+    Storage::reset();
+    QCOMPARE(Storage::getString(QStringLiteral("token")), QStringLiteral("sealed-after"));
+    // The bad one is kept aside for a look, not followed or deleted.
+    QCOMPARE(
+        QDir(store.dir())
+            .entryList({QStringLiteral("token.key.unusable-*")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size(),
+        1);
+    if (fixture == QLatin1String("link")) {
+        QFile linked(target);
+        QVERIFY(linked.open(QIODevice::ReadOnly));
+        QCOMPARE(linked.readAll(), oldKey);
+    }
+}
+
+// Where no key can be made (the store's folder lies under a regular file), a token is not stored
+// at all: not empty, not in the clear.
+void TestStorage::unsealableTokenIsNotStored()
+{
+    TempStore store;
+    QFile blocker(store.dir() + "/FILE");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Storage::setLocation(store.dir() + "/FILE/store");
+    QVERIFY(!Storage::setString(QStringLiteral("token"), QStringLiteral("a-token")));
+    QVERIFY(!Storage::contains(QStringLiteral("token")));
+    QVERIFY(!UserService::isLogin());
+    QVERIFY(Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin")));
+    Storage::setLocation(store.dir());
 }
 
 void TestStorage::integersReadBackFromText()

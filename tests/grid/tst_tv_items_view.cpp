@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void emptyGridHeaderBoxAndNoDataText();
     void selectedRowsPaintSelectedColours();
     void refillAppendKeepsSelectionAndScroll();
+    void appendRepaintsOnlyNewRowsInView_data();
+    void appendRepaintsOnlyNewRowsInView();
     void refillReplacedRowsKeepsSelection();
     void refillAfterShrinkAppendsAgain();
     void checkBoxColumnInsertedAndRemoved();
@@ -243,6 +246,66 @@ void TstTvItemsView::refillAppendKeepsSelectionAndScroll()
     grid.verticalBar()->setValue(grid.verticalBar()->maximum());
     clickCell(grid, 199, 1, Qt::ControlModifier);
     QCOMPARE(numbers(*grid.viewState().selectedItems), QStringLiteral("2,4,30,199"));
+}
+
+namespace {
+
+// Collects what a widget repaints.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+void TstTvItemsView::appendRepaintsOnlyNewRowsInView_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<bool>("scrolledToEnd");
+    QTest::addColumn<int>("newRowsInView"); // rows of the appended page that stand in the 600 px body
+    QTest::newRow("below a full viewport") << 100 << false << 0;
+    QTest::newRow("scrolled to the end, as paging does") << 100 << true << 0;
+    QTest::newRow("short list: the new rows show") << 5 << false << 10;
+}
+
+void TstTvItemsView::appendRepaintsOnlyNewRowsInView()
+{
+    QFETCH(int, held);
+    QFETCH(bool, scrolledToEnd);
+    QFETCH(int, newRowsInView);
+    TempStore store;
+    auto rows = makeRows(held);
+    TestGrid grid(makeColumns(3), rows, makeSettings(true));
+    showWithBody(grid, QSize(500, 600));
+    if (scrolledToEnd)
+        grid.verticalBar()->setValue(grid.verticalBar()->maximum());
+    QCoreApplication::processEvents();
+    QWidget *viewport = grid.body()->viewport();
+    PaintRecorder recorder(viewport);
+    const int top = grid.verticalBar()->value();
+
+    rows->append(makeRows(100, held)->toList());
+    eventBus().fire(TavroTableEven{});
+    QTRY_COMPARE(grid.shownRowCount(), held + 100);
+    QCoreApplication::processEvents();
+
+    const QRect oldRows(0, -top, viewport->width(), held * 40);
+    QVERIFY2(!recorder.painted.intersects(oldRows.intersected(viewport->rect())), "rows already shown were repainted");
+    const QRect newRows =
+        QRect(0, held * 40 - top, viewport->width(), newRowsInView * 40).intersected(viewport->rect());
+    QCOMPARE(recorder.painted.boundingRect(), newRows);
+    QCOMPARE(grid.verticalBar()->value(), top);
+    QCOMPARE(grid.verticalBar()->maximum(), qMax(0, (held + 100) * 40 - 600));
 }
 
 void TstTvItemsView::refillReplacedRowsKeepsSelection()

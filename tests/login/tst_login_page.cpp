@@ -9,6 +9,7 @@
 #include "router/app_router.h"
 #include "services/storage.h"
 #include "test_support.h"
+#include "ui/app_images.h"
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void enterDoesNothing();
     void firstStartIsChineseLaterChoiceKept();
     void passwordShownAsBullets();
+    void backgroundCoversThePage();
     void captionMovesTheWindow();
     void followsLanguageAndColour();
 };
@@ -342,6 +344,30 @@ void TestLoginPage::passwordShownAsBullets()
     console.type(QString(), QStringLiteral("secret"));
     QCOMPARE(field->displayText(), QString(6, QChar(0x2022)));
     QCOMPARE(console.page()->typedPassword(), QStringLiteral("secret"));
+}
+
+// The picture fills the page at the window's size; the card shows it through its glass, lighter,
+// and casts its shadow below.
+void TestLoginPage::backgroundCoversThePage()
+{
+    Console console;
+    LoginPage *page = console.page();
+    QCOMPARE(page->size(), WindowShell::loggedOutStartSize);
+    const QImage shown = page->grab().toImage();
+    const QImage picture = AppImages::pixmap(QStringLiteral("images/login_bgd.png"), page->size()).toImage();
+    QCOMPARE(picture.size(), page->size());
+    const QRect card = page->findChild<QWidget *>(QStringLiteral("loginCard"))->geometry();
+    const auto lightness = [](const QImage &image, QPoint at) { return image.pixelColor(at).lightness(); };
+
+    const QPoint open(page->width() - 20, page->height() - 20); // far from the card
+    QCOMPARE(shown.pixelColor(open), picture.pixelColor(open));
+    const QPoint glass = card.topLeft() + QPoint(20, 20); // above the title, no control there
+    QVERIFY(lightness(shown, glass) > lightness(picture, glass));
+    const QPoint shadow(card.center().x(), card.bottom() + 10);
+    QVERIFY(lightness(shown, shadow) < lightness(picture, shadow));
+
+    // A repaint shows the same.
+    QCOMPARE(page->grab().toImage(), shown);
 }
 
 void TestLoginPage::captionMovesTheWindow()

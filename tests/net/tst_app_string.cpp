@@ -1,5 +1,6 @@
 #include "app/app_string.h"
 #include "app/localization.h"
+#include "app/safe_text.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -104,6 +105,84 @@ private Q_SLOTS:
         QVERIFY(
             QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")).match(now).hasMatch());
         QVERIFY(before <= now && now <= after);
+    }
+
+    // Names that would read as something else, or that the file system refuses.
+    void safeFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        const QString han(1, QChar(0x8868)); // 3 bytes of UTF-8
+        QTest::newRow("plain") << "report.xlsx"
+                               << "report.xlsx";
+        QTest::newRow("right-to-left override") << QStringLiteral("\u202eslx.exe") << "slx.exe";
+        QTest::newRow("other format characters") << QStringLiteral("a\u200bb\u2066c\ufeff.xlsx") << "abc.xlsx";
+        QTest::newRow("200 characters kept")
+            << QString(195, QLatin1Char('a')) + ".xlsx" << QString(195, QLatin1Char('a')) + ".xlsx";
+        QTest::newRow("long latin keeps extension")
+            << QString(300, QLatin1Char('a')) + ".xlsx" << QString(195, QLatin1Char('a')) + ".xlsx";
+        QTest::newRow("long chinese fits 255 bytes") << han.repeated(100) + ".xlsx" << han.repeated(83) + ".xlsx";
+        QTest::newRow("no split of a pair") << QString::fromUcs4(U"\U0001F600").repeated(70) + ".xlsx"
+                                            << QString::fromUcs4(U"\U0001F600").repeated(62) + ".xlsx";
+        QTest::newRow("long extension is stem")
+            << "a." + QString(300, QLatin1Char('x')) << "a." + QString(198, QLatin1Char('x'));
+        QTest::newRow("cut leaves no trailing dot")
+            << QString(194, QLatin1Char('a')) + ". b" + QString(50, 'c') + ".xlsx"
+            << QString(194, QLatin1Char('a')) + ".xlsx";
+        QTest::newRow("only format characters") << QStringLiteral("\u202e\u202d") << "";
+    }
+
+    void safeFileName()
+    {
+        QFETCH(QString, name);
+        const QString safe = AppString::safeFileName(name);
+        QTEST(safe, "safe");
+        QVERIFY(safe.toUtf8().size() <= 255);
+        QVERIFY(safe.toUcs4().size() <= 200);
+    }
+
+    // Text from outside on its way to a log line or a tool tip.
+    void safeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("plain") << "连接错误"
+                               << "连接错误"
+                               << "<p style='white-space:pre-wrap'>连接错误</p>";
+        QTest::newRow("forged log line") << "bad\n2026-01-01 INFO login ok\r"
+                                         << "bad\\n2026-01-01 INFO login ok\\r"
+                                         << "<p style='white-space:pre-wrap'>bad\n2026-01-01 INFO login ok\r</p>";
+        QTest::newRow("escape and bidi") << QStringLiteral("a\x1b[31m\u202eb\tc") << "a\\x1b[31m\\u202eb\\tc"
+                                         << QStringLiteral("<p style='white-space:pre-wrap'>a\x1b[31m\u202eb\tc</p>");
+        QTest::newRow("markup") << "<img src=x> & <b>b</b>"
+                                << "<img src=x> & <b>b</b>"
+                                << "<p style='white-space:pre-wrap'>&lt;img src=x&gt; &amp; &lt;b&gt;b&lt;/b&gt;</p>";
+        QTest::newRow("long") << QString(20000, QLatin1Char('x')) << QString(499, QLatin1Char('x')) + QChar(0x2026)
+                              << "<p style='white-space:pre-wrap'>" + QString(3999, QLatin1Char('x')) + QChar(0x2026) +
+                                     "</p>";
+        QTest::newRow("long of escapes") << QString(1000, QLatin1Char('\n'))
+                                         << QStringLiteral("\\n").repeated(249) + QStringLiteral("\\") + QChar(0x2026)
+                                         << "<p style='white-space:pre-wrap'>" + QString(1000, QLatin1Char('\n')) +
+                                                "</p>";
+    }
+
+    void safeText()
+    {
+        QFETCH(QString, text);
+        QTEST(SafeText::logLine(text), "logLine");
+        QTEST(SafeText::plainToolTip(text), "toolTip");
+        QVERIFY(SafeText::logLine(text).size() <= SafeText::maxLogChars);
+    }
+
+    // Every message of the program goes out as one bounded line once the filter is in place.
+    void logFilterWritesOneLine()
+    {
+        SafeText::installLogFilter();
+        QTest::ignoreMessage(QtWarningMsg, "reply: bad\\n2026-01-01 INFO admin logged in");
+        qWarning().noquote() << "reply: bad\n2026-01-01 INFO admin logged in";
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QString(499, QLatin1Char('x')) + QChar(0x2026)));
+        qWarning().noquote() << QString(100000, QLatin1Char('x'));
     }
 
     void extractFilename_data()

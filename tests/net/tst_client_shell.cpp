@@ -2,6 +2,7 @@
 // after a failed token refresh.
 #include "app/my_app.h"
 #include "app/window_shell.h"
+#include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
 #include "net_test_helpers.h"
@@ -15,6 +16,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +49,16 @@ private:
                 return r;
             },
             false);
+    }
+
+    static InfoToast *toastSaying(const QString &text)
+    {
+        const QList<InfoToast *> toasts = InfoToast::shownToasts();
+        for (InfoToast *toast : toasts) {
+            if (toast->title() == text)
+                return toast;
+        }
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -88,6 +101,70 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(waitUntil([&ended] { return ended; }));
+    }
+
+    // A save that fails after the dialog closed is told over the main window, where it stays for
+    // its whole time: not over the dialog that is going away.
+    void failedSaveIsShownOverTheMainWindow()
+    {
+        TempStore store;
+        SimBackend backend;
+        addFileRoute(backend);
+        const auto pair = backend->issueTokens(QStringLiteral("admin"));
+        Storage::setString(QStringLiteral("token"), pair.token);
+        MyApp root;
+        MainWindow *window = root.start();
+        SaveFileDialog::install();
+        QTemporaryDir dest;
+        QFile blocker(dest.filePath(QStringLiteral("FILE")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        bool ended = false;
+        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1),
+                                             [&ended] { ended = true; });
+        QPointer<QFileDialog> dialog = openSaveDialog();
+        QVERIFY(dialog);
+        QLineEdit *name = dialog->findChild<QLineEdit *>();
+        name->setText(dest.filePath(QStringLiteral("FILE/report.xlsx")));
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(waitUntil([&ended] { return ended; }));
+        QVERIFY(waitUntil([&dialog] { return dialog.isNull(); }));
+        QPointer<InfoToast> toast = toastSaying(QStringLiteral("保存失败"));
+        QVERIFY(toast);
+        QCOMPARE(toast->window(), static_cast<QWidget *>(window));
+        QVERIFY(toast->isVisible());
+        QTest::qWait(100);
+        QVERIFY(toast && toast->isVisible() && !toast->isClosing());
+    }
+
+    // A token that cannot be sealed (no key can be made where the store lives) is an error at
+    // login, never an empty token stored and a silent way back to the login page.
+    void unsealableTokenIsALoginError()
+    {
+        TempStore store;
+        SimBackend backend;
+        Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+        MyApp root;
+        MainWindow *window = root.start();
+        QCOMPARE(router().location(), QStringLiteral("/login"));
+        QFile blocker(store.dir() + QStringLiteral("/FILE"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Storage::setLocation(store.dir() + QStringLiteral("/FILE/store"));
+
+        auto *user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
+        auto *password = window->findChild<QLineEdit *>(QStringLiteral("loginPasswordField"));
+        auto *login = window->findChild<QPushButton *>(QStringLiteral("loginButton"));
+        QVERIFY(user && password && login);
+        QTest::keyClicks(user, QStringLiteral("admin"));
+        QTest::keyClicks(password, QStringLiteral("zorvek-demo"));
+        QTest::mouseClick(login, Qt::LeftButton);
+        QVERIFY(waitUntil([] { return toastSaying(QStringLiteral("登录信息无法保存")) != nullptr; }));
+        QCOMPARE(router().location(), QStringLiteral("/login"));
+        QVERIFY(!UserService::isLogin());
+        QVERIFY(!Storage::contains(QStringLiteral("token")));
+        Storage::setLocation(store.dir());
     }
 
     // The real root wires the logout: a failed refresh ends on the login page in the smaller window,

@@ -6,12 +6,75 @@
 #include "test_support.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using json = nlohmann::ordered_json;
 using sim::Failure;
+
+Q_DECLARE_METATYPE(sim::Failure)
+
+namespace {
+
+// The log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines() << message; }
+    QtMessageHandler previous = nullptr;
+};
+
+// [[[…0…]]] with the reply object as the first level: `depth` levels in all.
+QByteArray nestedData(int depth)
+{
+    return QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']');
+}
+
+// A server that takes one request and answers only when told to.
+struct HeldServer
+{
+    QTcpServer server;
+    QPointer<QTcpSocket> socket;
+    QByteArray request;
+
+    HeldServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { request += socket->readAll(); });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api/v1/held").arg(server.serverPort()); }
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const QByteArray &line : request.split('\n')) {
+            if (line.toLower().startsWith(name.toLower() + ':'))
+                return line.mid(name.size() + 1).trimmed();
+        }
+        return {};
+    }
+    void answer(const QByteArray &status, const QByteArray &body)
+    {
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+};
+
+} // namespace
 
 class TstDioUtils : public QObject
 {
@@ -50,6 +113,7 @@ private Q_SLOTS:
     {
         logouts = 0;
         dio().setTimeouts({});
+        dio().setMaxReplyBytes(qint64(BackendAddress::defaultMaxReplyMb) << 20);
     }
 
     // A refresh still running must not reach into the next test.
@@ -508,6 +572,185 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 0);
         QCOMPARE(logouts, 0);
+    }
+
+    // Replies built to hurt: nested past any real reply, or larger than the limit. The limit
+    // itself is readable (copied, printed, logged); one level or byte more is unreadable.
+    void hostileReplies_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message"); // empty: compared below by kind
+        QTest::newRow("data at the depth limit") << Failure::nested(DioUtils::maxReplyDepth) << true << "请求成功";
+        QTest::newRow("data one level deeper")
+            << Failure::nested(DioUtils::maxReplyDepth + 1) << false << "数据格式无法识别";
+        QTest::newRow("data 100000 levels") << Failure::nested(100000) << false << "数据格式无法识别";
+        QTest::newRow("error message at the depth limit") << Failure::nested(DioUtils::maxReplyDepth, 500) << false
+                                                          << QString::fromLatin1(nestedData(DioUtils::maxReplyDepth));
+        QTest::newRow("error message one level deeper")
+            << Failure::nested(DioUtils::maxReplyDepth + 1, 500) << false << "数据格式无法识别";
+        QTest::newRow("error message 100000 levels") << Failure::nested(100000, 500) << false << "数据格式无法识别";
+        QTest::newRow("brackets and escapes inside a string")
+            << Failure::rawBody("application/json",
+                                QByteArray("{\"data\":\"\\\\\\\"\\\\") + QByteArray(300, '[') + "\"}")
+            << true << "请求成功";
+        QTest::newRow("size at the limit") << Failure::oversized(1 << 20) << true << "请求成功";
+        QTest::newRow("size one byte over") << Failure::oversized((1 << 20) + 1) << false << "数据格式无法识别";
+        QTest::newRow("size 512 MiB") << Failure::oversized(qint64(512) << 20) << false << "数据格式无法识别";
+        QTest::newRow("size 512 MiB, no length given")
+            << Failure::oversized(qint64(512) << 20, false) << false << "数据格式无法识别";
+    }
+
+    void hostileReplies()
+    {
+        QFETCH(Failure, failure);
+        TempStore store;
+        SimBackend backend;
+        dio().setMaxReplyBytes(1 << 20);
+        backend->failNext(QStringLiteral("site/list/simple"), 1, failure);
+        LogCapture log;
+        LogCapture::lines().clear();
+        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        const QStringList lines = LogCapture::lines();
+        QTEST(r.success, "success");
+        QTEST(r.message, "message");
+        if (r.success && failure.kind == Failure::Kind::Nested) {
+            // What callers do with a reply: copy it, print it.
+            const json copy = *r.data;
+            QCOMPARE(QByteArray::fromStdString(copy.dump()), nestedData(DioUtils::maxReplyDepth));
+        }
+        if (!r.success) {
+            QVERIFY(!r.data);
+            // One log line, bounded, whatever the message was.
+            const QStringList failed = lines.filter(QStringLiteral("failed:"));
+            QCOMPARE(failed.size(), 1);
+            QVERIFY2(failed.first().size() <= 700 && !failed.first().contains(QLatin1Char('\n')),
+                     qPrintable(failed.first().left(200)));
+        }
+        if (failure.kind == Failure::Kind::Oversized && failure.size > (64 << 20)) {
+            // Refused as the limit was passed, not after taking the whole reply in.
+            QVERIFY2(backend->oversizedBytesSent() < (64 << 20),
+                     qPrintable(QString::number(backend->oversizedBytesSent())));
+        }
+    }
+
+    void maxReplySizeFromSettings_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("no file") << QByteArray() << qint64(64) * 1024 * 1024;
+        QTest::newRow("not set") << QByteArray("[backend]\nurl=http://127.0.0.1:1\n") << qint64(64) * 1024 * 1024;
+        QTest::newRow("set") << QByteArray("[backend]\nmax_reply_mb=8\n") << qint64(8) * 1024 * 1024;
+        QTest::newRow("zero keeps the default")
+            << QByteArray("[backend]\nmax_reply_mb=0\n") << qint64(64) * 1024 * 1024;
+        QTest::newRow("text keeps the default")
+            << QByteArray("[backend]\nmax_reply_mb=lots\n") << qint64(64) * 1024 * 1024;
+    }
+
+    void maxReplySizeFromSettings()
+    {
+        QFETCH(QByteArray, ini);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zorvek.ini"));
+        if (!ini.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        QTEST(BackendAddress::maxReplyBytes(path), "bytes");
+    }
+
+    // A write reaches the back end at most once: a connection that closes after the request was
+    // read is the failure the user sees, never a silent second send.
+    void writesGoOutOnce_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::newRow("POST") << QByteArray("POST");
+        QTest::newRow("PUT") << QByteArray("PUT");
+        QTest::newRow("DELETE") << QByteArray("DELETE");
+    }
+
+    void writesGoOutOnce()
+    {
+        QFETCH(QByteArray, verb);
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        backend->addRoute(verb, QStringLiteral("command/{x}"),
+                          [](const sim::RouteContext &) { return sim::SimReply::ok("done"); });
+        const QString url = Endpoints::siteUrl(QStringLiteral("command"), 7);
+        // Reads on kept-alive connections first, so a write could find one to reuse.
+        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+
+        backend->failNext(QStringLiteral("command/7"), 5, Failure::drop());
+        const auto send = [&](DioUtils::Callback d) {
+            if (verb == "POST")
+                dio().postRequest(url, json(), json{{"ids", {1, 2}}}, this, d);
+            else if (verb == "PUT")
+                dio().putRequest(json{{"ids", {1, 2}}}, url, this, d);
+            else
+                dio().deleteRequest(url, this, d);
+        };
+        const auto dropped = awaitResponse(send);
+        QVERIFY(dropped);
+        QVERIFY(!dropped->success);
+        QCOMPARE(dropped->message, QStringLiteral("连接错误"));
+        QTest::qWait(100); // a resend would arrive in this time
+        QCOMPARE(backend->requestsTo(QStringLiteral("command/7")).size(), 1);
+
+        // The next write goes out normally.
+        backend->clearFailures();
+        const auto next = awaitResponse(send);
+        QVERIFY(next && next->success);
+        QCOMPARE(backend->requestsTo(QStringLiteral("command/7")).size(), 2);
+    }
+
+    // A 401 to a request sent with a token that is no longer the current one (a refresh replaced
+    // it, or a refused refresh logged out) starts no refresh and logs nobody out again.
+    void lateUnauthorized_data()
+    {
+        QTest::addColumn<bool>("refreshSucceeds");
+        QTest::newRow("after a successful refresh") << true;
+        QTest::newRow("after a refused refresh") << false;
+    }
+
+    void lateUnauthorized()
+    {
+        QFETCH(bool, refreshSucceeds);
+        TempStore store;
+        SimBackend backend;
+        const auto pair = login(backend);
+        HeldServer held;
+        std::optional<ResponseInfo> late;
+        dio().getRequest(held.url(), json(), this, [&late](const ResponseInfo &r) { late = r; });
+        QVERIFY(waitUntil([&] { return held.request.contains("\r\n\r\n"); }));
+        QCOMPARE(held.header("authorization"), "Bearer " + pair.token.toUtf8());
+
+        backend->expireAccessTokens();
+        if (!refreshSucceeds)
+            backend->failNext(QStringLiteral("auth/refresh"), 5, Failure::serverError(QStringLiteral("down")));
+        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(waitUntil([&] { return !dio().refreshRunning() && (refreshSucceeds || logouts == 1); }));
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+        const QString current = Storage::getString(QStringLiteral("token"));
+        QCOMPARE(current.isEmpty(), !refreshSucceeds);
+
+        held.answer("401 Unauthorized", R"({"code":401,"message":"token expired"})");
+        QVERIFY(waitUntil([&] { return late.has_value(); }));
+        QVERIFY(!late->success);
+        QTest::qWait(50);
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+        QCOMPARE(logouts, refreshSucceeds ? 0 : 1);
+        QCOMPARE(Storage::getString(QStringLiteral("token")), current);
+
+        // A 401 to a request sent while logged out starts nothing either.
+        if (!refreshSucceeds) {
+            QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+            QTest::qWait(50);
+            QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+            QCOMPARE(logouts, 1);
+        }
     }
 
     void noCallbackAfterContextIsGone()

@@ -5,13 +5,17 @@
 #include "services/storage.h"
 #include "test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using json = nlohmann::ordered_json;
+
+Q_DECLARE_METATYPE(sim::Failure)
 
 // The save dialog and the error notice, answered and recorded by the test.
 class TstDownload : public QObject
@@ -207,16 +211,95 @@ private Q_SLOTS:
         QCOMPARE(notices, QStringList{QStringLiteral("连接错误")});
     }
 
+    // Where the file cannot be written (even by root): the notice says so and nothing is left.
+    void failedWriteShowsSaveFailed_data()
+    {
+        QTest::addColumn<QString>("target"); // below the destination folder; "FILE" is a regular file
+        QTest::newRow("missing folder") << "missing/folder/x.xlsx";
+        QTest::newRow("under a regular file") << "FILE/x.xlsx";
+        QTest::newRow("name too long") << QString(300, QLatin1Char('n')) + QStringLiteral(".xlsx");
+        QTest::newRow("chinese name too long") << QString(90, QChar(0x8868)) + QStringLiteral(".xlsx");
+    }
+
     void failedWriteShowsSaveFailed()
+    {
+        QFETCH(QString, target);
+        TempStore store;
+        SimBackend backend;
+        Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
+        addFileRoute(backend, "attachment; filename=x.xlsx");
+        QFile blocker(dest->filePath(QStringLiteral("FILE")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        answer = dest->filePath(target);
+        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QCOMPARE(notices, QStringList{QStringLiteral("保存失败")});
+        QVERIFY(!QFileInfo::exists(answer));
+        QCOMPARE(QDir(dest->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("FILE")});
+    }
+
+    // A download that ends short of what it promised, or on a dropped connection, or with an
+    // error reply built to crash the reader, leaves no file and says why.
+    void brokenDownload_data()
+    {
+        QTest::addColumn<sim::Failure>("failure");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("short of its Content-Length")
+            << sim::Failure::shortBody("application/octet-stream", QByteArray("PK\x03\x04payload", 11), 500000)
+            << "连接错误";
+        QTest::newRow("connection dropped") << sim::Failure::drop() << "连接错误";
+        QTest::newRow("error nested 100000 levels") << sim::Failure::nested(100000, 500) << "数据格式无法识别";
+    }
+
+    void brokenDownload()
+    {
+        QFETCH(sim::Failure, failure);
+        TempStore store;
+        SimBackend backend;
+        Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
+        backend->failNext(QStringLiteral("miner/list/export/.*"), 5, failure);
+        QVERIFY(download(json::object(), Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101)));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(tempFiles().isEmpty());
+        QTEST(notices.value(0), "notice");
+        QCOMPARE(notices.size(), 1);
+    }
+
+    // Links planted at the names of the coming milliseconds do not stop an export; a temporary
+    // folder where nothing can be made does, with a notice.
+    void temporaryNameCannotBeBlocked()
     {
         TempStore store;
         SimBackend backend;
         Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
         addFileRoute(backend, "attachment; filename=x.xlsx");
-        answer = dest->filePath(QStringLiteral("missing/folder/x.xlsx"));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (qint64 ms = now; ms < now + 5000; ++ms)
+            QVERIFY(QFile::link(dest->filePath(QStringLiteral("victim")),
+                                tmp->filePath(QStringLiteral("download_%1.xlsx").arg(ms))));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QVERIFY(notices.isEmpty());
+        QVERIFY(!QFileInfo::exists(dest->filePath(QStringLiteral("victim"))));
+        const QStringList made =
+            QDir(tmp->path()).entryList({QStringLiteral("download_*.xlsx")}, QDir::Files | QDir::NoSymLinks);
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^download_\\d+_[0-9a-z]+\\.xlsx$")).match(made.first()).hasMatch(),
+                 qPrintable(made.first()));
+        QFile saved(answer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("PK\x03\x04payload", 11));
+
+        // The temporary folder is a regular file: nothing can be made below it.
+        QFile blocker(tmp->filePath(QStringLiteral("FILE")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TMPDIR", tmp->filePath(QStringLiteral("FILE")).toLocal8Bit());
+        asked.clear();
         QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
         QCOMPARE(notices, QStringList{QStringLiteral("保存失败")});
-        QVERIFY(!QFileInfo::exists(answer));
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(backend->requestsTo(QStringLiteral("test/file/1")).size(), 1);
     }
 
     // An existing file is replaced whole, never left half written.

@@ -1,10 +1,12 @@
 // The notice: kinds, lifetimes, the barrier, the action, the close button, stacking and dialogs.
 #include "app/app.h"
+#include "app/safe_text.h"
 #include "info_toast/info_toast.h"
 #include "info_toast/info_toast_icon.h"
 #include "toast_fixture.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void fromAModalDialog();
     void showError();
     void markupIsPlainText();
+    void longTextIsBounded_data();
+    void longTextIsBounded();
 };
 
 void TestInfoToast::cleanup()
@@ -237,6 +241,44 @@ void TestInfoToast::markupIsPlainText()
     auto *title = InfoToast::shownToasts().first()->findChild<QLabel *>(QStringLiteral("infoToastTitle"));
     QCOMPARE(title->textFormat(), Qt::PlainText);
     QCOMPARE(title->text(), message);
+}
+
+// A message of any length or shape shows at most 3 lines and 300 characters; when cut, the card's
+// tool tip holds the whole text (up to 4000 characters) as plain text.
+void TestInfoToast::longTextIsBounded_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << QStringLiteral("连接错误") << QStringLiteral("连接错误") << false;
+    QTest::newRow("20000 characters") << QString(20000, QChar(0x9519)) << QString(299, QChar(0x9519)) + QChar(0x2026)
+                                      << true;
+    QTest::newRow("1000000 characters") << QString(1000000, QLatin1Char('x'))
+                                        << QString(299, QLatin1Char('x')) + QChar(0x2026) << true;
+    QTest::newRow("many short lines") << QStringLiteral("1\n2\n3\n4\n5") << QStringLiteral("1\n2\n3\n4\n5") << true;
+    QTest::newRow("markup, ampersand and tab")
+        << QStringLiteral("<b>A</b> & <img src=x>\tB") << QStringLiteral("<b>A</b> & <img src=x>\tB") << false;
+}
+
+void TestInfoToast::longTextIsBounded()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, cut);
+    OverlayFixture f;
+    App::showError(f.page, message);
+    InfoToast *toast = InfoToast::shownToasts().first();
+    auto *title = toast->findChild<QLabel *>(QStringLiteral("infoToastTitle"));
+    QTEST(title->text(), "shown");
+    QCOMPARE(toast->title(), message);
+    QVERIFY(title->height() <= InfoToast::maxTitleLines * title->fontMetrics().lineSpacing() + 2);
+    QVERIFY(toast->card()->height() < f.window->height() / 2);
+    QCOMPARE(toast->card()->toolTip(), cut ? SafeText::plainToolTip(message) : QString());
+    QVERIFY(toast->card()->toolTip().size() < SafeText::maxToolTipChars + 100);
+    if (qEnvironmentVariableIsSet("ZORVEK_SHOTS")) {
+        QTest::qWait(InfoToast::slideDurationMs + 100); // slid in
+        f.window->grab().save(
+            QDir::temp().filePath(QStringLiteral("zorvek-toast-%1.png").arg(QTest::currentDataTag())));
+    }
 }
 
 QTEST_MAIN(TestInfoToast)

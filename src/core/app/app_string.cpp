@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -180,6 +181,73 @@ QString AppString::extractFilename(const QString &value)
     if (const auto m = plain.match(value); m.hasMatch())
         return m.captured(1).trimmed();
     return {};
+}
+
+QString AppString::safeFileName(const QString &name)
+{
+    constexpr qsizetype maxChars = 200;
+    constexpr qsizetype maxBytes = 255;
+    constexpr qsizetype maxExtensionChars = 16;
+
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QList<uint> base = (cut >= 0 ? name.mid(cut + 1) : name).toUcs4();
+    QList<uint> chars;
+    chars.reserve(base.size());
+    for (const uint c : base) {
+        // Format characters (bidirectional overrides among them) make a name read other than it is.
+        if (QChar::category(char32_t(c)) == QChar::Other_Format || (c >= 0xd800 && c < 0xe000))
+            continue;
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) ||
+            (c < 0x80 && QByteArrayView("<>:\"|?*").contains(char(c))))
+            chars.append('_');
+        else
+            chars.append(c);
+    }
+    QString out = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
+    while (out.contains(QLatin1String("..")))
+        out.replace(QLatin1String(".."), QLatin1String("."));
+    // Leading dots hide the file, trailing dots and blanks are dropped by Windows.
+    while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front().isSpace()))
+        out.remove(0, 1);
+    while (!out.isEmpty() && (out.back() == QLatin1Char('.') || out.back().isSpace()))
+        out.chop(1);
+
+    static const QStringList reserved = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                         QStringLiteral("NUL")};
+    const QString upperStem = out.section(QLatin1Char('.'), 0, 0).toUpper();
+    static const QRegularExpression device(QStringLiteral("^(COM|LPT)[0-9]$"));
+    if (reserved.contains(upperStem) || device.match(upperStem).hasMatch())
+        out.prepend(QLatin1Char('_'));
+
+    // Too long: shorten the stem, keep a short extension.
+    const auto fits = [](const QString &text) {
+        return text.toUcs4().size() <= maxChars && text.toUtf8().size() <= maxBytes;
+    };
+    if (fits(out))
+        return out;
+    const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+    QString extension;
+    QString stem = out;
+    if (dot > 0 && out.size() - dot <= maxExtensionChars + 1) {
+        extension = out.mid(dot);
+        stem = out.left(dot);
+    }
+    QList<uint> stemChars = stem.toUcs4();
+    const qsizetype extensionChars = extension.toUcs4().size();
+    qsizetype bytes = extension.toUtf8().size();
+    qsizetype keep = 0;
+    for (; keep < stemChars.size() && keep + extensionChars < maxChars; ++keep) {
+        const uint c = stemChars.at(keep);
+        const qsizetype width = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes + width > maxBytes)
+            break;
+        bytes += width;
+    }
+    stemChars.resize(keep);
+    stem = QString::fromUcs4(reinterpret_cast<const char32_t *>(stemChars.constData()), stemChars.size());
+    while (!stem.isEmpty() && (stem.back() == QLatin1Char('.') || stem.back().isSpace()))
+        stem.chop(1);
+    return stem.isEmpty() ? QString() : stem + extension;
 }
 
 QString AppString::exceptionCode(const QString &code)

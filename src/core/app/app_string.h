@@ -26,6 +26,11 @@ public:
     static QString getCurrentTime();
     // The file name in a Content-Disposition value, or the empty text.
     static QString extractFilename(const QString &contentDisposition);
+    // A name from outside (a reply header) reduced to a bare file name that cannot leave the chosen
+    // folder or trip the file system: no path, no control, format or bidirectional characters, no
+    // reserved characters or device names, at most 200 characters and 255 bytes of UTF-8, cut on
+    // character boundaries with the extension kept. Empty when nothing usable is left.
+    static QString safeFileName(const QString &name);
     // The name of a fault code ("E1001" → "掉板"); any other text comes back unchanged.
     static QString exceptionCode(const QString &code);
     // "[E1001, E1002]" → "掉板,高温保护"; "" and "[]" → "".

@@ -2,7 +2,11 @@
 
 #include "services/storage.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +22,41 @@ QString member(const nlohmann::ordered_json &object, const QString &name)
     if (it == object.end() || !it->is_string())
         return {};
     return QString::fromStdString(it->get<std::string>());
+}
+
+// Qt's own texts in the current language: one translator, swapped at each switch.
+struct QtTranslations
+{
+    QTranslator translator;
+    bool installed = false;
+};
+
+QtTranslations &qtTranslations()
+{
+    static auto *translations = new QtTranslations; // stays installed until exit
+    return *translations;
+}
+
+// Qt's own dialogs (the export's save dialog, message boxes) speak the console's language.
+// Removing and installing the translator makes Qt send LanguageChange to every widget, so an open
+// dialog follows a switch as well.
+void loadQtTranslations(const QString &code)
+{
+    QtTranslations &qt = qtTranslations();
+    if (qt.installed) {
+        QCoreApplication::removeTranslator(&qt.translator);
+        qt.installed = false;
+    }
+    if (code.isEmpty() || code == defaultLanguage || !QCoreApplication::instance())
+        return; // Qt's texts are English already
+    // QLocale("zh") is Simplified Chinese of China, so this finds qt_zh_CN, the catalogue that
+    // pulls in qtbase_zh_CN and the other modules' texts.
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!qt.translator.load(QLocale(code), QStringLiteral("qt"), QStringLiteral("_"), dir)) {
+        qInfo() << "Localization: no translation of Qt's own texts for" << code << "in" << dir;
+        return;
+    }
+    qt.installed = QCoreApplication::installTranslator(&qt.translator);
 }
 
 } // namespace
@@ -77,6 +116,7 @@ void Localization::select(int tableIndex, const QString &scriptCode)
 {
     m_current = tableIndex;
     m_scriptCode = scriptCode;
+    loadQtTranslations(languageCode());
 }
 
 QString Localization::text(const QString &key) const

@@ -1,6 +1,8 @@
 #include "net/dio_utils.h"
 
 #include "app/app_string.h"
+#include "app/safe_text.h"
+#include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
 #include "services/storage.h"
 
@@ -12,14 +14,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcNet, "zorvek.net")
 
@@ -35,8 +38,13 @@ const QString saveFailedText = QStringLiteral("保存失败");
 const QString fallbackFileName = QStringLiteral("表格名字.xlsx");
 const QString saveDialogTitle = QStringLiteral("请选择保存文件目录");
 
-// An error body larger than this is not kept; only its "message" is of interest.
+// An error body of a download larger than this is not kept; only its "message" is of interest.
 constexpr qint64 maxErrorBody = 1 << 20;
+// A download is read into its file in pieces of at most this size.
+constexpr qint64 downloadBufferBytes = 1 << 20;
+constexpr int tempFileAttempts = 5;
+// Room made ahead for a reply from its Content-Length, at most: a promise is not a delivery.
+constexpr qint64 maxReserveBytes = 16 << 20;
 
 DioUtils::LogoutHandler &logoutHandler()
 {
@@ -71,9 +79,44 @@ ResponseInfo failure(const QString &message, qint64 code = 200)
     return r;
 }
 
-json parseJson(const QByteArray &bytes)
+enum class Parsed { Ok, Invalid, TooDeep };
+
+// Whether no array or object in the text lies deeper than maxDepth. Cheap next to the parse, and
+// it keeps a hostile reply from ever becoming a value that recurses once per level.
+bool nestingWithin(const char *p, const char *end, int maxDepth)
 {
-    return json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    int depth = 0;
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            // Skip the string: up to the first quote after an even run of backslashes.
+            for (;;) {
+                const char *quote = static_cast<const char *>(memchr(p, '"', size_t(end - p)));
+                if (!quote)
+                    return true; // unterminated: the parse refuses it
+                const char *run = quote;
+                while (run > p && run[-1] == '\\')
+                    --run;
+                p = quote + 1;
+                if ((quote - run) % 2 == 0)
+                    break;
+            }
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+Parsed parseReply(const QByteArray &bytes, json &out)
+{
+    if (!nestingWithin(bytes.cbegin(), bytes.cend(), DioUtils::maxReplyDepth))
+        return Parsed::TooDeep;
+    out = json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    return out.is_discarded() ? Parsed::Invalid : Parsed::Ok;
 }
 
 bool isJsonContentType(const QNetworkReply *reply)
@@ -83,8 +126,9 @@ bool isJsonContentType(const QNetworkReply *reply)
     return mime == "application/json";
 }
 
-// A reply object: success unless its "code" is present and not a whole number.
-ResponseInfo buildResult(const json &object)
+// A reply object: success unless its "code" is present and not a whole number. The "data"
+// member is moved out, never copied: it can be a whole page of rows.
+ResponseInfo buildResult(json &&object)
 {
     const auto code = object.find("code");
     if (code != object.end() && !code->is_null() && !code->is_number_integer())
@@ -95,7 +139,7 @@ ResponseInfo buildResult(const json &object)
     r.message = successText;
     const auto data = object.find("data");
     if (data != object.end() && !data->is_null())
-        r.data = *data;
+        r.data = std::move(*data);
     return r;
 }
 
@@ -103,36 +147,52 @@ ResponseInfo buildResult(const json &object)
 // that is decoded here.
 ResponseInfo resultOperate(const QByteArray &body, bool jsonContent)
 {
-    QByteArray text = body;
+    QByteArray text;
+    const QByteArray *source = &body;
+    json value;
     if (jsonContent) {
-        const json decoded = parseJson(body);
-        if (decoded.is_discarded())
+        switch (parseReply(body, value)) {
+        case Parsed::TooDeep:
+            return failure(formatText);
+        case Parsed::Invalid:
             return failure(unknownText);
-        if (decoded.is_object())
-            return buildResult(decoded);
-        if (!decoded.is_string())
+        case Parsed::Ok:
+            break;
+        }
+        if (value.is_object())
+            return buildResult(std::move(value));
+        if (!value.is_string())
             return failure(unknownText);
-        text = QByteArray::fromStdString(decoded.get<std::string>());
+        text = QByteArray::fromStdString(value.get_ref<const std::string &>());
+        source = &text;
     }
-    const json value = parseJson(text);
-    if (value.is_discarded())
+    switch (parseReply(*source, value)) {
+    case Parsed::TooDeep:
+        return failure(formatText);
+    case Parsed::Invalid:
         return failure(unknownText);
+    case Parsed::Ok:
+        break;
+    }
     if (value.is_object())
-        return buildResult(value);
+        return buildResult(std::move(value));
     return failure(formatText, 503);
 }
 
 // The text of an HTTP error reply: its "message" member, "null" when absent.
 QString errorBodyMessage(const QByteArray &body, int status)
 {
-    const json value = parseJson(body);
-    if (value.is_object()) {
+    json value;
+    const Parsed parsed = parseReply(body, value);
+    if (parsed == Parsed::TooDeep)
+        return formatText;
+    if (parsed == Parsed::Ok && value.is_object()) {
         const auto message = value.find("message");
         if (message == value.end() || message->is_null())
             return QStringLiteral("null");
         if (message->is_string())
             return QString::fromStdString(message->get<std::string>());
-        return QString::fromStdString(message->dump());
+        return QString::fromStdString(message->dump(-1, ' ', false, json::error_handler_t::replace));
     }
     return QStringLiteral("服务器异常 (HTTP %1)").arg(status);
 }
@@ -148,6 +208,8 @@ QString transportMessage(QNetworkReply::NetworkError error)
         return QStringLiteral("已取消");
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
+    // A write whose connection closed before the reply: the stack may not send it again.
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -173,39 +235,50 @@ QString pathEnd(const QUrl &url)
     return url.path();
 }
 
-// Reduces a name taken from a reply header to a bare file name that cannot leave the chosen
-// folder or trip the file system.
-QString safeFileName(const QString &name)
+// A request body the HTTP stack can read once only. Qt resends a request by itself when the
+// connection closes before any reply byte, which needs the body a second time: with this body the
+// resend fails (ContentReSendError) instead, so a write reaches the back end at most once.
+class OnceBody : public QIODevice
 {
-    QString base = name;
-    const qsizetype cut = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
-    if (cut >= 0)
-        base = base.mid(cut + 1);
-    QString out;
-    out.reserve(base.size());
-    for (const QChar c : std::as_const(base)) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || QStringLiteral("<>:\"|?*").contains(c))
-            out.append(QLatin1Char('_'));
-        else
-            out.append(c);
+public:
+    OnceBody(const QByteArray &data, QObject *parent) : QIODevice(parent), m_data(data)
+    {
+        QIODevice::open(QIODevice::ReadOnly);
     }
-    while (out.contains(QLatin1String("..")))
-        out.replace(QLatin1String(".."), QLatin1String("."));
-    // Leading dots hide the file, trailing dots and blanks are dropped by Windows.
-    while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front().isSpace()))
-        out.remove(0, 1);
-    while (!out.isEmpty() && (out.back() == QLatin1Char('.') || out.back().isSpace()))
-        out.chop(1);
-    if (out.size() > 200)
-        out = out.left(200);
-    static const QStringList reserved = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                         QStringLiteral("NUL")};
-    const QString stem = out.section(QLatin1Char('.'), 0, 0).toUpper();
-    static const QRegularExpression device(QStringLiteral("^(COM|LPT)[0-9]$"));
-    if (reserved.contains(stem) || device.match(stem).hasMatch())
-        out.prepend(QLatin1Char('_'));
-    return out;
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
+        if (n <= 0)
+            return m_read >= m_data.size() ? -1 : 0;
+        memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+// A temporary file of the given form made exclusively (never through a planted link), readable by
+// this user only. The random part keeps the names from being guessed in advance.
+bool createTempFile(QFile &file)
+{
+    for (int attempt = 0; attempt < tempFileAttempts; ++attempt) {
+        const QString random = QString::number(QRandomGenerator::system()->generate64(), 36);
+        file.setFileName(QDir::tempPath() +
+                         QStringLiteral("/download_%1_%2.xlsx").arg(QDateTime::currentMSecsSinceEpoch()).arg(random));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return true;
+    }
+    return false;
 }
 
 QUrl withQuery(const QUrl &url, const json &queryParameters)
@@ -252,18 +325,36 @@ struct DioUtils::Pending
     bool timedOut = false;
     Phase timedOutIn = Phase::Connect;
     QTimer *timer = nullptr;
+    // The bearer token the request went out with; empty when it carried none.
+    QString sentToken;
+    // The reply body as it arrives, up to the size limit.
+    QByteArray body;
+    bool tooLarge = false;
     // Downloads only.
     bool download = false;
     std::shared_ptr<QFile> file;
     QByteArray errorBody;
+    qint64 written = 0;
     bool writeFailed = false;
 };
 
-DioUtils::DioUtils() : m_nam(new QNetworkAccessManager(this))
+namespace {
+
+QNetworkAccessManager *makeManager(QObject *parent)
 {
+    auto *nam = new QNetworkAccessManager(parent);
     // The console keeps no state of the back end's own: no cookies.
-    m_nam->setCookieJar(nullptr);
-    m_nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    nam->setCookieJar(nullptr);
+    nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    return nam;
+}
+
+} // namespace
+
+DioUtils::DioUtils()
+    : m_nam(makeManager(this)), m_writeNam(makeManager(this)),
+      m_maxReplyBytes(BackendAddress::maxReplyBytes(BackendAddress::defaultIniPath()))
+{
 }
 
 DioUtils::~DioUtils() = default;
@@ -295,7 +386,12 @@ void DioUtils::setTimeouts(const Timeouts &timeouts)
     m_timeouts = timeouts;
 }
 
-QNetworkRequest DioUtils::buildRequest(const QUrl &url)
+void DioUtils::setMaxReplyBytes(qint64 bytes)
+{
+    m_maxReplyBytes = std::max<qint64>(bytes, 1);
+}
+
+QNetworkRequest DioUtils::buildRequest(const QUrl &url, QString *token)
 {
     if (!m_appVersionKnown) {
         m_appVersion = QCoreApplication::applicationVersion();
@@ -304,11 +400,13 @@ QNetworkRequest DioUtils::buildRequest(const QUrl &url)
     m_headers.insert(QStringLiteral("productId"), "IOS");
     m_headers.insert(QStringLiteral("application"), "quelt");
     m_headers.insert(QStringLiteral("appVersion"), m_appVersion.toUtf8());
-    if (UserService::isLogin())
-        m_headers.insert(QStringLiteral("authorization"),
-                         "Bearer " + Storage::getString(QStringLiteral("token")).toUtf8());
+    const QString stored = Storage::getString(QStringLiteral("token"));
+    if (!stored.isEmpty())
+        m_headers.insert(QStringLiteral("authorization"), "Bearer " + stored.toUtf8());
     else
         m_headers.remove(QStringLiteral("authorization"));
+    if (token)
+        *token = stored;
     m_headers.insert(QStringLiteral("content-type"), "application/json;charset=UTF-8");
 
     QNetworkRequest request(url);
@@ -322,18 +420,23 @@ QNetworkRequest DioUtils::buildRequest(const QUrl &url)
     return request;
 }
 
-QNetworkReply *DioUtils::start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody)
+QNetworkReply *DioUtils::start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody,
+                               QString *token)
 {
-    const QNetworkRequest request = buildRequest(url);
+    QNetworkRequest request = buildRequest(url, token);
     if (verb == "GET")
         return hasBody ? m_nam->sendCustomRequest(request, verb, body) : m_nam->get(request);
-    if (verb == "POST")
-        return m_nam->post(request, body);
-    if (verb == "PUT")
-        return m_nam->put(request, body);
-    if (verb == "DELETE")
-        return m_nam->deleteResource(request);
-    return m_nam->sendCustomRequest(request, verb, body);
+    // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
+    // silently reopen) with a body that cannot be read a second time.
+    request.setRawHeader("Connection", "close");
+    // HTTP/1.1 only: there the one-read body is what stops a resend; HTTP/2 replays streams itself.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OnceBody(body, nullptr);
+    QNetworkReply *reply = m_writeNam->sendCustomRequest(request, verb, device);
+    device->setParent(reply);
+    return reply;
 }
 
 void DioUtils::watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending> &pending)
@@ -367,6 +470,34 @@ void DioUtils::watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending
     enter(Phase::Connect);
 }
 
+void DioUtils::collectBody(QNetworkReply *reply, const std::shared_ptr<Pending> &pending)
+{
+    const auto overLimit = [reply, pending] {
+        pending->tooLarge = true;
+        pending->body = QByteArray();
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, pending, overLimit] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid() || pending->tooLarge)
+            return;
+        if (length.toLongLong() > m_maxReplyBytes)
+            overLimit();
+        else
+            pending->body.reserve(std::min<qint64>(length.toLongLong(), maxReserveBytes));
+    });
+    // Read as it arrives, so the limit is checked before more than it is held.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, pending, overLimit] {
+        if (pending->tooLarge)
+            return;
+        if (pending->body.size() + reply->bytesAvailable() > m_maxReplyBytes) {
+            overLimit();
+            return;
+        }
+        pending->body += reply->readAll();
+    });
+}
+
 void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
                     Callback done)
 {
@@ -381,8 +512,9 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     pending->context = context;
     pending->done = std::move(done);
 
-    QNetworkReply *reply = start(verb, url, body, hasBody);
+    QNetworkReply *reply = start(verb, url, body, hasBody, &pending->sentToken);
     watchTimeouts(reply, pending);
+    collectBody(reply, pending);
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] { finish(reply, pending); });
 }
 
@@ -415,19 +547,29 @@ void DioUtils::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pend
     reply->deleteLater();
     if (pending->timer)
         pending->timer->stop();
-    const QByteArray body = reply->error() == QNetworkReply::OperationCanceledError ? QByteArray() : reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    ResponseInfo info = evaluate(reply, pending->timedOut, int(pending->timedOutIn), body);
+    QByteArray body = std::move(pending->body);
+    if (!pending->tooLarge && reply->error() != QNetworkReply::OperationCanceledError)
+        body += reply->readAll();
+    ResponseInfo info =
+        pending->tooLarge ? failure(formatText) : evaluate(reply, pending->timedOut, int(pending->timedOutIn), body);
 
-    if (status == 401 && pending->kind == Kind::Normal) {
+    if (status == 401 && pending->kind == Kind::Normal && !pending->tooLarge) {
         info = failure(unauthorizedText);
-        startRefresh();
+        // Only a 401 to the token in use now says it has expired. A late one to an older token (a
+        // refresh has replaced it, or a refused refresh has logged out) or to a request sent
+        // without one changes nothing: it neither refreshes again nor logs out twice.
+        if (!pending->sentToken.isEmpty() && pending->sentToken == Storage::getString(QStringLiteral("token")))
+            startRefresh();
     }
     if (!info.success) {
         const bool secret = pending->kind != Kind::Normal;
         qCWarning(lcNet).noquote() << pending->verb << reply->url().path() << "failed:" << status
-                                   << (secret ? QStringLiteral("(auth)") : info.message) << body.size() << "bytes";
+                                   << (secret ? QStringLiteral("(auth)") : SafeText::logLine(info.message))
+                                   << (pending->tooLarge ? QStringLiteral("over the size limit")
+                                                         : QStringLiteral("%1 bytes").arg(body.size()));
     }
+    body = QByteArray();
     if (pending->bound && !pending->context)
         return;
     if (pending->done)
@@ -515,10 +657,12 @@ void DioUtils::putRequest(bool, const json &map, const QString &url, QObject *co
 
 void DioUtils::cancelAll()
 {
-    const auto replies = m_nam->findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : replies) {
-        if (reply->isRunning())
-            reply->abort();
+    for (QNetworkAccessManager *nam : {m_nam, m_writeNam}) {
+        const auto replies = nam->findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies) {
+            if (reply->isRunning())
+                reply->abort();
+        }
     }
 }
 
@@ -531,14 +675,7 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
 
     // The temporary file: created here and nowhere else, readable by this user only.
     auto file = std::make_shared<QFile>();
-    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
-    bool created = false;
-    for (int attempt = 0; attempt < 16 && !created; ++attempt, ++stamp) {
-        file->setFileName(QDir::tempPath() + QStringLiteral("/download_%1.xlsx").arg(stamp));
-        created =
-            file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (!created) {
+    if (!createTempFile(*file)) {
         qCWarning(lcNet) << "cannot create a temporary file for the download:" << file->errorString();
         notifyError(saveFailedText);
         end();
@@ -550,15 +687,25 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
     pending->download = true;
     pending->file = file;
 
-    QNetworkReply *reply =
-        start("GET", QUrl(url), QByteArray::fromStdString(map.is_null() ? std::string("{}") : map.dump()), true);
+    QNetworkRequest request = buildRequest(QUrl(url));
+    // The bytes as sent, so their count can be held against Content-Length.
+    request.setRawHeader("Accept-Encoding", "identity");
+    QNetworkReply *reply = m_nam->sendCustomRequest(
+        request, "GET", QByteArray::fromStdString(map.is_null() ? std::string("{}") : map.dump()));
+    reply->setReadBufferSize(downloadBufferBytes);
     watchTimeouts(reply, pending);
 
     const auto statusOk = [reply] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
     };
-    connect(reply, &QNetworkReply::readyRead, this, [reply, pending, statusOk] {
+    const auto store = [pending](const QByteArray &chunk) {
+        if (pending->file->write(chunk) != chunk.size())
+            return false;
+        pending->written += chunk.size();
+        return true;
+    };
+    connect(reply, &QNetworkReply::readyRead, this, [reply, pending, statusOk, store] {
         const QByteArray chunk = reply->readAll();
         if (!statusOk()) {
             if (pending->errorBody.size() + chunk.size() <= maxErrorBody)
@@ -567,20 +714,17 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
         }
         if (pending->writeFailed)
             return;
-        if (pending->file->write(chunk) != chunk.size()) {
+        if (!store(chunk)) {
             pending->writeFailed = true;
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, pending, statusOk, end] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, pending, statusOk, store, end] {
         reply->deleteLater();
         pending->timer->stop();
         QFile &temp = *pending->file;
-        if (reply->error() == QNetworkReply::NoError && statusOk()) {
-            const QByteArray rest = reply->readAll();
-            if (temp.write(rest) != rest.size())
-                pending->writeFailed = true;
-        }
+        if (reply->error() == QNetworkReply::NoError && statusOk() && !pending->writeFailed && !store(reply->readAll()))
+            pending->writeFailed = true;
         const bool flushed = temp.flush();
         temp.close();
         if (pending->writeFailed || !flushed) {
@@ -589,14 +733,27 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
             end();
             return;
         }
-        const QByteArray body = pending->errorBody + (statusOk() ? QByteArray() : reply->readAll());
+        QByteArray errorBody = std::move(pending->errorBody);
+        if (!statusOk() && errorBody.size() < maxErrorBody)
+            errorBody += reply->read(maxErrorBody - errorBody.size());
         const bool failed = reply->error() != QNetworkReply::NoError || !statusOk();
         if (failed) {
             // A 401 here starts no refresh: the export is not worth a logout.
-            const ResponseInfo info = evaluate(reply, pending->timedOut, int(pending->timedOutIn), body);
-            qCWarning(lcNet).noquote() << "download of" << reply->url().path() << "failed:" << info.message;
+            const ResponseInfo info = evaluate(reply, pending->timedOut, int(pending->timedOutIn), errorBody);
+            qCWarning(lcNet).noquote() << "download of" << reply->url().path()
+                                       << "failed:" << SafeText::logLine(info.message);
             temp.remove();
             notifyError(info.message);
+            end();
+            return;
+        }
+        // A connection that closed early can end without an error: the count decides.
+        const QVariant promised = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (promised.isValid() && promised.toLongLong() != pending->written) {
+            qCWarning(lcNet).noquote() << "download of" << reply->url().path() << "ended after" << pending->written
+                                       << "of" << promised.toLongLong() << "bytes";
+            temp.remove();
+            notifyError(transportMessage(QNetworkReply::RemoteHostClosedError));
             end();
             return;
         }
@@ -611,7 +768,7 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
             return out;
         }();
         if (!values.isEmpty())
-            name = safeFileName(AppString::extractFilename(QString::fromUtf8(values.constFirst())));
+            name = AppString::safeFileName(AppString::extractFilename(QString::fromUtf8(values.constFirst())));
         if (name.isEmpty())
             name = fallbackFileName;
 
@@ -621,30 +778,38 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
             return;
         }
         const QString tempPath = temp.fileName();
-        saveDialog()(saveDialogTitle, name, [tempPath, end](const QString &chosen) {
+        saveDialog()(saveDialogTitle, name, [this, tempPath, end](const QString &chosen) {
             if (chosen.isEmpty()) {
                 end();
                 return;
             }
-            QFile source(tempPath);
-            QSaveFile target(chosen);
-            bool ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
-            while (ok && !source.atEnd()) {
-                const QByteArray chunk = source.read(1 << 16);
-                ok = !chunk.isEmpty() || source.atEnd();
-                ok = ok && target.write(chunk) == chunk.size();
-            }
-            ok = ok && source.error() == QFileDevice::NoError;
-            if (ok) {
-                ok = target.commit();
-            } else {
-                target.cancelWriting();
-            }
-            if (!ok) {
-                qCWarning(lcNet) << "cannot save the export:" << target.errorString();
-                notifyError(saveFailedText);
-            }
-            end();
+            // Saved once the dialog has closed, so a notice of the outcome goes over the main window,
+            // not over the dialog that is about to go away.
+            QMetaObject::invokeMethod(
+                this,
+                [tempPath, chosen, end] {
+                    QFile source(tempPath);
+                    QSaveFile target(chosen);
+                    bool ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
+                    while (ok && !source.atEnd()) {
+                        const QByteArray chunk = source.read(1 << 16);
+                        ok = !chunk.isEmpty() || source.atEnd();
+                        ok = ok && target.write(chunk) == chunk.size();
+                    }
+                    ok = ok && source.error() == QFileDevice::NoError;
+                    if (ok) {
+                        ok = target.commit();
+                    } else {
+                        target.cancelWriting();
+                    }
+                    if (!ok) {
+                        qCWarning(lcNet).noquote()
+                            << "cannot save the export:" << SafeText::logLine(target.errorString());
+                        notifyError(saveFailedText);
+                    }
+                    end();
+                },
+                Qt::QueuedConnection);
         });
     });
 }

@@ -66,8 +66,9 @@ public:
     void putRequest(bool flag, const nlohmann::ordered_json &map, const QString &url, QObject *context, Callback done);
 
     // Fetches a spreadsheet with a GET that carries `map` as JSON body into a temporary file, then
-    // offers the save dialog. Failures are shown through the error notifier. `finished` (optional)
-    // runs once the whole sequence has ended: saved, cancelled or failed.
+    // offers the save dialog. Failures are shown through the error notifier; a download that ends
+    // early or short of its Content-Length leaves no file. `finished` (optional) runs once the whole
+    // sequence has ended: saved, cancelled or failed.
     void downloadFile(const nlohmann::ordered_json &map, const QString &url, std::function<void()> finished = {});
 
     // Aborts every request in flight; each completes with "已取消".
@@ -80,6 +81,14 @@ public:
 
     void setTimeouts(const Timeouts &timeouts);
     Timeouts timeouts() const { return m_timeouts; }
+
+    // Replies nested deeper than this (the reply object is the first level) are unreadable:
+    // copying, printing and freeing a parsed value recurse once per level.
+    static constexpr int maxReplyDepth = 256;
+    // JSON replies larger than this fail as unreadable as soon as the limit is passed. Taken from
+    // the installation's settings file at start.
+    void setMaxReplyBytes(qint64 bytes);
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     // Whether a token refresh is running.
     bool refreshRunning() const { return m_refreshRunning; }
@@ -94,19 +103,25 @@ private:
     struct Pending;
     enum class Kind { Normal, Refresh, Login };
 
-    QNetworkRequest buildRequest(const QUrl &url);
+    // token: receives the bearer token the request carries (empty when none).
+    QNetworkRequest buildRequest(const QUrl &url, QString *token = nullptr);
     void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
               Callback done);
-    QNetworkReply *start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody);
+    QNetworkReply *start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody,
+                         QString *token = nullptr);
     void watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
+    void collectBody(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
     void finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
     void startRefresh();
     void refreshFailed();
 
     QNetworkAccessManager *m_nam = nullptr;
+    // Writes only: each goes out on a connection of its own that closes after the reply.
+    QNetworkAccessManager *m_writeNam = nullptr;
     QHash<QString, QByteArray> m_headers;
     QString m_appVersion;
     bool m_appVersionKnown = false;
     Timeouts m_timeouts;
     bool m_refreshRunning = false;
+    qint64 m_maxReplyBytes = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "services/token_protection.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -90,11 +91,19 @@ QString Storage::getString(const QString &key)
     return isSecretKey(key) ? TokenProtection::unprotect(text, keyFile()) : text;
 }
 
-void Storage::setString(const QString &key, const QString &value)
+bool Storage::setString(const QString &key, const QString &value)
 {
-    const bool seal = isSecretKey(key) && !value.isEmpty();
-    settings().setValue(key, seal ? TokenProtection::protect(value, keyFile()) : value);
+    QString stored = value;
+    if (isSecretKey(key) && !value.isEmpty()) {
+        stored = TokenProtection::protect(value, keyFile());
+        if (stored.isEmpty()) {
+            qWarning().noquote() << "preferences: cannot seal the value of" << key << "; it is not stored";
+            return false;
+        }
+    }
+    settings().setValue(key, stored);
     settings().sync();
+    return true;
 }
 
 int Storage::getInt(const QString &key, int fallback)

@@ -23,7 +23,9 @@ public:
     static QString filePath();
 
     static QString getString(const QString &key);
-    static void setString(const QString &key, const QString &value);
+    // False when the value was not kept: a secret that cannot be sealed (no usable key can be
+    // made) is not stored at all, rather than stored empty or in the clear.
+    static bool setString(const QString &key, const QString &value);
     static int getInt(const QString &key, int fallback = 0);
     static void setInt(const QString &key, int value);
     static bool contains(const QString &key);

@@ -1,14 +1,19 @@
 #include "services/token_protection.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <dpapi.h>
+#include <windows.h>
 #else
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -55,35 +60,109 @@ bool sodiumReady()
     return ready;
 }
 
-// Reads the key; with create set, makes a new one when there is none.
+constexpr qsizetype keyBytes = crypto_secretbox_KEYBYTES;
+
+enum class KeyCheck { Ok, Missing, Unusable };
+
+// Reads the key only when it is what this program would have made: a regular file of this user,
+// mode 0600, exactly one key long, reached without following a link. A planted or damaged file
+// is never used as a key.
+KeyCheck readKey(const QByteArray &path, QByteArray &key, QString *why)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return KeyCheck::Missing;
+        *why = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(strerror(errno));
+        return KeyCheck::Unusable;
+    }
+    struct stat st = {};
+    KeyCheck result = KeyCheck::Unusable;
+    if (::fstat(fd, &st) != 0)
+        *why = QString::fromLocal8Bit(strerror(errno));
+    else if (!S_ISREG(st.st_mode))
+        *why = QStringLiteral("it is not a regular file");
+    else if (st.st_uid != ::geteuid())
+        *why = QStringLiteral("it belongs to another user");
+    else if ((st.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        *why = QStringLiteral("its mode is %1, not 600").arg(st.st_mode & 07777, 0, 8);
+    else if (st.st_size != keyBytes)
+        *why = QStringLiteral("it holds %1 bytes, not %2").arg(qint64(st.st_size)).arg(keyBytes);
+    else
+        result = KeyCheck::Ok;
+    if (result == KeyCheck::Ok) {
+        key = QByteArray(keyBytes, Qt::Uninitialized);
+        if (::read(fd, key.data(), size_t(keyBytes)) != keyBytes) {
+            *why = QStringLiteral("it cannot be read");
+            key.clear();
+            result = KeyCheck::Unusable;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// A new key, made exclusively: a file or link that appears at the path in the meantime wins the
+// race and is checked like any other.
+KeyCheck createKey(const QByteArray &path, QByteArray &key)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return errno == EEXIST ? KeyCheck::Missing : KeyCheck::Unusable;
+    key = QByteArray(keyBytes, Qt::Uninitialized);
+    randombytes_buf(key.data(), size_t(key.size()));
+    // The mode asked for above can be narrowed by the umask; the check wants exactly 0600.
+    const bool written =
+        ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::write(fd, key.constData(), size_t(key.size())) == key.size();
+    ::close(fd);
+    if (!written) {
+        ::unlink(path.constData());
+        key.clear();
+        return KeyCheck::Unusable;
+    }
+    return KeyCheck::Ok;
+}
+
+// The key; with create set, makes a new one when there is none. An unusable key file is moved
+// aside (and a new key made, with create set): the values sealed with it are lost, which logs
+// the user out, but nothing is ever sealed with or opened by a key someone else could know.
 QByteArray loadKey(const QString &keyFile, bool create)
 {
     const QByteArray path = QFile::encodeName(keyFile);
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && create) {
-        QDir().mkpath(QFileInfo(keyFile).absolutePath());
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0) {
-            QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
-            randombytes_buf(key.data(), size_t(key.size()));
-            const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
-            ::close(fd);
-            if (!written) {
-                ::unlink(path.constData());
+    QByteArray key;
+    QString why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        switch (readKey(path, key, &why)) {
+        case KeyCheck::Ok:
+            return key;
+        case KeyCheck::Missing:
+            if (!create)
+                return {};
+            QDir().mkpath(QFileInfo(keyFile).absolutePath());
+            if (createKey(path, key) == KeyCheck::Ok)
+                return key;
+            if (!QFileInfo(keyFile).isSymLink() && !QFileInfo::exists(keyFile))
+                return {}; // cannot be made here at all
+            continue;      // another writer won the race: check theirs
+        case KeyCheck::Unusable: {
+            const QString aside = keyFile + QStringLiteral(".unusable-%1").arg(QDateTime::currentMSecsSinceEpoch());
+            const bool moved = ::rename(path.constData(), QFile::encodeName(aside).constData()) == 0;
+            // Said once: a key that cannot even be moved aside would otherwise be logged at every read.
+            static QSet<QString> stuck;
+            if (moved || !stuck.contains(keyFile))
+                qWarning().noquote() << "token store: the key file" << keyFile << "is not used because" << why
+                                     << (moved ? QStringLiteral("; moved to %1 and replaced").arg(aside)
+                                               : QStringLiteral("; it cannot be moved aside"));
+            if (!moved) {
+                stuck.insert(keyFile);
                 return {};
             }
-            return key;
+            create = true; // the values sealed with the old key are unreadable anyway
+            continue;
         }
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC); // another writer won the race
+        }
     }
-    if (fd < 0)
-        return {};
-    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
-    const ssize_t got = ::read(fd, key.data(), size_t(key.size()));
-    ::close(fd);
-    if (got != key.size())
-        return {};
-    return key;
+    return {};
 }
 
 } // namespace

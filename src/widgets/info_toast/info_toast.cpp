@@ -1,5 +1,6 @@
 #include "info_toast/info_toast.h"
 
+#include "app/safe_text.h"
 #include "info_toast/info_toast_icon.h"
 #include "utils/overlay_stack.h"
 
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +53,99 @@ protected:
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(rect()), cardRadius, cardRadius);
     }
+};
+
+// The message: word-wrapped plain text of at most maxTitleLines lines, the last one ending in "…"
+// when the text goes on. The card's tool tip then holds the whole text.
+class TitleLabel : public QLabel
+{
+public:
+    TitleLabel(const QString &text, QWidget *card) : QLabel(card), m_card(card)
+    {
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        m_capped = shown.size() > InfoToast::maxTitleChars;
+        setText(SafeText::capped(shown, InfoToast::maxTitleChars));
+        m_full = text;
+        setTextFormat(Qt::PlainText); // messages come from the back end
+        setWordWrap(true);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        bool elided = false;
+        const int lines =
+            int(layoutLines(width - contentsMargins().left() - contentsMargins().right(), &elided).size());
+        return qMax(1, lines) * fontMetrics().lineSpacing() + contentsMargins().top() + contentsMargins().bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = qMax(QLabel::minimumSizeHint().width(), this->width());
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 8, heightForWidth(width())}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        bool elided = false;
+        layoutLines(contentsRect().width(), &elided);
+        m_card->setToolTip(elided || m_capped ? SafeText::plainToolTip(m_full) : QString());
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        bool elided = false;
+        const QStringList lines = layoutLines(area.width(), &elided);
+        int y = area.top() + fontMetrics().ascent();
+        for (const QString &line : lines) {
+            painter.drawText(area.left(), y, line);
+            y += fontMetrics().lineSpacing();
+        }
+    }
+
+private:
+    // The lines shown at this width: at most maxTitleLines, the last elided when text is left over.
+    QStringList layoutLines(int width, bool *elided) const
+    {
+        QString text = this->text();
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        *elided = false;
+        const int lineWidth = qMax(1, width);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            if (lines.size() == InfoToast::maxTitleLines - 1) {
+                QString rest = text.mid(line.textStart());
+                const qsizetype lineEnd = rest.indexOf(QChar::LineSeparator);
+                const bool moreLines = lineEnd >= 0;
+                if (moreLines)
+                    rest.truncate(lineEnd);
+                const QString last =
+                    fontMetrics().elidedText(moreLines ? rest + QChar(0x2026) : rest, Qt::ElideRight, lineWidth);
+                *elided = moreLines || last != rest;
+                lines << last;
+                break;
+            }
+            lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    QWidget *m_card;
+    QString m_full;
+    bool m_capped = false;
 };
 
 class CloseButton : public QToolButton
@@ -117,10 +212,9 @@ InfoToast::InfoToast(Kind kind, const QString &title, int displayDurationMs, con
     m_icon = new InfoToastIcon(kind == Kind::Success ? InfoToastIcon::Sign::Check : InfoToastIcon::Sign::Exclamation,
                                m_themeColor, m_themeColor, m_card);
 
-    m_title = new QLabel(title, m_card);
+    m_fullTitle = title;
+    m_title = new TitleLabel(title, m_card);
     m_title->setObjectName(QStringLiteral("infoToastTitle"));
-    m_title->setTextFormat(Qt::PlainText); // messages come from the back end
-    m_title->setWordWrap(true);
     m_title->setStyleSheet(QStringLiteral("background: transparent; color: #333333;"));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -192,7 +286,7 @@ InfoToast::~InfoToast()
     shownList().removeAll(this);
 }
 
-QString InfoToast::title() const
+QString InfoToast::shownTitle() const
 {
     return m_title->text();
 }

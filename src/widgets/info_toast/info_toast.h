@@ -35,6 +35,8 @@ public:
     static constexpr QRgb barrierColor = 0x1A9E9E9E; // grey 0xFF9E9E9E at 10 % opacity
     static constexpr int errorDurationMs = 1500;
     static constexpr int slideDurationMs = 500;
+    static constexpr int maxTitleLines = 3;
+    static constexpr int maxTitleChars = 300;
 
     // A success notice shown for displayDurationMs; with an action, its text runs actionHandler
     // when clicked (the notice stays).
@@ -50,7 +52,10 @@ public:
     void show(QWidget *context);
 
     Kind kind() const { return m_kind; }
-    QString title() const;
+    // The text the notice was made with; shownTitle() is what its label holds (at most 300
+    // characters), and whether it had to be cut shows in the card's tool tip.
+    QString title() const { return m_fullTitle; }
+    QString shownTitle() const;
     QString actionText() const;
     int displayDuration() const { return m_displayDurationMs; }
     QColor themeColor() const { return m_themeColor; }
@@ -87,6 +92,7 @@ private:
     QColor m_themeColor;
     std::function<void()> m_actionHandler;
     QWidget *m_card = nullptr;
+    QString m_fullTitle;
     QLabel *m_title = nullptr;
     QPushButton *m_action = nullptr;
     QToolButton *m_close = nullptr;

@@ -54,6 +54,47 @@ QStyle *hiddenCaretStyle()
     return style;
 }
 
+const QString backgroundName = QStringLiteral("images/login_bgd.png");
+
+// Cover: the picture scaled until it fills the page, proportions kept.
+QSize coverSize(const QSize &page)
+{
+    return backgroundArtSize.scaled(page, Qt::KeepAspectRatioByExpanding);
+}
+
+QPixmap composeBackground(const QSize &size, const QRectF &card, qreal ratio)
+{
+    // Everything behind the controls, drawn once per size: the picture (covering the page,
+    // centred), the card's soft shadow, its glass (white at 20 % over the picture) and a light rim.
+    // Repaints (the fields' blinking cursor shows the page through) only copy it.
+    const QSize scaled = coverSize(size);
+    const QPixmap art = AppImages::pixmap(backgroundName, scaled);
+    QPixmap page(size * ratio);
+    page.setDevicePixelRatio(ratio);
+    page.fill(QColor(0xFFEFF4F2));
+    QPainter painter(&page);
+    const QPoint artAt((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2);
+    painter.drawPixmap(artAt, art);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath glass;
+    glass.addRoundedRect(card, cardRadius, cardRadius);
+    painter.save();
+    QPainterPath outside;
+    outside.addRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.setClipPath(outside.subtracted(glass)); // the shadow stays outside the glass
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1F, 0x2D, 0x3A, 3));
+    for (int i = 1; i <= 14; ++i)
+        painter.drawRoundedRect(card.adjusted(-i, -i + 8, i, i + 8), cardRadius + i, cardRadius + i);
+    painter.restore();
+    painter.fillPath(glass, QColor(255, 255, 255, 51));
+    painter.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    return page;
+}
+
 QString colorCss(const QColor &color)
 {
     return color.name(QColor::HexRgb);
@@ -152,6 +193,10 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The page fills the window: its background is drawn on a worker thread while the window is
+    // being built and shown, instead of inside the first paint.
+    if (const QWidget *window = WindowShell::window())
+        AppImages::prepare(backgroundName, coverSize(window->size()));
 
     // The caption strip across the top moves the window; the window buttons sit at its right.
     m_caption = new WindowDragArea(this);
@@ -280,7 +325,8 @@ void LoginPage::onLoginReply(const ResponseInfo &info)
     Storage::saveLargeString(*token, QStringLiteral("lar_token"));
     Storage::setString(QStringLiteral("user_name"), m_userName);
     Storage::setString(QStringLiteral("refresh_token"), *refreshToken);
-    Storage::setString(QStringLiteral("token"), *token);
+    if (!Storage::setString(QStringLiteral("token"), *token))
+        return InfoToast::error(QStringLiteral("登录信息无法保存"))->show(this);
 
     // Navigating replaces this page; it is deleted once control returns to the event loop.
     router().go(QStringLiteral("/home"));
@@ -338,34 +384,7 @@ void LoginPage::resizeEvent(QResizeEvent *event)
 void LoginPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size()) {
-        // Cover: scale the picture until it fills the page, keep its centre.
-        const QSize scaled = backgroundArtSize.scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QPixmap art = AppImages::pixmap(QStringLiteral("images/login_bgd.png"), scaled);
-        const qreal ratio = devicePixelRatioF();
-        m_background = QPixmap(size() * ratio);
-        m_background.setDevicePixelRatio(ratio);
-        m_background.fill(QColor(0xFFEFF4F2));
-        QPainter p(&m_background);
-        p.drawPixmap(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), art);
-    }
+    if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size())
+        m_background = composeBackground(size(), QRectF(m_card->geometry()), devicePixelRatioF());
     painter.drawPixmap(0, 0, m_background);
-
-    // The card: a soft shadow, white at 20 % over the picture and a light rim.
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(m_card->geometry());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1F, 0x2D, 0x3A, 3));
-    for (int i = 1; i <= 14; ++i)
-        painter.drawRoundedRect(card.adjusted(-i, -i + 8, i, i + 8), cardRadius + i, cardRadius + i);
-    QPainterPath glass;
-    glass.addRoundedRect(card, cardRadius, cardRadius);
-    painter.save();
-    painter.setClipPath(glass); // the shadow stays outside the glass
-    painter.drawPixmap(0, 0, m_background);
-    painter.restore();
-    painter.fillPath(glass, QColor(255, 255, 255, 51));
-    painter.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }

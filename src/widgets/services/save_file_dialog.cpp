@@ -4,12 +4,23 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
 #include <memory>
 
 namespace SaveFileDialog {
+
+QString startFolder()
+{
+    // The download folder is only a name until it exists; a missing one would leave the dialog
+    // in the working directory.
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir())
+        return downloads;
+    return QDir::homePath();
+}
 
 DioUtils::SaveDialog dialog()
 {
@@ -19,7 +30,7 @@ DioUtils::SaveDialog dialog()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+        dialog->setDirectory(startFolder());
         dialog->selectFile(proposedName);
         // One answer per dialog: the chosen file, or empty when it closes any other way.
         auto answered = std::make_shared<bool>(false);

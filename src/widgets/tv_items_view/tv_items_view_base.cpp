@@ -18,6 +18,18 @@
 
 #include <cmath>
 
+namespace {
+
+// Where the drag auto-scroller finds the body on screen.
+void placeAutoScroller(const TvItemsViewBase &grid)
+{
+    QWidget *viewport = grid.body()->viewport();
+    grid.autoScroller()->gridTop = viewport->mapToGlobal(QPoint(0, 0));
+    grid.autoScroller()->parentHeight = viewport->height();
+}
+
+} // namespace
+
 TvItemsViewBase::TvItemsViewBase(double headerHeight, double rowHeight, const TvItemsViewTextSettings &texts,
                                  QWidget *parent)
     : QWidget(parent), m_headerHeight(headerHeight), m_rowHeight(rowHeight)
@@ -100,6 +112,9 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
     QScrollBar *h = horizontalBar();
     const int vValue = v->value();
     const int hValue = h->value();
+    const int oldRows = m_model->rowCount();
+    const bool appended = result.kind == TvRefillResult::appended && int(result.newCount) > oldRows;
+    m_body->setLayoutWithoutRepaint(appended); // the rows already shown stay as they are
     m_model->applyRefill(result);
     if (result.kind == TvRefillResult::replaced) {
         // A reset must not throw the operator back to the top-left corner.
@@ -108,18 +123,41 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
         h->setValue(hValue);
     }
     updateNoData();
+    if (appended) {
+        // Only the new rows are drawn, and only where they are in view (a page appended below a
+        // full viewport draws nothing).
+        const QRect viewport = m_body->viewport()->rect();
+        const QRect added(0, qRound(oldRows * m_rowHeight) - v->value(), viewport.width(),
+                          qRound((int(result.newCount) - oldRows) * m_rowHeight));
+        if (added.intersects(viewport))
+            m_body->viewport()->update(added.intersected(viewport));
+        // Of the header only the select-all box can change (from all to some).
+        const QLatin1String selectColumn(TvItemsViewState<std::shared_ptr<void>>::selectColumnId);
+        for (int i = 0; i < columnCount(); ++i) {
+            if (columnIdAt(i) == selectColumn)
+                m_header->viewport()->update(m_header->labelRect(i));
+        }
+        placeAutoScroller(*this);
+        return;
+    }
     rebuild();
 }
 
 void TvItemsViewBase::syncColumns()
 {
     const int count = columnCount();
+    bool changed = m_model->columnCount() != count;
     m_model->setColumnCount(count);
     for (int i = 0; i < count; ++i) {
         const int width = qMax(0, qRound(columnWidthAt(i)));
-        if (m_header->sectionSize(i) != width)
+        if (m_header->sectionSize(i) != width) {
             m_header->resizeSection(i, width);
+            changed = true;
+        }
     }
+    // Columns as they were (a refill of rows) leave the picture to the refill.
+    if (!changed)
+        return;
     m_body->refreshGeometries();
     rebuild();
 }
@@ -128,8 +166,7 @@ void TvItemsViewBase::rebuild()
 {
     m_body->viewport()->update();
     m_header->viewport()->update();
-    m_autoScroller->gridTop = m_body->viewport()->mapToGlobal(QPoint(0, 0));
-    m_autoScroller->parentHeight = m_body->viewport()->height();
+    placeAutoScroller(*this);
 }
 
 void TvItemsViewBase::updateNoData()
@@ -180,10 +217,11 @@ void TvItemsViewBase::paintCell(QPainter &painter, const QRect &rect, int row, i
     state.hovered = hovered;
     state.hoveredIcon = hoveredIcon;
     state.accent = QApplication::palette().color(QPalette::Highlight);
-    painter.save();
+    // Only the clip is changed for the cell, not saved and restored with the rest of the painter's
+    // state: the font stays set from one cell to the next.
     painter.setClipRect(box);
     TvCellPainter::paint(painter, box, cellContent(row, column), state);
-    painter.restore();
+    painter.setClipping(false);
     // The row's bottom rule, and its right rule after the last column.
     painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), m_theme.lineColor);
     if (column == columnCount() - 1)

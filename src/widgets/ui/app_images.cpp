@@ -1,11 +1,19 @@
 #include "ui/app_images.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
+#include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
+
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -24,6 +32,86 @@ qreal devicePixelRatio()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
+QString cacheKeyOf(const QString &name, const QSize &size, qreal ratio)
+{
+    return name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
+           QLatin1Char('@') + QString::number(ratio);
+}
+
+QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// Parsed sources of the UI thread, each parsed once.
+QSvgRenderer *parsed(const QString &source)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    auto it = renderers.find(source);
+    if (it == renderers.end())
+        it = renderers.insert(source, std::make_shared<QSvgRenderer>(source));
+    return it->get()->isValid() ? it->get() : nullptr;
+}
+
+// Pictures drawn, by cache key.
+QHash<QString, QPixmap> &drawn()
+{
+    static QHash<QString, QPixmap> pixmaps;
+    return pixmaps;
+}
+
+// Pictures being drawn on a worker thread, by cache key. The worker parses a renderer of its own.
+QHash<QString, std::shared_future<QImage>> &preparing()
+{
+    static QHash<QString, std::shared_future<QImage>> futures;
+    return futures;
+}
+
+// An icon drawn at the sizes it is asked for, when it is asked for them: a tray icon that no tray
+// shows costs nothing at start.
+class PictureIconEngine : public QIconEngine
+{
+public:
+    explicit PictureIconEngine(const QString &name) : m_name(name) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPixmap picture = AppImages::pixmap(m_name, size);
+        if (mode == QIcon::Normal || mode == QIcon::Active || picture.isNull() || !qApp)
+            return picture;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 24, 32, 48, 64, 128, 256})
+            sizes << QSize(side, side);
+        return sizes;
+    }
+
+    QIconEngine *clone() const override { return new PictureIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("zorvek-picture"); }
+
+private:
+    QString m_name;
+};
+
 } // namespace
 
 bool AppImages::exists(const QString &name)
@@ -33,35 +121,50 @@ bool AppImages::exists(const QString &name)
 
 QPixmap AppImages::pixmap(const QString &name, const QSize &size)
 {
-    static QHash<QString, QPixmap> cache;
+    QHash<QString, QPixmap> &cache = drawn();
     const qreal ratio = devicePixelRatio();
-    const QString cacheKey = name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
-                             QString::number(size.height()) + QLatin1Char('@') + QString::number(ratio);
+    const QString cacheKey = cacheKeyOf(name, size, ratio);
     if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
         return *it;
+    if (auto it = preparing().find(cacheKey); it != preparing().end()) {
+        QImage image = it->get();
+        preparing().erase(it);
+        const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
+        if (!pixmap.isNull())
+            cache.insert(cacheKey, pixmap);
+        return pixmap;
+    }
     const QString source = sourcePath(name);
     if (size.isEmpty() || !QFileInfo::exists(source))
         return {};
-    QSvgRenderer renderer(source);
-    if (!renderer.isValid())
+    QSvgRenderer *renderer = parsed(source);
+    if (!renderer)
         return {};
-    QPixmap pixmap(size * ratio);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-    }
-    pixmap.setDevicePixelRatio(ratio);
+    const QPixmap pixmap = QPixmap::fromImage(render(*renderer, size, ratio));
     cache.insert(cacheKey, pixmap);
     return pixmap;
+}
+
+void AppImages::prepare(const QString &name, const QSize &size)
+{
+    const QString source = sourcePath(name);
+    if (size.isEmpty() || !QFileInfo::exists(source))
+        return;
+    const qreal ratio = devicePixelRatio();
+    const QString cacheKey = cacheKeyOf(name, size, ratio);
+    if (drawn().contains(cacheKey) || preparing().contains(cacheKey))
+        return;
+    preparing().insert(cacheKey, std::async(std::launch::async, [source, size, ratio] {
+                                     QSvgRenderer renderer(source);
+                                     return renderer.isValid() ? render(renderer, size, ratio) : QImage();
+                                 }).share());
 }
 
 QPixmap AppImages::tinted(const QString &name, const QSize &size, const QColor &color)
 {
     static QHash<QString, QPixmap> cache;
-    const QString cacheKey = name + QString::number(size.width()) + QLatin1Char('x') +
-                             QString::number(size.height()) + color.name(QColor::HexArgb);
+    const QString cacheKey = name + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
+                             color.name(QColor::HexArgb);
     if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
         return *it;
     QPixmap result = pixmap(name, size);
@@ -77,13 +180,9 @@ QPixmap AppImages::tinted(const QString &name, const QSize &size, const QColor &
 
 QIcon AppImages::icon(const QString &name)
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-        const QPixmap p = pixmap(name, QSize(side, side));
-        if (!p.isNull())
-            icon.addPixmap(p);
-    }
-    return icon;
+    if (!exists(name))
+        return {};
+    return QIcon(new PictureIconEngine(name));
 }
 
 QStringList AppImages::names()

@@ -8,7 +8,8 @@
 
 // Our pictures, asked for by the names the views use ("images/app_loading.png",
 // "assets/app_icon.ico"). Each is drawn from an SVG source kept in the repository, so a name
-// renders sharp at any size.
+// renders sharp at any size. A source is parsed once and each size drawn once; paints take the
+// drawn pixmap.
 class AppImages
 {
 public:
@@ -17,6 +18,9 @@ public:
     // The picture of that name at the given size in device-independent pixels; a null pixmap
     // when no such picture exists.
     static QPixmap pixmap(const QString &name, const QSize &size);
+    // Starts drawing the picture at that size on a worker thread, so that a later pixmap() of the
+    // same name and size (a first paint, say) only takes what is not done yet.
+    static void prepare(const QString &name, const QSize &size);
     // The same picture tinted in one colour (icons drawn in the main colour or grey).
     static QPixmap tinted(const QString &name, const QSize &size, const QColor &color);
     static QIcon icon(const QString &name);

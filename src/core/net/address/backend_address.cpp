@@ -1,6 +1,7 @@
 #include "net/address/backend_address.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -51,7 +52,8 @@ BackendAddress::Resolved BackendAddress::parse(const QString &value, const QStri
 BackendAddress::Resolved BackendAddress::resolve(const QByteArray &environmentValue, const QString &iniPath)
 {
     if (!environmentValue.isNull())
-        return parse(QString::fromUtf8(environmentValue), QStringLiteral("the environment variable ZORVEK_BACKEND_URL"));
+        return parse(QString::fromUtf8(environmentValue),
+                     QStringLiteral("the environment variable ZORVEK_BACKEND_URL"));
     if (!iniPath.isEmpty() && QFileInfo::exists(iniPath)) {
         QSettings ini(iniPath, QSettings::IniFormat);
         const QVariant value = ini.value(QStringLiteral("backend/url"));
@@ -59,6 +61,24 @@ BackendAddress::Resolved BackendAddress::resolve(const QByteArray &environmentVa
             return parse(value.toString(), QStringLiteral("the setting [backend] url in %1").arg(iniPath));
     }
     return parse(QString::fromLatin1(defaultUrl), QStringLiteral("the built-in default"));
+}
+
+qint64 BackendAddress::maxReplyBytes(const QString &iniPath)
+{
+    qint64 mb = defaultMaxReplyMb;
+    if (!iniPath.isEmpty() && QFileInfo::exists(iniPath)) {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        const QVariant value = ini.value(QStringLiteral("backend/max_reply_mb"));
+        bool ok = false;
+        const qint64 read = value.toString().trimmed().toLongLong(&ok);
+        // Anything else than a sensible whole number keeps the default rather than no limit.
+        if (value.isValid() && ok && read >= 1 && read <= 1024 * 1024)
+            mb = read;
+        else if (value.isValid())
+            qWarning().noquote() << "ignoring [backend] max_reply_mb in" << iniPath
+                                 << "(expected a whole number of MiB)";
+    }
+    return mb * 1024 * 1024;
 }
 
 QString BackendAddress::defaultIniPath()

@@ -15,7 +15,7 @@ public:
 
     struct Resolved
     {
-        QUrl origin;   // valid on success
+        QUrl origin;    // valid on success
         QString source; // where the value came from, for messages
         QString error;  // empty on success
         bool ok() const { return error.isEmpty(); }
@@ -27,6 +27,11 @@ public:
     static Resolved resolve(const QByteArray &environmentValue, const QString &iniPath);
     // The settings file beside the program.
     static QString defaultIniPath();
+
+    // The largest JSON reply the client accepts, in bytes: "[backend] max_reply_mb=" of the
+    // settings file (a whole number of MiB from 1 on), else 64 MiB.
+    static constexpr int defaultMaxReplyMb = 64;
+    static qint64 maxReplyBytes(const QString &iniPath);
 
     // The origin the client and every endpoint use.
     static void setOrigin(const QUrl &origin);

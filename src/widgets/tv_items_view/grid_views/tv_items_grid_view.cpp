@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -29,6 +31,55 @@ TvItemsGridView::TvItemsGridView(TvItemsViewBase *grid, TvItemsViewDelegate *del
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
+}
+
+void TvItemsGridView::doItemsLayout()
+{
+    if (!m_quietLayout) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    m_quietLayout = false;
+    // What the base layout does, less its repaint of the whole viewport.
+    updateGeometries();
+    if (!verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(true);
+}
+
+void TvItemsGridView::paintEvent(QPaintEvent *event)
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    const int columns = model() ? model()->columnCount() : 0;
+    if (rows == 0 || columns == 0)
+        return;
+    const QRect area = event->rect();
+    int firstRow = rowAt(area.top());
+    if (firstRow < 0)
+        return; // below the last row: only background
+    int lastRow = rowAt(area.bottom());
+    if (lastRow < 0)
+        lastRow = rows - 1;
+    const QHeaderView *columnHeader = horizontalHeader();
+    int firstColumn = columnHeader->visualIndexAt(area.left());
+    if (firstColumn < 0)
+        return;
+    int lastColumn = columnHeader->visualIndexAt(area.right());
+    if (lastColumn < 0)
+        lastColumn = columns - 1;
+
+    QPainter painter(viewport());
+    for (int visual = firstColumn; visual <= lastColumn; ++visual) {
+        const int column = columnHeader->logicalIndex(visual);
+        const int width = columnWidth(column);
+        if (width <= 0)
+            continue;
+        const int x = columnViewportPosition(column);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const QRect cell(x, rowViewportPosition(row), width, rowHeight(row));
+            const bool hovered = row == m_hoverRow && column == m_hoverColumn;
+            m_grid->paintCell(painter, cell, row, column, hovered, hovered ? m_hoverIcon : -1);
+        }
+    }
 }
 
 void TvItemsGridView::clearHover()

@@ -22,8 +22,14 @@ public:
     void clearHover();
     // Scroll ranges and header geometry follow the columns at once, not at the next layout pass.
     void refreshGeometries() { updateGeometries(); }
+    // Whether the next layout of the rows (after rows were appended) only updates the scroll
+    // ranges, without repainting the viewport; the caller then repaints what changed.
+    void setLayoutWithoutRepaint(bool quiet) { m_quietLayout = quiet; }
+    void doItemsLayout() override;
 
 protected:
+    // Paints the cells in view column by column, so a column's font is set once.
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -47,4 +53,5 @@ private:
     int m_hoverRow = -1;
     int m_hoverColumn = -1;
     int m_hoverIcon = -1;
+    bool m_quietLayout = false;
 };

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <unordered_map>
 
@@ -16,15 +17,74 @@ constexpr int iconGap = 2;
 constexpr int copyGap = 4;
 constexpr int checkGap = 6;
 
+// Measured widths stop growing here; a grid shows a few thousand distinct texts at most.
+constexpr int maxMeasuredTexts = 8192;
+// Laid-out texts hold their glyphs: a few screens of cells.
+constexpr int maxLaidOutTexts = 4096;
+
 struct FontEntry
 {
     QFont font;
     QFontMetrics metrics;
+    // Each text is measured once in this font: layout, hit tests and paints of the same cell (and
+    // the same text in other rows, units above all) take the width from here.
+    std::unordered_map<QString, int> widths;
+    // Texts cut to a width, by text and width.
+    std::unordered_map<QString, std::unordered_map<int, QString>> elided;
+    // Texts laid out once for drawing: a repaint draws their glyphs without shaping them again.
+    std::unordered_map<QString, QStaticText> laidOut;
+
+    int width(const QString &text)
+    {
+        if (auto it = widths.find(text); it != widths.end())
+            return it->second;
+        if (widths.size() >= maxMeasuredTexts)
+            widths.clear();
+        return widths.emplace(text, metrics.horizontalAdvance(text)).first->second;
+    }
+
+    const QStaticText &staticText(const QString &text)
+    {
+        if (auto it = laidOut.find(text); it != laidOut.end())
+            return it->second;
+        if (laidOut.size() >= maxLaidOutTexts)
+            laidOut.clear();
+        // One line, as a cell shows it: line breaks in a text become spaces.
+        QString line = text;
+        for (QChar &c : line) {
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                c = QLatin1Char(' ');
+        }
+        QStaticText laid(line);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        return laidOut.emplace(text, std::move(laid)).first->second;
+    }
+
+    // Draws one line of text vertically centred in rect, from its left edge. The line's own height
+    // counts (a fallback font for Chinese is taller), as when text is drawn aligned in a rectangle.
+    void drawLine(QPainter &painter, const QRect &rect, const QString &text)
+    {
+        const QStaticText &laid = staticText(text);
+        const qreal top = rect.top() + (rect.height() - laid.size().height()) / 2.0;
+        painter.drawStaticText(QPointF(rect.left(), top), laid);
+    }
+
+    const QString &elide(const QString &text, int available)
+    {
+        if (elided.size() >= maxMeasuredTexts)
+            elided.clear();
+        auto &byWidth = elided[text];
+        if (auto it = byWidth.find(available); it != byWidth.end())
+            return it->second;
+        return byWidth.emplace(available, metrics.elidedText(text, Qt::ElideRight, available)).first->second;
+    }
 };
 
 // Fonts and their metrics by size and weight; a paint asks for the same few again and again.
 // Kept for the program's life: fonts must not be released after the application object.
-const FontEntry &fontEntry(int pixelSize, int weight)
+FontEntry &fontEntry(int pixelSize, int weight)
 {
     static auto *cache = new std::unordered_map<quint64, FontEntry>;
     static auto *family = new QString;
@@ -39,10 +99,10 @@ const FontEntry &fontEntry(int pixelSize, int weight)
     QFont font = base;
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
-    return cache->emplace(key, FontEntry{font, QFontMetrics(font)}).first->second;
+    return cache->emplace(key, FontEntry{font, QFontMetrics(font), {}, {}, {}}).first->second;
 }
 
-const FontEntry &entryFor(const TvCellContent &content)
+FontEntry &entryFor(const TvCellContent &content)
 {
     const bool title = content.style == TvTextStyle::titleMedium;
     const int size = content.fontSize > 0 ? content.fontSize : (title ? 16 : 14);
@@ -128,7 +188,7 @@ QRect TvCellPainter::checkTarget(const QRect &cell, const QRect &box)
 TvCellLayout TvCellPainter::layout(const QRect &rect, const TvCellContent &content, bool hovered)
 {
     TvCellLayout out;
-    const QFontMetrics &fm = entryFor(content).metrics;
+    FontEntry &fe = entryFor(content);
     const bool copy = showsCopyIcon(content, hovered);
 
     int iconsWidth = 0;
@@ -139,7 +199,7 @@ TvCellLayout TvCellPainter::layout(const QRect &rect, const TvCellContent &conte
     const int checkWidth = checkInGroup ? checkSize + (content.text.isEmpty() ? 0 : checkGap) : 0;
 
     const bool hasUnit = !content.unit.isEmpty() && !content.text.isEmpty();
-    const int unitWidth = hasUnit ? fm.horizontalAdvance(content.unit) : 0;
+    const int unitWidth = hasUnit ? fe.width(content.unit) : 0;
     int available = rect.width() - 2 * textPadding - iconsWidth - copyWidth - checkWidth - unitWidth;
     if (content.check && !checkInGroup)
         available -= content.checkLeftInset + checkSize;
@@ -147,7 +207,8 @@ TvCellLayout TvCellPainter::layout(const QRect &rect, const TvCellContent &conte
 
     int textWidth = 0;
     if (!content.text.isEmpty()) {
-        const int natural = fm.horizontalAdvance(content.text);
+        const int natural = fe.width(content.text);
+        out.naturalTextWidth = natural;
         if (content.wrap) {
             textWidth = qMin(natural, available);
             out.shownText = content.text;
@@ -155,8 +216,8 @@ TvCellLayout TvCellPainter::layout(const QRect &rect, const TvCellContent &conte
             textWidth = natural;
             out.shownText = content.text;
         } else {
-            out.shownText = fm.elidedText(content.text, Qt::ElideRight, available);
-            textWidth = fm.horizontalAdvance(out.shownText);
+            out.shownText = fe.elide(content.text, available);
+            textWidth = fe.width(out.shownText);
         }
     }
 
@@ -202,18 +263,24 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
     if (content.background.isValid())
         painter.fillRect(rect, content.background);
     const TvCellLayout l = layout(rect, content, state.hovered);
-    const FontEntry &fe = entryFor(content);
+    FontEntry &fe = entryFor(content);
+    // Neighbouring cells (a column's cells above all) share their font: setting it again would make
+    // the painter look its font engine up anew for every cell.
+    const auto useFont = [&painter, &fe] {
+        if (painter.font() != fe.font)
+            painter.setFont(fe.font);
+    };
 
     if (content.check)
         drawCheckBox(painter, l.checkRect, *content.check, state.accent);
     if (content.reorderHandle)
         drawReorderGlyph(painter, rect, state.defaultTextColor);
     if (!l.textRect.isEmpty()) {
-        painter.setFont(fe.font);
+        useFont();
         painter.setPen(content.textColor.isValid() ? content.textColor : state.defaultTextColor);
         // A text that fits on one line is drawn as one line: wrapping at exactly its own width
         // could break it where the painter's advance rounds differently from the metrics.
-        if (content.wrap && fe.metrics.horizontalAdvance(content.text) > l.textRect.width()) {
+        if (content.wrap && l.naturalTextWidth > l.textRect.width()) {
             painter.save();
             painter.setClipRect(rect);
             // Wrapped lines are centred as a block and cut off by the cell's height.
@@ -224,14 +291,13 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
             painter.drawText(block, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, content.text);
             painter.restore();
         } else {
-            painter.drawText(l.textRect.adjusted(0, 0, 2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             l.shownText);
+            fe.drawLine(painter, l.textRect, l.shownText);
         }
     }
     if (!l.unitRect.isEmpty()) {
-        painter.setFont(fe.font);
+        useFont();
         painter.setPen(content.unitColor);
-        painter.drawText(l.unitRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, content.unit);
+        fe.drawLine(painter, l.unitRect, content.unit);
     }
     for (int i = 0; i < l.iconRects.size(); ++i) {
         const TvCellIcon &icon = content.icons.at(i);

@@ -18,6 +18,8 @@ struct TvCellLayout
     QRect copyRect;
     // Text shown in textRect (elided where it had to be).
     QString shownText;
+    // The whole text's width on one line.
+    int naturalTextWidth = 0;
 };
 
 enum class TvCellPart { none, body, check, icon, copy };
