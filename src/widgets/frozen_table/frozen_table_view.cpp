@@ -124,8 +124,10 @@ int FrozenTableView::frozenWidth() const
 
 int FrozenTableView::totalHeight() const
 {
-    // The sideways bar floats over the last row's bottom padding.
-    return int(std::ceil(m_layout.height()));
+    // The sideways bar floats over the last row's bottom padding; without rows it stands below the
+    // headers.
+    const int bar = m_data->rows.isEmpty() ? AlwaysVisibleScrollBar::thickness : 0;
+    return int(std::ceil(m_layout.height())) + bar;
 }
 
 void FrozenTableView::relayout(qreal minBlockWidth)
@@ -134,7 +136,7 @@ void FrozenTableView::relayout(qreal minBlockWidth)
     const int height = int(std::ceil(m_layout.height()));
     m_frozen->setFixedSize(frozenWidth(), height);
     m_scrolled->setFixedSize(int(std::ceil(m_layout.blockWidth)), height);
-    m_area->setFixedHeight(height);
+    m_area->setFixedHeight(totalHeight());
     setFixedHeight(totalHeight());
     refresh();
 }
@@ -445,8 +447,9 @@ void FrozenTablePane::mouseMoveEvent(QMouseEvent *event)
     setHover(itemAt(pos));
     // The pointer left the edited item (the text box catches its own leave; the pane sees a move
     // outside the item when the box missed it, or when the item is drawn without one).
-    if (data.editing && m_view->m_pointerInEdited && m_view->paneOf(data.editing->column) == this &&
-        !m_view->itemRect(data.editing->row, data.editing->column, data.editing->item).contains(pos))
+    if (data.editing && m_view->m_pointerInEdited &&
+        (m_view->paneOf(data.editing->column) != this ||
+         !m_view->itemRect(data.editing->row, data.editing->column, data.editing->item).contains(pos)))
         m_view->reportLeave();
 }
 
