@@ -3,6 +3,7 @@
 
 #include "app/localization.h"
 #include "pages/report/report_columns.h"
+#include "pages/report/report_table_style.h"
 
 #include <QTest>
 
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void offShelfCheck();
     void saveBody_data();
     void saveBody();
+    void itemTexts_data();
+    void itemTexts();
 };
 
 void TstReportColumns::todayMembers_data()
@@ -206,6 +209,42 @@ void TstReportColumns::saveBody()
     row.set(l("Todays_Removal"), removed);
     row.set(l("Site_Slot_Total_Slots"), seats);
     QCOMPARE(QString::fromStdString(ReportColumns::saveBody(row).dump()), sent);
+}
+
+void TstReportColumns::itemTexts_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("shown"); // the text drawn, number and unit joined by "|"
+    QTest::newRow("jqka in the model column: empty") << l("Model") << "jqka"
+                                                     << "";
+    QTest::newRow("jqka elsewhere: 0") << l("Scrap_Count") << "jqka"
+                                       << "0";
+    QTest::newRow("jqka as hash rate: 0") << l("Hash_Rate_THS") << "jqka"
+                                          << "0";
+    QTest::newRow("number and unit with a space") << l("Hash_Rate_THS") << "110 TH/s"
+                                                  << "110|TH/s";
+    QTest::newRow("number and unit without a space") << l("Mining_Pool_24H_HashRatePHS") << "2.9PH/s"
+                                                     << "2.9|PH/s";
+    QTest::newRow("digits alone: no unit") << l("Hash_Rate_THS") << "88"
+                                           << "88|";
+    QTest::newRow("not beginning with a digit: whole") << l("Hash_Rate_THS") << "n/a 5"
+                                                       << "n/a 5";
+    QTest::newRow("other columns never split") << l("Customer") << "12 TH/s"
+                                               << "12 TH/s";
+}
+
+void TstReportColumns::itemTexts()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, item);
+    QFETCH(QString, shown);
+    QString drawn = ReportTableStyle::shownText(column, item);
+    if (ReportTableStyle::isHashRateColumn(column) && item != QLatin1String("jqka")) {
+        const FrozenTableText::HashRate parts = FrozenTableText::splitHashRate(item);
+        drawn = parts.matched ? parts.number + QLatin1Char('|') + parts.unit : parts.number;
+    }
+    QCOMPARE(drawn, shown);
 }
 
 QTEST_MAIN(TstReportColumns)
