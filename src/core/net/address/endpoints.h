@@ -35,6 +35,10 @@ inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault
 inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
 inline constexpr auto minerListPage = "miner/list/page";
 inline constexpr auto minerListExport = "miner/list/export";
+// The daily report: today's (site-scoped), a history page (site-scoped POST), one report (record).
+inline constexpr auto operateReportToday = "operate/ma/strs/yesterday";
+inline constexpr auto operateReportListPage = "operate/ma/strs/list/page";
+inline constexpr auto operateReport = "operate/ma/strs";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";

@@ -3,9 +3,10 @@
 #include "app/app.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
-#include "info_toast/info_toast.h"
+#include "list_page/list_change.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
+#include "services/pref_keys.h"
 #include "services/storage.h"
 
 #include <QTimer>
@@ -15,10 +16,6 @@ using json = nlohmann::ordered_json;
 using namespace ReportColumns;
 
 namespace {
-
-constexpr auto reportTodayPath = "operate/ma/strs/yesterday";
-constexpr auto reportHistoryPath = "operate/ma/strs/list/page";
-constexpr auto reportSavePath = "operate/ma/strs";
 
 // A page count or page number: absent gives 1; anything but a whole number is unreadable.
 std::optional<int> pageNumber(const json &object, const char *member)
@@ -48,7 +45,7 @@ void ReportPageState::open()
 {
     reportWidthCorrection = 0;
     eventWidthCorrection = 0;
-    Storage::setString(QStringLiteral("app_left_sel"), pageKey);
+    Storage::setString(PrefKeys::appLeftSel, pageKey);
     initEditableColumns();
     initTableData();
     initEditableColumns1();
@@ -222,8 +219,8 @@ void ReportPageState::fetchOperationsDailyReportData()
         return;
     }
     const quint64 load = m_todayLoads.restart();
-    DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(reportTodayPath), siteId), json(), this,
-                                       [this, load](const ResponseInfo &info) {
+    DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateReportToday), siteId),
+                                       json(), this, [this, load](const ResponseInfo &info) {
                                            if (!m_todayLoads.isCurrent(load) || selectedTab != Today)
                                                return;
                                            applyToday(info);
@@ -298,7 +295,7 @@ void ReportPageState::fetchRibaojilu(int page, bool refresh, std::function<void(
     const quint64 load = m_historyLoads.restart();
     m_historyLoading = true;
     DioUtils::getInstance().postRequest(
-        Endpoints::siteUrl(QString::fromLatin1(reportHistoryPath), siteId), json(), body, this,
+        Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateReportListPage), siteId), json(), body, this,
         [this, load, page, refresh, finished = std::move(finished)](const ResponseInfo &info) {
             if (m_historyLoads.isCurrent(load)) {
                 m_historyLoading = false;
@@ -433,16 +430,10 @@ void ReportPageState::saveRow(int row, const QString &reportId)
         showError(QStringLiteral("更新失败"));
         return;
     }
-    DioUtils::getInstance().putRequest(body,
-                                       Endpoints::recordUrl(QString::fromLatin1(reportSavePath), siteId, recordId),
-                                       this, [this](const ResponseInfo &info) {
-                                           if (!info.success) {
-                                               // The unsaved value stays in the row; the next edit sends it again.
-                                               showError(info.message);
-                                               return;
-                                           }
-                                           if (m_host)
-                                               InfoToast::success(QStringLiteral("更新成功"), 1500)->show(m_host);
-                                           fetchOperationsDailyReportData();
-                                       });
+    // A refused save keeps the value in the row (no reload), so the next edit sends it again.
+    putChange(m_host, Endpoints::recordUrl(QString::fromLatin1(Endpoints::operateReport), siteId, recordId), body,
+              QStringLiteral("更新成功"), [self = QPointer<ReportPageState>(this)](const ResponseInfo &info) {
+                  if (self && info.success)
+                      self->fetchOperationsDailyReportData();
+              });
 }

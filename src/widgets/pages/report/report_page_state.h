@@ -2,7 +2,8 @@
 
 #include "frozen_table/frozen_table_data.h"
 #include "models/site_list_simple_entity.h"
-#include "pages/list_page_support.h"
+#include "net/load_generation.h"
+#include "net/response_info.h"
 #include "pages/report/report_columns.h"
 
 #include <QObject>
