@@ -35,6 +35,9 @@ inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault
 inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
 inline constexpr auto minerListPage = "miner/list/page";
 inline constexpr auto minerListExport = "miner/list/export";
+// One container's details: recordUrl(boxDetails, site, container).
+inline constexpr auto boxDetails = "box";
+inline constexpr auto controlBoxSettemp = "control/box/settemp";
 // The daily report: today's (site-scoped), a history page (site-scoped POST), one report (record).
 inline constexpr auto operateReportToday = "operate/ma/strs/yesterday";
 inline constexpr auto operateReportListPage = "operate/ma/strs/list/page";
