@@ -157,6 +157,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
     registerIpRangeRoutes(*this);
     registerPoolRoutes(*this);
     registerPowerRoutes(*this);
+    registerOperateRoutes(*this);
 }
 
 SimServer::~SimServer() = default;

@@ -282,5 +282,6 @@ void registerHomeRoutes(SimServer &server);
 void registerIpRangeRoutes(SimServer &server);
 void registerPoolRoutes(SimServer &server);
 void registerPowerRoutes(SimServer &server);
+void registerOperateRoutes(SimServer &server);
 
 } // namespace sim

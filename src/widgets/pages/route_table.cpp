@@ -5,6 +5,7 @@
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/report/operation_maintenance_daily_report_page.h"
 #include "pages/tavro_domo.h"
 
 namespace {
@@ -42,7 +43,7 @@ QList<AppRouter::Route> shellRoutes()
         placeholder("ipconfig", "IpConfigPage", "ipconfig"),
         placeholder("mboxm", "MBoxMPage", "mboxm"),
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
-        placeholder("operationconfig", "OperationMaintenanceDailyReportPage", "operation_maintenance_daily_report"),
+        {QStringLiteral("operationconfig"), [] { return new OperationMaintenanceDailyReportPage; }},
         placeholder("powersupply", "PowerSupplyPage", "powersupply"),
         {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},
         {QStringLiteral("mmmoniterpage"), [] { return new MmMoniterPage; }},

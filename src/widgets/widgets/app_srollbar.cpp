@@ -37,14 +37,46 @@ void AlwaysVisibleScrollBar::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(r, radius, radius);
 }
 
-AppSrollbar::AppSrollbar(QAbstractScrollArea *child, QWidget *parent)
-    : QWidget(parent), m_child(child), m_controller(new AlwaysVisibleScrollBar(Qt::Vertical))
+AppSrollbar::AppSrollbar(QAbstractScrollArea *child, QWidget *parent) : AppSrollbar(child, Qt::Vertical, parent) {}
+
+AppSrollbar::AppSrollbar(QAbstractScrollArea *child, Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent), m_child(child), m_controller(new AlwaysVisibleScrollBar(orientation))
 {
-    setObjectName(QStringLiteral("appSrollbar"));
+    setObjectName(orientation == Qt::Vertical ? QStringLiteral("appSrollbar")
+                                              : QStringLiteral("appSrollbarHorizontal"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
-    child->setVerticalScrollBar(m_controller);
-    child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (orientation == Qt::Vertical) {
+        child->setVerticalScrollBar(m_controller);
+        child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        // The horizontal bar floats over the bottom of the view, so the view keeps its height; it
+        // mirrors the view's own (hidden) bar both ways.
+        child->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        child->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_controller->setParent(this);
+        QScrollBar *own = child->horizontalScrollBar();
+        const auto syncRange = [this, own] {
+            m_controller->setRange(own->minimum(), own->maximum());
+            m_controller->setPageStep(own->pageStep());
+            m_controller->setSingleStep(own->singleStep());
+        };
+        syncRange();
+        connect(own, &QScrollBar::rangeChanged, this, syncRange);
+        connect(own, &QScrollBar::valueChanged, m_controller, &QScrollBar::setValue);
+        connect(m_controller, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+        m_controller->raise();
+    }
+}
+
+void AppSrollbar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_controller->orientation() == Qt::Horizontal) {
+        const int thickness = AlwaysVisibleScrollBar::thickness;
+        m_controller->setGeometry(0, height() - thickness, width(), thickness);
+        m_controller->raise();
+    }
 }

@@ -20,8 +20,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Shows a scrolling view with one always-visible vertical scroll bar bound to the view's own
-// scrolling; the view's automatic scroll bars are switched off.
+// Shows a scrolling view with one always-visible scroll bar bound to the view's own scrolling: a
+// vertical bar beside the view, or a horizontal bar over the view's bottom edge (the view keeps
+// its full height). The view's automatic scroll bars are switched off.
 class AppSrollbar : public QWidget
 {
     Q_OBJECT
@@ -29,9 +30,13 @@ class AppSrollbar : public QWidget
 public:
     // Takes the child into this widget. controller is the bar the child scrolls with.
     explicit AppSrollbar(QAbstractScrollArea *child, QWidget *parent = nullptr);
+    AppSrollbar(QAbstractScrollArea *child, Qt::Orientation orientation, QWidget *parent = nullptr);
 
     QScrollBar *controller() const { return m_controller; }
     QAbstractScrollArea *child() const { return m_child; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPointer<QAbstractScrollArea> m_child;

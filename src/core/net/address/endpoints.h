@@ -38,6 +38,10 @@ inline constexpr auto minerListExport = "miner/list/export";
 // One container's details: recordUrl(boxDetails, site, container).
 inline constexpr auto boxDetails = "box";
 inline constexpr auto controlBoxSettemp = "control/box/settemp";
+// The daily report: today's (site-scoped), a history page (site-scoped POST), one report (record).
+inline constexpr auto operateReportToday = "operate/ma/strs/yesterday";
+inline constexpr auto operateReportListPage = "operate/ma/strs/list/page";
+inline constexpr auto operateReport = "operate/ma/strs";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";

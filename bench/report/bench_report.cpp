@@ -1,0 +1,201 @@
+// The report table's cost of one layout (width table and row heights) and one paint of the rows in
+// view, with 100 and with 1,000 report rows. Layout grows with the rows; the paint must not. Goal:
+// the 1,000-row case at most 12x the 100-row case, measured in one run with the cases interleaved
+// (the "Interleaved" case reports the median ratio). A hover repaints one item and measures nothing.
+#include "app/localization.h"
+#include "frozen_table/frozen_table_layout.h"
+#include "frozen_table/frozen_table_view.h"
+#include "frozen_table/text_measurer.h"
+#include "pages/report/report_columns.h"
+#include "pages/report/report_table_style.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Counts the measurements a table asks for.
+class CountingMeasurer : public TextMeasurer
+{
+public:
+    qreal lineWidth(const QString &text, int pixelSize) const override
+    {
+        ++count;
+        return TextMeasurer::platform().lineWidth(text, pixelSize);
+    }
+    Block block(const QString &text, int pixelSize, qreal maxWidth, int maxLines) const override
+    {
+        ++count;
+        return TextMeasurer::platform().block(text, pixelSize, maxWidth, maxLines);
+    }
+    mutable qint64 count = 0;
+};
+
+// Rows shaped like the back end's, every row's texts of one length so both sizes draw alike.
+TableRows reportRows(int count)
+{
+    TableRows rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = QStringLiteral("%1").arg(i % 1000, 3, 10, QLatin1Char('0')).toStdString();
+        const json element = {
+            {"id", "7f3a-" + n},
+            {"site_id", 101},
+            {"pools_account", {"sub-a" + n, "sub-b" + n}},
+            {"miner_type", "S19 Pro"},
+            {"customer", "Northwind " + n},
+            {"miner_hashrate", {"110 TH/s", "95TH/s"}},
+            {"hosted_count", {10, 20}},
+            {"on_shelf", {9, 18}},
+            {"pool_online", "27"},
+            {"yesterday_hashrate", "2.9 PH/s"},
+            {"hosted_online_rate", "90%"},
+            {"online_rate", "96%"},
+            {"computility_rate", "88%"},
+            {"wait_off_shelf", {1, 2}},
+            {"total_off_shelf", {5, 5}},
+            {"on_site_repair", {1, 1}},
+            {"send_repair", {0, 3}},
+            {"wait_repair", {0, 0}},
+            {"scrap", {0, 0}},
+            {"wait_on_shelf", {0, 1}},
+            {"today_on_shelf", {0, 2}},
+            {"today_off_shelf", {1, 0}},
+            {"seat_count", "120"},
+            {"seat_count_usable", "14"},
+            {"updater", "ops-" + n},
+        };
+        rows.append(*ReportColumns::todayRow(element));
+    }
+    return rows;
+}
+
+struct Fixture
+{
+    explicit Fixture(int count)
+    {
+        data.rows = reportRows(count);
+        data.frozenColumn = ReportColumns::frozenColumn(ReportColumns::Today);
+        data.scrollableColumns = ReportColumns::scrollableColumns(ReportColumns::blankRow(0), ReportColumns::Today);
+        data.editableColumns = ReportColumns::editableColumns(ReportColumns::Today);
+        data.actionLabel = lz(QStringLiteral("Action"));
+        data.widthCorrection = 350;
+        view = std::make_unique<FrozenTableView>(&data, &metrics, &style);
+        view->resize(1049, view->height());
+        image = QImage(1049, 700, QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // Layout, then one paint of the rows in a 700 px high view at the top.
+    void layoutAndPaint()
+    {
+        view->relayout();
+        view->render(&image, QPoint(), QRegion(0, 0, 1049, 700));
+    }
+
+    int tab = ReportColumns::Today;
+    FrozenTableData data;
+    FrozenTableMetrics metrics{TextMeasurer::platform()};
+    ReportTableStyle style{&tab};
+    std::unique_ptr<FrozenTableView> view;
+    QImage image;
+};
+
+Fixture &fixture(int count)
+{
+    static std::unique_ptr<Fixture> small;
+    static std::unique_ptr<Fixture> large;
+    std::unique_ptr<Fixture> &f = count <= 100 ? small : large;
+    if (!f)
+        f = std::make_unique<Fixture>(count);
+    return *f;
+}
+
+void LayoutAndPaint(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        CALLGRIND_TOGGLE_COLLECT;
+        f.layoutAndPaint();
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+}
+BENCHMARK(LayoutAndPaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Both sizes in alternation within one run; reports the median of the per-round ratios.
+void Interleaved(benchmark::State &state)
+{
+    Fixture &small = fixture(100);
+    Fixture &large = fixture(1000);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        small.layoutAndPaint();
+        const auto t1 = std::chrono::steady_clock::now();
+        large.layoutAndPaint();
+        const auto t2 = std::chrono::steady_clock::now();
+        ratios.push_back(std::chrono::duration<double>(t2 - t1).count() /
+                         std::max(std::chrono::duration<double>(t1 - t0).count(), 1e-9));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_1000_vs_100"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["goal"] = 12;
+}
+BENCHMARK(Interleaved)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// Moving the pointer from one item to the next repaints one item box each and measures nothing.
+void HoverRepaint(benchmark::State &state)
+{
+    int tab = ReportColumns::Today;
+    CountingMeasurer measurer;
+    FrozenTableMetrics metrics(measurer);
+    ReportTableStyle style(&tab);
+    FrozenTableData data;
+    data.rows = reportRows(1000);
+    data.frozenColumn = ReportColumns::frozenColumn(ReportColumns::Today);
+    data.scrollableColumns = ReportColumns::scrollableColumns(ReportColumns::blankRow(0), ReportColumns::Today);
+    FrozenTableView view(&data, &metrics, &style);
+    view.resize(1049, view.height());
+    const QPointF first = view.itemRect(0, data.frozenColumn, 0).center();
+    const QPointF second = view.itemRect(0, data.frozenColumn, 1).center();
+    const qint64 before = measurer.count;
+    bool flip = false;
+    for (auto _ : state) {
+        const QPointF at = flip ? first : second;
+        flip = !flip;
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.frozenPane(), &move);
+    }
+    state.counters["measures"] = double(measurer.count - before);
+}
+BENCHMARK(HoverRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Localization::instance().switchLanguage(QStringLiteral("zh"), false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
