@@ -1,9 +1,13 @@
 #include "router/route_table.h"
 
+#include "pages/demo/counter_pages.h"
+#include "pages/demo/fixed_text_pages.h"
+#include "pages/demo/settings_screen.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/tavro_domo.h"
+#include "pages/zorvektools/zorvektools_page.h"
 
 namespace {
 
@@ -24,19 +28,19 @@ QList<AppRouter::Route> shellRoutes()
     return {
 
         placeholder("file", "FilePage"),
-        placeholder("photo", "PhotoPage"),
-        placeholder("password", "PasswordPage"),
-        placeholder("subscribe", "SubscribePage"),
-        placeholder("recentlyPlayed", "RecentlyPlayedPage"),
-        placeholder("favorites", "FavoritesPage"),
-        placeholder("myProfile", "MyProfilePage"),
-        placeholder("recycle", "RecyclePage"),
+        {QStringLiteral("photo"), [] { return new PhotoPage; }},
+        {QStringLiteral("password"), [] { return new PasswordPage; }},
+        {QStringLiteral("subscribe"), [] { return new SubscribePage; }},
+        {QStringLiteral("recentlyPlayed"), [] { return new RecentlyPlayedPage; }},
+        {QStringLiteral("favorites"), [] { return new FavoritesPage; }},
+        {QStringLiteral("myProfile"), [] { return new MyProfilePage; }},
+        {QStringLiteral("recycle"), [] { return new RecyclePage; }},
         placeholder("transferList", "TransferListPage"),
-        placeholder("settings", "SettingsPage"),
+        {QStringLiteral("settings"), [] { return new SettingsPage; }},
         placeholder("home", "HomePage", "home"),
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
-        placeholder("zorvektools", "ZorvektoolsPage"),
-        placeholder("settingsscreen", "SettingsScreen"),
+        {QStringLiteral("zorvektools"), [] { return new ZorvektoolsPage; }},
+        {QStringLiteral("settingsscreen"), [] { return new SettingsScreen; }},
         placeholder("ipconfig", "IpConfigPage", "ipconfig"),
         placeholder("mboxm", "MBoxMPage", "mboxm"),
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
