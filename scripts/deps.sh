@@ -10,6 +10,7 @@ packages=(
     libsodium-dev nlohmann-json3-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-noto-cjk
     qt6-translations-l10n
+    fonts-khmeros   # Khmer text of the localisation demo page
 )
 
 missing=()

@@ -146,6 +146,22 @@ public:
         return qobject_cast<Page *>(openPage(menuItem));
     }
 
+    // Opens the frame (once) and goes to a route no menu item leads to; returns the page the
+    // frame then shows, or null. The requests recorded so far are forgotten, as with openPage.
+    QWidget *openRoute(const QString &routeName)
+    {
+        NavigationPage *nav = frame() ? frame() : openFrame();
+        if (!nav)
+            return nullptr;
+        server().clearRequests();
+        router().goNamed(routeName);
+        return router().location() == QLatin1Char('/') + routeName ? nav->content() : nullptr;
+    }
+    template <typename Page> Page *openRoute(const QString &routeName)
+    {
+        return qobject_cast<Page *>(openRoute(routeName));
+    }
+
     static NavigationPage *frame() { return qobject_cast<NavigationPage *>(router().frame()); }
     template <typename Page> static Page *content()
     {

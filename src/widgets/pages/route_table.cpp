@@ -1,5 +1,8 @@
 #include "router/route_table.h"
 
+#include "pages/demo/counter_pages.h"
+#include "pages/demo/fixed_text_pages.h"
+#include "pages/demo/settings_screen.h"
 #include "pages/files/file_page.h"
 #include "pages/files/transfer_list_page.h"
 #include "pages/miners/mm_moniter_page.h"
@@ -7,6 +10,7 @@
 #include "pages/placeholder_page.h"
 #include "pages/report/operation_maintenance_daily_report_page.h"
 #include "pages/tavro_domo.h"
+#include "pages/zorvektools/zorvektools_page.h"
 
 namespace {
 
@@ -27,19 +31,19 @@ QList<AppRouter::Route> shellRoutes()
     return {
 
         {QStringLiteral("file"), [] { return new FilePage; }},
-        placeholder("photo", "PhotoPage"),
-        placeholder("password", "PasswordPage"),
-        placeholder("subscribe", "SubscribePage"),
-        placeholder("recentlyPlayed", "RecentlyPlayedPage"),
-        placeholder("favorites", "FavoritesPage"),
-        placeholder("myProfile", "MyProfilePage"),
-        placeholder("recycle", "RecyclePage"),
+        {QStringLiteral("photo"), [] { return new PhotoPage; }},
+        {QStringLiteral("password"), [] { return new PasswordPage; }},
+        {QStringLiteral("subscribe"), [] { return new SubscribePage; }},
+        {QStringLiteral("recentlyPlayed"), [] { return new RecentlyPlayedPage; }},
+        {QStringLiteral("favorites"), [] { return new FavoritesPage; }},
+        {QStringLiteral("myProfile"), [] { return new MyProfilePage; }},
+        {QStringLiteral("recycle"), [] { return new RecyclePage; }},
         {QStringLiteral("transferList"), [] { return new TransferListPage; }},
-        placeholder("settings", "SettingsPage"),
+        {QStringLiteral("settings"), [] { return new SettingsPage; }},
         placeholder("home", "HomePage", "home"),
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
-        placeholder("zorvektools", "ZorvektoolsPage"),
-        placeholder("settingsscreen", "SettingsScreen"),
+        {QStringLiteral("zorvektools"), [] { return new ZorvektoolsPage; }},
+        {QStringLiteral("settingsscreen"), [] { return new SettingsScreen; }},
         placeholder("ipconfig", "IpConfigPage", "ipconfig"),
         placeholder("mboxm", "MBoxMPage", "mboxm"),
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
