@@ -15,7 +15,8 @@ QColor &mainColor()
 // the grids' accents read it when they paint, so they follow every switch at once.
 void syncPalette()
 {
-    if (!qGuiApp)
+    // Not in a program without a GUI (a QCoreApplication has no palette).
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     QPalette palette = QGuiApplication::palette();
     if (palette.color(QPalette::Highlight) == mainColor())
