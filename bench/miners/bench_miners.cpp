@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <utility>
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -34,18 +36,40 @@ struct Backend
 {
     QTemporaryDir dir;
     QThread thread;
-    sim::SimServer *server = new sim::SimServer;
+    // Lives in the back end's thread; the server is made, filled and started there.
+    QObject home;
+    sim::SimServer *server = nullptr;
 
     Backend()
     {
         Storage::setLocation(dir.path());
-        const auto tokens = server->issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
+        home.moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(
+            &home, [this] { start(); }, Qt::BlockingQueuedConnection);
+        BackendAddress::setOrigin(QUrl(server->origin()));
+        const auto tokens = issued;
         Storage::setString(QStringLiteral("token"), tokens.token);
         Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken);
+        Storage::setString(QStringLiteral("site_select"), storedSite);
+    }
+    ~Backend()
+    {
+        QMetaObject::invokeMethod(
+            &home, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+private:
+    void start()
+    {
+        server = new sim::SimServer;
+        issued = server->issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
         // The stored site, as the navigation frame leaves it.
         for (const json &site : server->data().siteListSimple()) {
             if (site.value("id", 0) == siteId)
-                Storage::setString(QStringLiteral("site_select"), SiteListSimpleEntity::fromJson(site)->toString());
+                storedSite = SiteListSimpleEntity::fromJson(site)->toString();
         }
         // Grow the site to 10,000 miners, each with its own id, address and serial number.
         std::vector<json> &rows = server->data().miners().miners(siteId);
@@ -57,20 +81,11 @@ struct Backend
             row["sn"] = QStringLiteral("ZRV%1").arg(i, 8, 10, QLatin1Char('0')).toStdString();
             rows.push_back(std::move(row));
         }
-        // From here on only the back end's thread touches its data.
-        server->moveToThread(&thread);
-        thread.start();
-        QMetaObject::invokeMethod(
-            server, [this] { server->listen(0); }, Qt::BlockingQueuedConnection);
-        BackendAddress::setOrigin(QUrl(server->origin()));
+        server->listen(0);
     }
-    ~Backend()
-    {
-        QMetaObject::invokeMethod(
-            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
+
+    decltype(std::declval<sim::SimServer>().issueTokens(QString())) issued;
+    QString storedSite;
 };
 
 Backend *backend = nullptr;
