@@ -1,6 +1,6 @@
-// The miners page against the simulated back end serving 10,000 miners: opening to page 1 shown,
-// one further page with 100 and with 10,000 rows held (with and without the round trip), and the
-// heap held per loaded row.
+// The miners page against the simulated back end serving 10,000 miners from a thread of its own:
+// opening to page 1 shown, one further page with 100 and with 10,000 rows held (with and without the
+// round trip), and the heap held per loaded row.
 #include "app/even/event_bus.h"
 #include "miner_data.h"
 #include "models/miner_list_page_entity.h"
@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -27,26 +30,49 @@ using json = nlohmann::ordered_json;
 constexpr int siteId = 101;
 constexpr int minerCount = 10000;
 
+// The simulated back end on a thread of its own, so the timings below are the console's side:
+// the page's thread only sends, receives and shows.
 struct Backend
 {
     QTemporaryDir dir;
-    sim::SimServer server;
+    QThread thread;
+    // Lives in the back end's thread; the server is made, filled and started there.
+    QObject home;
+    sim::SimServer *server = nullptr;
 
     Backend()
     {
         Storage::setLocation(dir.path());
-        server.listen(0);
-        BackendAddress::setOrigin(QUrl(server.origin()));
-        const auto tokens = server.issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
+        home.moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(
+            &home, [this] { start(); }, Qt::BlockingQueuedConnection);
+        BackendAddress::setOrigin(QUrl(server->origin()));
+        const auto tokens = issued;
         Storage::setString(QStringLiteral("token"), tokens.token);
         Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken);
+        Storage::setString(QStringLiteral("site_select"), storedSite);
+    }
+    ~Backend()
+    {
+        QMetaObject::invokeMethod(
+            &home, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+
+private:
+    void start()
+    {
+        server = new sim::SimServer;
+        issued = server->issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
         // The stored site, as the navigation frame leaves it.
-        for (const json &site : server.data().siteListSimple()) {
+        for (const json &site : server->data().siteListSimple()) {
             if (site.value("id", 0) == siteId)
-                Storage::setString(QStringLiteral("site_select"), SiteListSimpleEntity::fromJson(site)->toString());
+                storedSite = SiteListSimpleEntity::fromJson(site)->toString();
         }
         // Grow the site to 10,000 miners, each with its own id, address and serial number.
-        std::vector<json> &rows = server.data().miners().miners(siteId);
+        std::vector<json> &rows = server->data().miners().miners(siteId);
         const size_t seeded = rows.size();
         for (int i = int(seeded); i < minerCount; ++i) {
             json row = rows[size_t(i) % seeded];
@@ -55,7 +81,11 @@ struct Backend
             row["sn"] = QStringLiteral("ZRV%1").arg(i, 8, 10, QLatin1Char('0')).toStdString();
             rows.push_back(std::move(row));
         }
+        server->listen(0);
     }
+
+    decltype(std::declval<sim::SimServer>().issueTokens(QString())) issued;
+    QString storedSite;
 };
 
 Backend *backend = nullptr;
@@ -84,8 +114,11 @@ struct OpenPage
     bool firstPageShown() const { return page->grid() && state()->rowList()->size() == 100; }
     bool loadUntil(int rows)
     {
-        // The whole site: not every miner is on the shelf.
+        // The whole site (not every miner is on the shelf): a load of its own from page 1.
         state()->filter.label.clear();
+        if (!waitUntil([&] { return !state()->isLoading(); }))
+            return false;
+        state()->pager.restart();
         while (state()->rowList()->size() < rows) {
             const qsizetype before = state()->rowList()->size();
             if (!waitUntil([&] { return !state()->isLoading(); }))

@@ -1,3 +1,4 @@
+#include "app/safe_text.h"
 #include "widgets/dialog_kit.h"
 
 #include <QApplication>
@@ -76,7 +77,9 @@ void TestDialogKit::elidedTextKeepsTheWholeTextAsTip()
     const QString text = QStringLiteral("<b>stratum+tcp://a-very-long-pool-address.example:3333</b>");
     DialogKit::showElided(label, text);
     QVERIFY(label->text().endsWith(QChar(0x2026)));
-    QCOMPARE(label->toolTip(), text);
+    // The whole text as it stands: the tip never reads it as markup.
+    QCOMPARE(label->toolTip(), SafeText::plainToolTip(text));
+    QVERIFY(label->toolTip().contains(QStringLiteral("&lt;b&gt;stratum")));
     QCOMPARE(label->accessibleName(), text);
 }
 

@@ -2,6 +2,8 @@
 // latency shown, the site menu and the picks, and failures of the back end.
 #include "frame_fixture.h"
 
+#include "app/safe_text.h"
+#include "info_toast/info_toast.h"
 #include "models/site_list_simple_entity.h"
 
 #include <QTimer>
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void twoPicksShareOneDetailsLoad();
     void lateDetailsReplyKeepsNewerPick();
     void failedLoadsChangeNothing();
+    void failedPickReturnsToTheSiteInUse_data();
+    void failedPickReturnsToTheSiteInUse();
     void frameKeepsStateAcrossPages();
     void siteNamesShownAsPlainText();
 };
@@ -261,20 +265,79 @@ void TestSiteSelection::failedLoadsChangeNothing()
     QCOMPARE(f.storedSite(), stored);
     QVERIFY(f.siteNames.isEmpty());
 
-    // A failed details load after a pick stores nothing more and fires nothing.
-    frame->setSiteReloadDelay(0);
-    f.server().failNext(QStringLiteral("site/list/all"), 2, sim::Failure::serverError(QStringLiteral("down")));
+    // The menu opens again; a failed details load of the site in use changes nothing either.
+    f.server().failNext(QStringLiteral("site/list/all"), 1, sim::Failure::serverError(QStringLiteral("down")));
     FrameFixture::press(f.titleBar()->sitePill());
     QTRY_VERIFY(FrameFixture::popup(QStringLiteral("siteMenu")));
     QTRY_COMPARE_WITH_TIMEOUT(details.size(), 1, 10000);
-    FrameFixture::choose(FrameFixture::popup(QStringLiteral("siteMenu")), QStringLiteral("siteMenuItem_1"));
-    QTRY_COMPARE_WITH_TIMEOUT(details.size(), 2, 10000);
-    QCOMPARE(details.last().at(0).toBool(), false);
+    FrameFixture::popup(QStringLiteral("siteMenu"))->close();
     QCoreApplication::processEvents();
-    // The picked site as the list gave it, without contract details.
-    QVERIFY2(f.storedSite().endsWith(QStringLiteral(R"("contract_power":0.0,"contract_power_unit":""})")),
-             qPrintable(f.storedSite()));
+    QCOMPARE(f.storedSite(), stored);
     QCOMPARE(f.pageKeys, keys);
+    QVERIFY(f.siteNames.isEmpty());
+    QVERIFY(InfoToast::shownToasts().isEmpty());
+}
+
+void TestSiteSelection::failedPickReturnsToTheSiteInUse_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("pageLoadedMeanwhile");
+    QTest::newRow("server error") << 0 << "down" << false;
+    QTest::newRow("connection dropped") << 1 << "连接错误" << false;
+    QTest::newRow("page reloaded while waiting") << 0 << "down" << true;
+}
+
+void TestSiteSelection::failedPickReturnsToTheSiteInUse()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, message);
+    QFETCH(bool, pageLoadedMeanwhile);
+    FrameFixture f;
+    NavigationPage *frame = f.openAndSettle();
+    QVERIFY(frame);
+    const QString stored = f.storedSite();
+    frame->setSiteReloadDelay(60000);
+
+    FrameFixture::press(f.titleBar()->sitePill());
+    QTRY_VERIFY(FrameFixture::popup(QStringLiteral("siteMenu")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.requestCount(QStringLiteral("site/list/all")), 2, 10000);
+    f.sim.drain();
+    QCoreApplication::processEvents();
+    FrameFixture::choose(FrameFixture::popup(QStringLiteral("siteMenu")), QStringLiteral("siteMenuItem_1"));
+    QCOMPARE(f.titleBar()->sitePill()->siteName(), QStringLiteral("Texas Hill Farm"));
+    if (pageLoadedMeanwhile) {
+        // The language switch reloads the page, which now reads the picked site.
+        FrameFixture::press(f.titleBar()->languageIcon());
+        QCoreApplication::processEvents();
+    }
+    const int reloadsBefore = int(f.pageKeys.size());
+
+    // Opening the menu loads the picked site's details, which fail.
+    QSignalSpy details(frame, &NavigationPage::siteDetailsLoaded);
+    // A dropped read is sent again once by the stack: both tries fail.
+    f.server().failNext(QStringLiteral("site/list/all"), failure == 0 ? 1 : 2,
+                        failure == 0 ? sim::Failure::serverError(QStringLiteral("down")) : sim::Failure::drop());
+    FrameFixture::press(f.titleBar()->sitePill());
+    QTRY_COMPARE_WITH_TIMEOUT(details.size(), 1, 10000);
+    QCoreApplication::processEvents();
+
+    // The title, the stored site and the pages are back with the site in use.
+    QCOMPARE(f.titleBar()->sitePill()->siteName(), QStringLiteral("Ordos North 鄂尔多斯北"));
+    QCOMPARE(f.titleBar()->latency()->text(), QStringLiteral("42ms"));
+    QCOMPARE(f.storedSite(), stored);
+    QCOMPARE(frame->state().selectedSite->id, 101);
+    QCOMPARE(f.siteNames, (QStringList{QStringLiteral("Texas Hill Farm"), QStringLiteral("Ordos North 鄂尔多斯北")}));
+    QVERIFY(!frame->siteTimer()->isActive());
+    // A page that loaded the picked site meanwhile loads again; otherwise no page reloads.
+    QCOMPARE(int(f.pageKeys.size()), reloadsBefore + (pageLoadedMeanwhile ? 1 : 0));
+    QStringList toasts;
+    for (InfoToast *toast : InfoToast::shownToasts())
+        toasts << toast->title();
+    QCOMPARE(toasts, QStringList{message});
+    if (auto *menu = FrameFixture::popup(QStringLiteral("siteMenu")))
+        menu->close();
+    f.sim.drain();
 }
 
 void TestSiteSelection::frameKeepsStateAcrossPages()
@@ -301,14 +364,20 @@ void TestSiteSelection::frameKeepsStateAcrossPages()
 void TestSiteSelection::siteNamesShownAsPlainText()
 {
     FrameFixture f;
-    f.sites().front().name = QStringLiteral("<b>R&D</b> Yard");
+    const QString name = QStringLiteral("<b>R&D</b>\tYard <img src=x>");
+    f.sites().front().name = name;
     QVERIFY(f.openAndSettle());
-    QCOMPARE(f.titleBar()->sitePill()->siteName(), QStringLiteral("<b>R&D</b> Yard"));
+    QCOMPARE(f.titleBar()->sitePill()->siteName(), name);
+    // The pill's tool tip shows the name as it stands, never as markup.
+    QCOMPARE(f.titleBar()->sitePill()->toolTip(), SafeText::plainToolTip(name));
+    QVERIFY(f.titleBar()->sitePill()->toolTip().contains(QStringLiteral("&lt;img src=x&gt;")));
     FrameFixture::press(f.titleBar()->sitePill());
     QTRY_VERIFY(FrameFixture::popup(QStringLiteral("siteMenu")));
-    // The menu entry shows the name as it is, with no mnemonic made of "&".
+    // The menu entry shows the name as it is: no mnemonic made of "&", no shortcut column made of
+    // the tab.
     QAction *first = FrameFixture::popup(QStringLiteral("siteMenu"))->actions().first();
-    QCOMPARE(first->iconText(), QStringLiteral("<b>R&D</b> Yard"));
+    QCOMPARE(first->text(), QStringLiteral("<b>R&&D</b>    Yard <img src=x>"));
+    QVERIFY(first->shortcut().isEmpty());
     FrameFixture::popup(QStringLiteral("siteMenu"))->close();
     f.sim.drain();
 }

@@ -1,9 +1,13 @@
 // The value-filter list: the "All" cycle, ticks in order, and the labels per column.
+#include "app/app_color.h"
 #include "app/localization.h"
 #include "test_support.h"
 #include "widgets/multi_select_dropdown.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QLayout>
 #include <QTest>
 
 using json = nlohmann::ordered_json;
@@ -19,6 +23,7 @@ private Q_SLOTS:
     void ticksInOrderEditTheCallersList();
     void labels_data();
     void labels();
+    void boxesShowTheirStateInTheMainColour();
 
 private:
     static void click(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
@@ -154,6 +159,10 @@ void TestMultiSelectDropdown::labels_data()
                                   << R"("Z19 XP")"
                                   << "Z19 XP"
                                   << "Z19 XP";
+    QTest::newRow("server text as it stands") << "miner_type"
+                                              << R"("R&D\tA <b>x</b>")"
+                                              << "R&D\tA <b>x</b>"
+                                              << "R&D\tA <b>x</b>";
     QTest::newRow("real") << "ip"
                           << "25.5"
                           << "25.5"
@@ -174,8 +183,46 @@ void TestMultiSelectDropdown::labels()
 
     // The list takes the language of the moment it opens.
     MultiSelectDropdown list(column, {v}, {}, {});
-    QCOMPARE(list.findChild<QCheckBox *>(QStringLiteral("filterValue_0"))->text(), en);
-    QCOMPARE(list.findChild<QCheckBox *>(QStringLiteral("filterAll"))->text(), QStringLiteral("All"));
+    auto *box = list.findChild<QCheckBox *>(QStringLiteral("filterValue_0"));
+    QCOMPARE(box->accessibleName(), en);
+    // An "&" of the value makes no keyboard shortcut.
+    QVERIFY(QKeySequence::mnemonic(box->text()).isEmpty());
+    QCOMPARE(list.findChild<QCheckBox *>(QStringLiteral("filterAll"))->accessibleName(), QStringLiteral("All"));
+}
+
+void TestMultiSelectDropdown::boxesShowTheirStateInTheMainColour()
+{
+    const FilterValueList options = {json("a"), json("b")};
+    const auto allBoxImage = [&](const FilterValueList &chosen) {
+        MultiSelectDropdown list(QStringLiteral("ip"), options, {}, std::make_shared<FilterValueList>(chosen));
+        list.resize(240, 140);
+        list.layout()->activate();
+        return list.findChild<QCheckBox *>(QStringLiteral("filterAll"))->grab().toImage();
+    };
+    for (const QRgb main : {AppColor::green, AppColor::blue}) {
+        AppColor::setMain(QColor::fromRgba(main));
+        const QImage ticked = allBoxImage(options);
+        const QImage mixed = allBoxImage({json("b")});
+        const QImage none = allBoxImage({});
+        // The box's edge: filled with the main colour when ticked or mixed, white when not.
+        const QPoint edge(3, ticked.height() / 2 - 5);
+        QCOMPARE(ticked.pixelColor(edge).rgba(), main);
+        QCOMPARE(mixed.pixelColor(edge).rgba(), main);
+        QCOMPARE(none.pixelColor(edge), QColor(Qt::white));
+        // A check mark and a bar: ticked and mixed never look alike.
+        QVERIFY(ticked.copy(0, 0, 18, ticked.height()) != mixed.copy(0, 0, 18, mixed.height()));
+    }
+
+    // An open list follows a colour switch at once.
+    AppColor::setMain(QColor::fromRgba(AppColor::green));
+    MultiSelectDropdown list(QStringLiteral("ip"), options, {}, std::make_shared<FilterValueList>(options));
+    list.resize(240, 140);
+    list.layout()->activate();
+    auto *all = list.findChild<QCheckBox *>(QStringLiteral("filterAll"));
+    AppColor::setMain(QColor::fromRgba(AppColor::blue));
+    QCOMPARE(all->grab().toImage().pixelColor(3, all->height() / 2 - 5).rgba(), AppColor::blue);
+    // Everything else that reads the highlight (the grids' check boxes) takes it too.
+    QCOMPARE(QApplication::palette().color(QPalette::Highlight).rgba(), AppColor::blue);
 }
 
 QTEST_MAIN(TestMultiSelectDropdown)

@@ -41,7 +41,7 @@ QString labelText(DialogFrame *dialog, const QString &name)
 QString cellText(DialogFrame *dialog, const QString &name)
 {
     auto *label = BatchFixture::child<QLabel>(dialog, name);
-    return label ? label->toolTip() : QStringLiteral("<missing %1>").arg(name);
+    return label ? label->accessibleName() : QStringLiteral("<missing %1>").arg(name);
 }
 
 } // namespace

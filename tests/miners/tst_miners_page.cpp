@@ -2,6 +2,12 @@
 // chips, the filter tags and Clear, paging, the reload rules and overlapping reloads.
 #include "miners_fixture.h"
 
+#include "pages/navigation/navigation_title_bar.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSet>
+
 class TestMinersPage : public QObject
 {
     Q_OBJECT
@@ -13,6 +19,9 @@ private Q_SLOTS:
     void chipClicksWithinTwoSecondsAreIgnored();
     void tagRemovalAndClearReloadPageOne();
     void scrollingToTheEndLoadsTheNextPage();
+    void pagesOfOneLoadComeFromOneList();
+    void chipsTakeTheirPlaceAfterEveryLoad_data();
+    void chipsTakeTheirPlaceAfterEveryLoad();
     void shortFirstPageNeverPages();
     void failedPageLetsPagingRecover();
     void pageKeyReloadRule();
@@ -20,6 +29,7 @@ private Q_SLOTS:
     void olderListReplyIsDropped();
     void gridRebuildClearsTheSelection();
     void emptyReplyHidesTheGridOnly();
+    void hoverLooksFollowThePointer();
     void columnOrderComesFromTheStore_data();
     void columnOrderComesFromTheStore();
 };
@@ -32,7 +42,10 @@ void TestMinersPage::openingSendsTheFourRequestsAndBuildsThePage()
     MmMoniterPageState *state = page->state();
 
     QCOMPARE(Storage::getString(QStringLiteral("app_left_sel")), QStringLiteral("mmmoniterpage"));
-    QCOMPARE(f.bodies(f.listPath()), QStringList{QStringLiteral(R"({"page":1,"page_size":100})")});
+    // The default chip is part of the load from its first request.
+    QCOMPARE(
+        f.bodies(f.listPath()),
+        QStringList{QStringLiteral(R"({"page":1,"page_size":100,"filter":{"label":"onshelf","source":"miner"}})")});
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/list/selector/101")).size(), 1);
     QCOMPARE(f.server().requestsTo(QStringLiteral("poolsubaccount/list/all/101")).size(), 1);
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/anggregation/101")).size(), 1);
@@ -72,7 +85,7 @@ void TestMinersPage::openingSendsTheFourRequestsAndBuildsThePage()
     QCOMPARE(state->rowList()->size(), 100);
     QCOMPARE(state->rowList()->first()->index, 1);
     QCOMPARE(state->rowList()->last()->index, 100);
-    QCOMPARE(state->totalCount(), qint64(f.miners().size()));
+    QCOMPARE(state->totalCount(), counts["onshelf"].get<qint64>());
     const QString defaults = Storage::getString(QStringLiteral("list_my_def_Key"));
     QCOMPARE(defaults.split(QLatin1Char(',')).size(), 50);
     QVERIFY(defaults.startsWith(QStringLiteral("xuhao,ip,wangluozhuangtai,kuangjileixing,gongzuomoshi,")));
@@ -249,10 +262,101 @@ void TestMinersPage::scrollingToTheEndLoadsTheNextPage()
     QVERIFY(waitFor([&] { return grid->shownRowCount() == 200; }));
 }
 
+void TestMinersPage::pagesOfOneLoadComeFromOneList()
+{
+    MinersFixture f;
+    // Miners off the shelf among the first pages: the whole site and the on-shelf list differ there.
+    const QList<int> offShelf = {5, 40, 77, 130, 199};
+    for (int i : offShelf)
+        f.miners()[size_t(i)]["off_shelf_reason"] = 2;
+    MmMoniterPage *page = f.openPage();
+    QVERIFY(page);
+    MmMoniterPageState *state = page->state();
+
+    f.scrollToEnd();
+    QVERIFY(f.settle());
+    QVERIFY(waitFor([&] { return page->grid()->shownRowCount() == 200; }));
+    // A filter change that starts no reload does not reach the pages of the running load.
+    state->filter.sortKey = QStringLiteral("ip");
+    page->grid()->verticalBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    f.scrollToEnd();
+    QVERIFY(f.waitRequests(f.listPath(), 3));
+    QVERIFY(f.settle());
+
+    const QString filter = QStringLiteral(R"("filter":{"label":"onshelf","source":"miner"}})");
+    QCOMPARE(f.bodies(f.listPath()), (QStringList{QStringLiteral(R"({"page":1,"page_size":100,)") + filter,
+                                                  QStringLiteral(R"({"page":2,"page_size":100,)") + filter,
+                                                  QStringLiteral(R"({"page":3,"page_size":100,)") + filter}));
+    // Every on-shelf miner once, none off the shelf.
+    const QList<qint64> ids = f.rowIds();
+    const json counts = f.server().data().miners().aggregation(MinersFixture::siteId);
+    QCOMPARE(qint64(ids.size()), counts["onshelf"].get<qint64>());
+    QCOMPARE(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size());
+    QCOMPARE(state->totalCount(), qint64(ids.size()));
+    for (int i : offShelf)
+        QVERIFY(!ids.contains(f.miners()[size_t(i)]["id"].get<qint64>()));
+}
+
+void TestMinersPage::chipsTakeTheirPlaceAfterEveryLoad_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::newRow("opening") << "opening";
+    QTest::newRow("reload") << "reload";
+    QTest::newRow("language switch") << "language";
+    QTest::newRow("site without miners") << "empty";
+}
+
+void TestMinersPage::chipsTakeTheirPlaceAfterEveryLoad()
+{
+    QFETCH(QString, load);
+    MinersFixture f;
+    if (load == QLatin1String("empty"))
+        f.miners().clear();
+    MmMoniterPage *page = f.openPage(false);
+    QVERIFY(page);
+    QVERIFY(waitFor([&] { return f.hasChip(QStringLiteral("pool_fault")) && f.server().pendingDelayed() == 0; }));
+    if (load == QLatin1String("reload")) {
+        eventBus().fire(ChangePoolEven{QStringLiteral("mmmoniterpage")});
+        QVERIFY(waitFor([&] { return !f.hasChip(QStringLiteral("pool_fault")); }));
+        QVERIFY(waitFor([&] { return f.hasChip(QStringLiteral("pool_fault")); }));
+    } else if (load == QLatin1String("language")) {
+        QWidget *language = f.frame()->titleBar()->languageIcon();
+        QTest::mousePress(language, Qt::LeftButton, {}, language->rect().center());
+        QVERIFY(waitFor([&] { return !f.hasChip(QStringLiteral("pool_fault")); }));
+        QVERIFY(waitFor([&] { return f.hasChip(QStringLiteral("pool_fault")); }));
+    }
+    QCoreApplication::processEvents();
+
+    // Every chip at its own size, in reading order, none over another: the pool-fault chip too.
+    const QList<MinerChip> chips = page->state()->chipList;
+    QRect previous;
+    for (const MinerChip &chip : chips) {
+        PillButton *button = f.chip(chip->key);
+        QVERIFY2(button && button->isVisible(), qPrintable(chip->key));
+        const QRect at = button->geometry();
+        QCOMPARE(at.size(), button->sizeHint());
+        if (previous.isValid()) {
+            QVERIFY2(!at.intersects(previous), qPrintable(chip->key));
+            QVERIFY2(at.top() > previous.top() || (at.top() == previous.top() && at.left() > previous.right()),
+                     qPrintable(chip->key));
+        }
+        previous = at;
+    }
+    // A click on the chosen chip's place reloads its own filter.
+    f.clockMs += 5000;
+    f.server().clearRequests();
+    f.click(f.chip(QStringLiteral("onshelf")));
+    QVERIFY(f.waitRequests(f.listPath(), 1));
+    QVERIFY(f.bodies(f.listPath()).first().contains(QStringLiteral(R"("label":"onshelf")")));
+    QVERIFY(f.settle() || load == QLatin1String("empty"));
+}
+
 void TestMinersPage::shortFirstPageNeverPages()
 {
     MinersFixture f;
     f.miners().resize(99);
+    for (json &miner : f.miners())
+        miner["off_shelf_reason"] = -1; // all on the shelf: 99 rows on the first page
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
     QCOMPARE(page->state()->rowList()->size(), 99);
@@ -311,7 +415,8 @@ void TestMinersPage::pageKeyReloadRule()
     QVERIFY(f.settle());
     QCOMPARE(f.bodies(f.listPath()),
              QStringList{QStringLiteral(
-                 R"({"page":1,"page_size":100,"filter":{"sort_key":"ip","sort_desc":false,"source":"miner"}})")});
+                 R"({"page":1,"page_size":100,"filter":{"sort_key":"ip","sort_desc":false,"label":"onshelf",)"
+                 R"("source":"miner"}})")});
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/list/selector/101")).size(), 1);
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/anggregation/101")).size(), 1);
     QCOMPARE(f.server().requestsTo(QStringLiteral("poolsubaccount/list/all/101")).size(), 1);
@@ -402,10 +507,52 @@ void TestMinersPage::emptyReplyHidesTheGridOnly()
     QVERIFY(f.settle());
     QVERIFY(page->state()->rowList()->isEmpty());
     QVERIFY(!page->grid());
+    // The page keeps its layout: the tag bar at the top, chips and tools right below it.
+    const auto place = [page](const char *name) {
+        auto *w = page->findChild<QWidget *>(QString::fromLatin1(name));
+        return w ? w->mapTo(page, QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    const int tagBottom = place("filterTagBar").y() + page->findChild<QWidget *>("filterTagBar")->height();
+    QVERIFY2(place("filterTagBar").y() < 40, qPrintable(QString::number(place("filterTagBar").y())));
+    QVERIFY(place("counterChipBar").y() >= tagBottom && place("counterChipBar").y() < tagBottom + 30);
+    const int chipsBottom = place("counterChipBar").y() + page->findChild<QWidget *>("counterChipBar")->height();
+    QVERIFY(place("batchOperationButton").y() >= chipsBottom && place("batchOperationButton").y() < chipsBottom + 30);
     QVERIFY(page->findChild<QWidget *>(QStringLiteral("counterChipBar"))->isVisible());
     QVERIFY(page->findChild<QWidget *>(QStringLiteral("exportButton"))->isVisible());
     QVERIFY(page->findChild<QWidget *>(QStringLiteral("filterTagBar"))->isVisible());
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("filteredResultsCount"))->text(), QStringLiteral("0"));
+}
+
+void TestMinersPage::hoverLooksFollowThePointer()
+{
+    MinersFixture f;
+    MmMoniterPage *page = f.openPage();
+    QVERIFY(page);
+    // The pointer rests far from the page's buttons.
+    QCursor::setPos(page->window()->mapToGlobal(QPoint(1, 1)));
+    const auto enter = [](QWidget *w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QEnterEvent event(at, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &event);
+    };
+
+    // "批量操作" is filled while the pointer is over it and white once its menu closed elsewhere.
+    auto *batch = page->findChild<PillButton *>(QStringLiteral("batchOperationButton"));
+    enter(batch);
+    QCOMPARE(batch->lookFor().fill, AppColor::main());
+    QTest::mousePress(batch, Qt::LeftButton, {}, batch->rect().center());
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QApplication::activePopupWidget()->close();
+    QTRY_COMPARE(batch->lookFor().fill, QColor(Qt::white));
+    QVERIFY(!page->state()->batchHover);
+
+    // A chip shaded under the pointer is plain after a reload that made the chips anew.
+    enter(f.chip(QStringLiteral("online")));
+    QCOMPARE(f.chip(QStringLiteral("online"))->lookFor().fill, AppColor::mainBackgrd());
+    eventBus().fire(ChangePoolEven{QStringLiteral("mmmoniterpage")});
+    QVERIFY(waitFor([&] { return !f.hasChip(QStringLiteral("pool_fault")); }));
+    QVERIFY(f.settle());
+    QCOMPARE(f.chip(QStringLiteral("online"))->lookFor().fill, QColor(Qt::white));
 }
 
 void TestMinersPage::columnOrderComesFromTheStore_data()

@@ -89,6 +89,14 @@ QString plainToolTip(const QString &text)
            QStringLiteral("</p>");
 }
 
+QString menuText(const QString &text)
+{
+    QString shown = capped(text, maxMenuChars);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    shown.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    return shown;
+}
+
 namespace {
 
 QtMessageHandler previousHandler = nullptr;

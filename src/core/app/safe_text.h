@@ -20,6 +20,11 @@ QString capped(const QString &text, int maxChars);
 // at most maxToolTipChars characters. Qt would read a tool tip that looks like HTML as rich text.
 QString plainToolTip(const QString &text);
 
+// The text of a menu entry or button label shown as it stands: "&" makes no mnemonic and a tab
+// does not open the shortcut column (it shows as blanks), at most maxMenuChars characters.
+inline constexpr int maxMenuChars = 200;
+QString menuText(const QString &text);
+
 // Puts logLine in front of the message handler in place, so every message of the program is
 // written as one bounded line whatever text it carries. Called once at start.
 void installLogFilter();

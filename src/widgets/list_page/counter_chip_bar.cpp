@@ -5,6 +5,8 @@
 #include "ui/flow_layout.h"
 #include "widgets/pill_button.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr QRgb chipTextColor = 0xFF666666;
@@ -34,6 +36,11 @@ void CounterChipBar::refresh()
             old->deleteLater();
         }
         m_chips.clear();
+        // The pointer is over none of the new chips until they say so.
+        for (const MinerChip &chip : std::as_const(chips)) {
+            if (chip->key == m_state->hoverKey)
+                m_state->hoverKey.clear();
+        }
         for (const MinerChip &chip : std::as_const(chips)) {
             auto *button = new PillButton(this);
             button->setObjectName(QStringLiteral("chip_") + chip->key);
@@ -70,6 +77,8 @@ void CounterChipBar::refresh()
             });
             m_layout->addWidget(button);
             m_chips.append(button);
+            // Shown a moment later; a pointer already resting there counts then.
+            QTimer::singleShot(0, button, [button] { button->syncHover(); });
         }
         m_builtChips = current;
     }

@@ -75,13 +75,18 @@ void FilterTagStrip::refresh()
     setVisible(!m_state->filterTags.isEmpty());
 
     const QColor main = AppColor::main();
+    // Style sheets are parsed and applied anew at every set: only when the colour changed.
+    if (main != m_sheetColor) {
+        m_sheetColor = main;
+        m_filteredTitle->setStyleSheet(QStringLiteral("color: #333333; font-size: 12px;"));
+        m_filteredCount->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(main.name()));
+        m_filteredUnit->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(main.name()));
+    }
     m_filteredTitle->setText(lz(QStringLiteral("Filtered_Results")));
-    m_filteredTitle->setStyleSheet(QStringLiteral("color: #333333; font-size: 12px;"));
     m_filteredCount->setText(QString::number(m_state->totalCount()));
-    m_filteredCount->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(main.name()));
     m_filteredUnit->setText(Localization::instance().format(QStringLiteral("Total_items"), {QString()}) +
                             QStringLiteral(": "));
-    m_filteredUnit->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(main.name()));
     m_clear->setText(lz(QStringLiteral("Clear")));
     m_clear->refreshLook();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -37,4 +38,6 @@ private:
     QList<PillButton *> m_tags;
     QStringList m_builtTags;
     PillButton *m_clear = nullptr;
+    // The main colour the labels' style sheets were last set for.
+    QColor m_sheetColor;
 };

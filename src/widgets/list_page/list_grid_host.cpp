@@ -8,6 +8,13 @@
 ListGridHost::ListGridHost(ListPageState *state, QWidget *page, QVBoxLayout *layout, Options options)
     : QObject(page), m_state(state), m_page(page), m_layout(layout), m_options(std::move(options))
 {
+    if (m_options.hideWhileEmpty && page) {
+        // Holds the grid's room while no grid is shown, so what stands above keeps its place.
+        m_emptyRoom = new QWidget(page);
+        m_emptyRoom->setObjectName(QStringLiteral("emptyListRoom"));
+        m_emptyRoom->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_layout->addWidget(m_emptyRoom);
+    }
 }
 
 void ListGridHost::refreshGrid()
@@ -25,6 +32,8 @@ void ListGridHost::refreshGrid()
         m_gridRows.reset();
         m_state->gridReplaced({});
     }
+    if (m_emptyRoom)
+        m_emptyRoom->setVisible(!wanted);
     if (!wanted || !m_page)
         return;
     auto *grid = new TvItemsView<MinerListPageItemsPtr>(m_state->columnDefs, rows, m_state->gridSettings, m_page);

@@ -43,4 +43,5 @@ private:
     Options m_options;
     QPointer<TvItemsView<MinerListPageItemsPtr>> m_grid;
     std::weak_ptr<MinerRowList> m_gridRows;
+    QPointer<QWidget> m_emptyRoom;
 };

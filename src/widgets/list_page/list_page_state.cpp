@@ -121,7 +121,9 @@ void ListPageState::clearFilterTags()
 
 nlohmann::ordered_json ListPageState::listBody() const
 {
-    return ListFilter::listBody(pager.page, pager.pageSize(), filter, filterSource);
+    if (pager.page <= 1)
+        m_loadFilter = filter;
+    return ListFilter::listBody(pager.page, pager.pageSize(), m_loadFilter, filterSource);
 }
 
 void ListPageState::postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,

@@ -109,7 +109,9 @@ public:
     // values in the words the cells use.
     QString tagText(const QString &tag) const;
 
-    // The body of a list request: "page", "page_size" and the filter unless it is empty.
+    // The body of a list request: "page", "page_size" and the filter unless it is empty. Page 1
+    // takes the filter as it stands and every later page of that load carries the same one, so
+    // the pages of one load come from one list.
     nlohmann::ordered_json listBody() const;
 
     bool isChinese = true;
@@ -158,6 +160,8 @@ protected:
 private:
     QPointer<QWidget> m_page;
     QString m_pageKey;
+    // The filter the first page of the current load was asked with.
+    mutable ListFilter m_loadFilter;
     // The selection list of the grid on screen; selection events of any other grid are stale.
     std::weak_ptr<MinerRowList> m_gridSelection;
 };

@@ -48,7 +48,9 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     int y = area.y();
     int lineHeight = 0;
     for (QLayoutItem *item : m_items) {
-        if (item->widget() && !item->widget()->isVisible())
+        // A widget added to a shown parent becomes visible only a moment later; it is placed now
+        // all the same. Only a widget hidden on purpose gives up its place.
+        if (QWidget *w = item->widget(); w && w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
             continue;
         const QSize hint = item->sizeHint();
         if (x > area.x() && x + hint.width() > area.right() + 1) {

@@ -1,6 +1,7 @@
 #include "widgets/dialog_kit.h"
 
 #include "app/localization.h"
+#include "app/safe_text.h"
 #include "widgets/dialog_palette.h"
 
 #include <QComboBox>
@@ -43,7 +44,7 @@ void showElided(QLabel *label, const QString &text)
 {
     const int room = label->width() - 8;
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0)));
-    label->setToolTip(text);
+    label->setToolTip(SafeText::plainToolTip(text));
     label->setAccessibleName(text);
 }
 

@@ -1,29 +1,70 @@
 #include "widgets/multi_select_dropdown.h"
 
 #include "list_page/value_words.h"
+#include "tv_items_view/utils/tv_cell_painter.h"
 
+#include "app/app_color.h"
 #include "app/app_string.h"
 #include "app/localization.h"
 
 #include <QCheckBox>
 #include <QLocale>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int rowHeight = 44;
 
-QString boxStyle()
+constexpr int indicatorSide = 16;
+constexpr int indicatorGap = 8;
+
+// A check box of the list drawn by hand: the box in the current main colour, a check mark when
+// ticked and a bar when mixed, and the label exactly as it stands ("&" is no mnemonic, tabs stay).
+class FilterCheckBox : public QCheckBox
 {
-    return QStringLiteral(
-        "QCheckBox { color: black; font-family: \"微软雅黑\", \"Microsoft YaHei\", \"Noto Sans CJK SC\";"
-        " font-size: 14px; spacing: 8px; }"
-        "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #C4C4C4;"
-        " border-radius: 3px; background: white; }"
-        "QCheckBox::indicator:checked { background: palette(highlight); border-color: palette(highlight); }"
-        "QCheckBox::indicator:indeterminate { background: palette(highlight);"
-        " border-color: palette(highlight); }");
-}
+public:
+    FilterCheckBox(const QString &label, QWidget *parent) : QCheckBox(parent), m_label(label)
+    {
+        QString escaped = label;
+        escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        setText(escaped);
+        setAccessibleName(label);
+        QFont f = font();
+        f.setFamilies(
+            {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
+        f.setPixelSize(14);
+        setFont(f);
+        setFixedHeight(rowHeight);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QString label() const { return m_label; }
+
+    QSize sizeHint() const override
+    {
+        const int textWidth = fontMetrics().size(Qt::TextSingleLine | Qt::TextExpandTabs, m_label).width();
+        return QSize(indicatorSide + indicatorGap + textWidth + 2, rowHeight);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect box(0, (height() - indicatorSide) / 2, indicatorSide, indicatorSide);
+        TvCellPainter::drawCheckBox(painter, box, checkState(), AppColor::main());
+        painter.setFont(font());
+        painter.setPen(Qt::black);
+        const QRect text(box.right() + 1 + indicatorGap, 0, width() - box.width() - indicatorGap, height());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs, m_label);
+    }
+
+private:
+    QString m_label;
+};
 
 } // namespace
 
@@ -42,26 +83,26 @@ MultiSelectDropdown::MultiSelectDropdown(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(0);
-    setStyleSheet(boxStyle());
 
-    m_allBox = new QCheckBox(lz(QStringLiteral("All")), this);
+    m_allBox = new FilterCheckBox(lz(QStringLiteral("All")), this);
     m_allBox->setObjectName(QStringLiteral("filterAll"));
     m_allBox->setTristate(true);
-    m_allBox->setFixedHeight(rowHeight);
-    m_allBox->setCursor(Qt::PointingHandCursor);
     connect(m_allBox, &QCheckBox::clicked, this, &MultiSelectDropdown::clickAll);
     layout->addWidget(m_allBox);
 
     for (int i = 0; i < m_optionValues.size(); ++i) {
-        auto *box = new QCheckBox(labelFor(m_columnKey, m_optionValues.at(i), m_isChinese), this);
+        auto *box = new FilterCheckBox(labelFor(m_columnKey, m_optionValues.at(i), m_isChinese), this);
         box->setObjectName(QStringLiteral("filterValue_%1").arg(i));
-        box->setFixedHeight(rowHeight);
-        box->setCursor(Qt::PointingHandCursor);
         connect(box, &QCheckBox::clicked, this, [this, i](bool ticked) { toggleValue(i, ticked); });
         m_valueBoxes << box;
         layout->addWidget(box);
     }
     rebuild();
+    // The boxes are drawn in the main colour of the moment.
+    connect(AppColor::notifier(), &AppColorNotifier::changed, this, [this] {
+        for (QCheckBox *box : findChildren<QCheckBox *>())
+            box->update();
+    });
 }
 
 QString MultiSelectDropdown::valueText(const nlohmann::ordered_json &value)

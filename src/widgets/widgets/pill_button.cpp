@@ -2,6 +2,7 @@
 
 #include "ui/app_images.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,8 +29,18 @@ QFont PillButton::lookFont(const Look &look) const
 
 void PillButton::refreshLook()
 {
-    setAccessibleName(text());
-    updateGeometry();
+    const Look now = look();
+    if (m_shownLook && *m_shownLook == now && m_shownText == text())
+        return;
+    const bool resized = !m_shownLook || m_shownText != text() || m_shownLook->fontPixelSize != now.fontPixelSize ||
+                         m_shownLook->height != now.height || m_shownLook->padding != now.padding ||
+                         m_shownLook->image.isEmpty() != now.image.isEmpty() ||
+                         m_shownLook->imageWidth != now.imageWidth || m_shownLook->gap != now.gap;
+    m_shownLook = now;
+    m_shownText = text();
+    setAccessibleName(m_shownText);
+    if (resized)
+        updateGeometry();
     update();
 }
 
@@ -90,15 +101,35 @@ void PillButton::paintEvent(QPaintEvent *)
 void PillButton::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
-    if (onHover)
-        onHover(true);
+    setHovered(true);
 }
 
 void PillButton::leaveEvent(QEvent *event)
 {
     QAbstractButton::leaveEvent(event);
+    setHovered(false);
+}
+
+void PillButton::setHovered(bool inside)
+{
+    m_hovered = inside;
     if (onHover)
-        onHover(false);
+        onHover(inside);
+}
+
+void PillButton::syncHover()
+{
+    const bool inside = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (inside != m_hovered)
+        setHovered(inside);
+}
+
+void PillButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    // A modal dialog or another window had the pointer; a leave may have been lost meanwhile.
+    if (event->type() == QEvent::ActivationChange)
+        syncHover();
 }
 
 void PillButton::mousePressEvent(QMouseEvent *event)

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 // A rounded, self-painted button; the page decides its look through lookFor.
 class PillButton : public QAbstractButton
@@ -29,6 +30,8 @@ public:
         int fontPixelSize = 12;
         int height = 28;
         int padding = 12;
+
+        bool operator==(const Look &) const = default;
     };
 
     explicit PillButton(QWidget *parent = nullptr);
@@ -47,16 +50,28 @@ public:
     QRect imageRect() const;
     // Whether the last press fell on the image.
     bool lastPressOnImage() const { return m_pressOnImage; }
+    // Whether the pointer is over the button, as last told.
+    bool hovered() const { return m_hovered; }
+    // Takes the pointer's place anew and reports a change through onHover: after a pop-up or a
+    // dialog had the pointer, or when the button appeared under a pointer that did not move.
+    void syncHover();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     Look look() const;
     QFont lookFont(const Look &look) const;
 
+    void setHovered(bool inside);
+
     bool m_pressOnImage = false;
+    bool m_hovered = false;
+    // What the last refreshLook found: an unchanged button is neither laid out nor painted again.
+    std::optional<Look> m_shownLook;
+    QString m_shownText;
 };

@@ -245,11 +245,11 @@ void exportMiners(const MinerBatchContext &context)
         lz(QStringLiteral("Export")));
 }
 
-void openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
+QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
 {
     QWidget *page = context.page;
     if (!page)
-        return;
+        return nullptr;
     QWidget *window = page->window();
 
     auto *menu = new QMenu(window);
@@ -342,6 +342,7 @@ void openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
     menu->ensurePolished();
     const QPoint local = menuPosition(window->size(), posInWindow, menu->sizeHint());
     menu->popup(window->mapToGlobal(local));
+    return menu;
 }
 
 } // namespace MmMoniterBatch

@@ -37,14 +37,17 @@ struct MinerBatchContext
 
 // The miners page's batch operations: the menu of the "Batch_Operation" button, the control
 // commands it leads to and the export of the table.
+class QMenu;
+
 namespace MmMoniterBatch {
 
 // The range a command or the export acts on.
 enum Range : int { SelectedRows = 0, FilteredResults = 1 };
 
 // Opens the batch menu at the pointer (the page calls this on a primary-button mouse press on
-// "batchOperationButton"; posInWindow is the pointer position in the window's coordinates).
-void openMenu(const MinerBatchContext &context, const QPoint &posInWindow);
+// "batchOperationButton"; posInWindow is the pointer position in the window's coordinates). The
+// menu shown, or null.
+QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow);
 // The export (the page calls this when "exportButton" is clicked).
 void exportMiners(const MinerBatchContext &context);
 

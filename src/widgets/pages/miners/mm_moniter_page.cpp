@@ -11,12 +11,16 @@
 #include "widgets/pill_button.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmMoniterPageState(this))
 {
@@ -70,6 +74,12 @@ MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmM
             grid()->rebuild();
     });
 
+    // A dialog of the tool row took the pointer; the buttons look as it stands when it is back.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        m_batch->syncHover();
+        m_export->syncHover();
+    });
+
     refresh();
     // Loads once the page sits in its frame, so the loading dialog covers the right window.
     QMetaObject::invokeMethod(m_state, &MmMoniterPageState::initState, Qt::QueuedConnection);
@@ -116,7 +126,12 @@ void MmMoniterPage::buildToolRow(QHBoxLayout *row)
         if (event->buttons() != Qt::LeftButton || event->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
             return;
         const QPoint inWindow = m_batch->mapTo(window(), event->position().toPoint());
-        MmMoniterBatch::openMenu(m_state->batchContext(), inWindow);
+        if (QMenu *menu = MmMoniterBatch::openMenu(m_state->batchContext(), inWindow)) {
+            // The menu (and a dialog it opens) had the pointer: the button looks as the pointer
+            // stands once it is closed.
+            connect(menu, &QMenu::aboutToHide, m_batch,
+                    [this] { QTimer::singleShot(0, m_batch, [this] { m_batch->syncHover(); }); });
+        }
     };
     row->addWidget(m_batch);
     row->addSpacing(8);

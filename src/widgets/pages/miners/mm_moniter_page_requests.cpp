@@ -40,7 +40,7 @@ void MmMoniterPageState::getNetMinerAnggregation()
             getNetMinerAnggregationPoolfault();
             chipList = chipsFrom(counters);
             if (filter.label.isEmpty())
-                filter.label = QStringLiteral("onshelf");
+                filter.label = defaultLabel;
             rebuild();
         },
         [this](const ResponseInfo &info) {
@@ -89,5 +89,6 @@ void MmMoniterPageState::getNetMinerListData(std::optional<int> index, bool isSh
                          chipList.at(*index)->count = *reply.label_count;
                      setTableUI();
                  });
-    rebuild();
+    // No rebuild here: a reload from page 1 has rebuilt already, and a further page changes
+    // nothing on screen until it arrives.
 }

@@ -14,6 +14,9 @@ MmMoniterPageState::~MmMoniterPageState() = default;
 void MmMoniterPageState::getTvTableColumnId()
 {
     beginLoad();
+    // The default chip is chosen before anything is asked, so every page of the load carries it.
+    if (filter.label.isEmpty())
+        filter.label = defaultLabel;
     getNetMinerListSelector();
     getNetMinerAnggregation();
     getNetMinerListData();

@@ -34,6 +34,8 @@ public:
     static constexpr int pageSize = 100;
     static constexpr qint64 chipClickIntervalMs = 2000;
     static inline const QString pageKey = QStringLiteral("mmmoniterpage");
+    // The chip a load starts with ("On_shelf").
+    static inline const QString defaultLabel = QStringLiteral("onshelf");
 
     explicit MmMoniterPageState(MmMoniterPage *page);
     ~MmMoniterPageState() override;

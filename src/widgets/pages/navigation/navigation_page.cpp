@@ -1,8 +1,10 @@
 #include "pages/navigation/navigation_page.h"
 
+#include "app/app.h"
 #include "app/app_color.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
+#include "app/safe_text.h"
 #include "app/window_shell.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
@@ -101,14 +103,6 @@ QString cssColor(const QColor &color)
         .arg(color.green())
         .arg(color.blue())
         .arg(color.alpha());
-}
-
-// A menu entry shows the text as it is: "&" is no mnemonic here.
-QString menuText(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return escaped;
 }
 
 } // namespace
@@ -252,6 +246,7 @@ NavigationPage::~NavigationPage() = default;
 
 void NavigationPage::setContent(QWidget *page)
 {
+    notePageLoad();
     m_pageArea->setPage(page);
 }
 
@@ -267,8 +262,10 @@ void NavigationPage::setSiteReloadDelay(int milliseconds)
 
 void NavigationPage::getUserInfo()
 {
-    if (std::optional<SiteListSimpleEntity> site = SelectedSite::load())
-        m_state.selectedSite = std::move(site);
+    if (std::optional<SiteListSimpleEntity> site = SelectedSite::load()) {
+        m_state.selectedSite = site;
+        m_siteInUse = std::move(site);
+    }
 
     // The colour shown always matches colorName, so every press of the switch changes it.
     m_state.colorName = Storage::getString(PrefKeys::appColor);
@@ -307,6 +304,7 @@ void NavigationPage::getNetMinerListSelector(std::function<void()> done)
                 m_state.selectedSite = std::move(stored);
             } else if (!sites.isEmpty()) {
                 m_state.selectedSite = sites.first();
+                m_siteInUse = sites.first();
                 SelectedSite::store(sites.first());
             } else {
                 rebuild();
@@ -345,6 +343,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
         [this, siteId](const ResponseInfo &response) {
             if (!response.success) {
                 qDebug() << "site details not loaded:" << response.message;
+                returnToSiteInUse(response.message);
                 Q_EMIT siteDetailsLoaded(false);
                 return;
             }
@@ -362,14 +361,56 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
                     SelectedSite::store(*m_state.selectedSite);
                 }
             }
+            // The selected site is the one the pages load from now on.
+            if (m_state.selectedSite && QString::number(m_state.selectedSite->id) == siteId) {
+                m_siteInUse = m_state.selectedSite;
+                m_pickServed = false;
+            }
             firePageReload();
             rebuild();
             Q_EMIT siteDetailsLoaded(true);
         });
 }
 
+bool NavigationPage::pickPending() const
+{
+    if (!m_state.selectedSite)
+        return false;
+    return !m_siteInUse || m_siteInUse->id != m_state.selectedSite->id;
+}
+
+void NavigationPage::notePageLoad()
+{
+    // A page that loads now reads the picked site, whose details have not arrived yet.
+    if (pickPending())
+        m_pickServed = true;
+}
+
+void NavigationPage::returnToSiteInUse(const QString &message)
+{
+    if (!pickPending())
+        return;
+    // The picked site cannot be used: the title, the stored site and the pages go back to the
+    // site in use, so no command goes to a site the operator does not see.
+    m_siteTimer->stop();
+    if (m_siteInUse)
+        SelectedSite::store(*m_siteInUse);
+    else
+        Storage::remove(PrefKeys::siteSelect);
+    m_state.selectedSite = m_siteInUse;
+    m_state.pickedSiteName = m_siteInUse ? m_siteInUse->name : QString();
+    rebuild();
+    eventBus().fire(ChangePoolNewEven{m_siteInUse ? m_siteInUse->name : QString()});
+    if (m_pickServed) {
+        m_pickServed = false;
+        firePageReload();
+    }
+    App::showError(this, message);
+}
+
 void NavigationPage::firePageReload()
 {
+    notePageLoad();
     eventBus().fire(ChangePoolEven{Storage::getString(PrefKeys::appLeftSel)});
 }
 
@@ -439,7 +480,7 @@ void NavigationPage::openSiteMenu(const QPoint &globalPos)
     QMenu *menu = makeMenu(QStringLiteral("siteMenu"));
     for (int i = 0; i < m_state.siteList.size(); ++i) {
         const SiteListSimpleEntity site = m_state.siteList.at(i);
-        QAction *action = menu->addAction(menuText(site.name));
+        QAction *action = menu->addAction(SafeText::menuText(site.name));
         action->setObjectName(QStringLiteral("siteMenuItem_") + QString::number(i));
         connect(action, &QAction::triggered, this, [this, site] { pickSite(site); });
     }

@@ -86,6 +86,11 @@ private:
     void switchLanguage();
     void onMenuItemClicked(int index);
     void firePageReload();
+    // A picked site whose details have not loaded yet is shown.
+    bool pickPending() const;
+    void notePageLoad();
+    // The details of a picked site failed: back to the site in use, with the client's message.
+    void returnToSiteInUse(const QString &message);
 
     QMenu *makeMenu(const QString &objectName);
 
@@ -95,4 +100,9 @@ private:
     NavigationPageArea *m_pageArea = nullptr;
     QTimer *m_siteTimer = nullptr;
     bool m_siteMenuLoading = false;
+    // The site the pages load and command: the stored site at opening, then each site whose
+    // details loaded.
+    std::optional<SiteListSimpleEntity> m_siteInUse;
+    // A page loaded while a pick was pending (it holds the picked site).
+    bool m_pickServed = false;
 };

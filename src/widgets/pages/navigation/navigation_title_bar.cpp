@@ -1,6 +1,7 @@
 #include "pages/navigation/navigation_title_bar.h"
 
 #include "app/app_color.h"
+#include "app/safe_text.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
 
@@ -123,7 +124,7 @@ void SitePill::setSiteName(const QString &name)
         return;
     m_name = name;
     setAccessibleName(name);
-    setToolTip(name);
+    setToolTip(SafeText::plainToolTip(name));
     update();
 }
 

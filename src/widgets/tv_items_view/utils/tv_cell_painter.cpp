@@ -117,35 +117,6 @@ QPixmap iconPixmap(const QString &name, const QSize &size, const QColor &tint)
     return tint.isValid() ? AppImages::tinted(name, size, tint) : AppImages::pixmap(name, size);
 }
 
-void drawCheckBox(QPainter &painter, const QRect &box, Qt::CheckState state, const QColor &accent)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (state == Qt::Unchecked) {
-        painter.setPen(QPen(QColor(0xFFC4C4C4), 1));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(r, 3, 3);
-    } else {
-        painter.setPen(QPen(accent, 1));
-        painter.setBrush(accent);
-        painter.drawRoundedRect(r, 3, 3);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (state == Qt::Checked) {
-            QPainterPath tick;
-            tick.moveTo(r.left() + r.width() * 0.24, r.top() + r.height() * 0.52);
-            tick.lineTo(r.left() + r.width() * 0.43, r.top() + r.height() * 0.70);
-            tick.lineTo(r.left() + r.width() * 0.77, r.top() + r.height() * 0.32);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(tick);
-        } else {
-            painter.drawLine(QPointF(r.left() + r.width() * 0.27, r.center().y()),
-                             QPointF(r.right() - r.width() * 0.27, r.center().y()));
-        }
-    }
-    painter.restore();
-}
-
 // Two overlapping sheets, for a copy icon without a picture of its own.
 void drawCopyGlyph(QPainter &painter, const QRect &rect, const QColor &color)
 {
@@ -173,6 +144,35 @@ void drawReorderGlyph(QPainter &painter, const QRect &rect, const QColor &color)
 }
 
 } // namespace
+
+void TvCellPainter::drawCheckBox(QPainter &painter, const QRect &box, Qt::CheckState state, const QColor &accent)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (state == Qt::Unchecked) {
+        painter.setPen(QPen(QColor(0xFFC4C4C4), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(r, 3, 3);
+    } else {
+        painter.setPen(QPen(accent, 1));
+        painter.setBrush(accent);
+        painter.drawRoundedRect(r, 3, 3);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (state == Qt::Checked) {
+            QPainterPath tick;
+            tick.moveTo(r.left() + r.width() * 0.24, r.top() + r.height() * 0.52);
+            tick.lineTo(r.left() + r.width() * 0.43, r.top() + r.height() * 0.70);
+            tick.lineTo(r.left() + r.width() * 0.77, r.top() + r.height() * 0.32);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        } else {
+            painter.drawLine(QPointF(r.left() + r.width() * 0.27, r.center().y()),
+                             QPointF(r.right() - r.width() * 0.27, r.center().y()));
+        }
+    }
+    painter.restore();
+}
 
 QFont TvCellPainter::font(const TvCellContent &content)
 {
@@ -272,7 +272,7 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
     };
 
     if (content.check)
-        drawCheckBox(painter, l.checkRect, *content.check, state.accent);
+        TvCellPainter::drawCheckBox(painter, l.checkRect, *content.check, state.accent);
     if (content.reorderHandle)
         drawReorderGlyph(painter, rect, state.defaultTextColor);
     if (!l.textRect.isEmpty()) {

@@ -63,4 +63,7 @@ public:
     static TvCellHit hitTest(const QRect &rect, const TvCellContent &content, bool hovered, const QPoint &pos);
     // The area a click on a check box is taken in: the box with some room around it.
     static QRect checkTarget(const QRect &cell, const QRect &box);
+    // A check box: an outline when unticked; filled with accent and a white check mark when
+    // ticked, a white bar when mixed.
+    static void drawCheckBox(QPainter &painter, const QRect &box, Qt::CheckState state, const QColor &accent);
 };
