@@ -1,5 +1,6 @@
 #include "router/route_table.h"
 
+#include "pages/dashboard/home_page.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
@@ -33,7 +34,7 @@ QList<AppRouter::Route> shellRoutes()
         placeholder("recycle", "RecyclePage"),
         placeholder("transferList", "TransferListPage"),
         placeholder("settings", "SettingsPage"),
-        placeholder("home", "HomePage", "home"),
+        {QStringLiteral("home"), [] { return new HomePage; }},
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
         placeholder("zorvektools", "ZorvektoolsPage"),
         placeholder("settingsscreen", "SettingsScreen"),

@@ -35,6 +35,10 @@ inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault
 inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
 inline constexpr auto minerListPage = "miner/list/page";
 inline constexpr auto minerListExport = "miner/list/export";
+inline constexpr auto anggregationHomepage = "anggregation/homepage";
+inline constexpr auto anggregationComputilityMinute = "anggregation/computility/minute";
+inline constexpr auto anggregationComputilityHour = "anggregation/computility/hour";
+inline constexpr auto anggregationComputilityDay = "anggregation/computility/day";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";
