@@ -99,8 +99,8 @@ void HomePage::buildHashratePanel()
 void HomePage::retranslate()
 {
     m_hashrate->retranslate();
-    m_legendTexts[0]->setText(lz(QStringLiteral("Local_Hashrate")));
-    m_legendTexts[1]->setText(lz(QStringLiteral("Pools_Hashrate")));
+    m_legendTexts[0]->setElidedText(lz(QStringLiteral("Local_Hashrate")));
+    m_legendTexts[1]->setElidedText(lz(QStringLiteral("Pools_Hashrate")));
     const std::array<QString, 3> labels{QStringLiteral("10") + lz(QStringLiteral("minutes")),
                                         lz(QStringLiteral("hours")), lz(QStringLiteral("days"))};
     for (int i = 0; i < 3; ++i) {
@@ -209,20 +209,25 @@ void HomePage::placeHashratePanel()
         x -= 8;
     }
     const int buttonsLeft = x + 8;
-    int legendWidth = 0;
-    for (int i = 0; i < 2; ++i) {
-        m_legendTexts[i]->adjustSize();
-        legendWidth += 8 + 10 + m_legendTexts[i]->width();
-    }
-    legendWidth += 15;
+    // The legend stands between title and buttons; where they leave too little room (English at
+    // the smallest window) its texts are cut rather than run under the buttons.
     const int titleRight = m_hashrate->title()->geometry().right();
+    const int room = std::max(0, buttonsLeft - 12 - (titleRight + 15));
+    std::array<int, 2> textWidths{m_legendTexts[0]->textWidth() + 2, m_legendTexts[1]->textWidth() + 2};
+    const int fixed = 2 * (8 + 10) + 15;
+    const int wanted = fixed + textWidths[0] + textWidths[1];
+    if (wanted > room) {
+        const double scale = double(std::max(0, room - fixed)) / std::max(1, textWidths[0] + textWidths[1]);
+        for (int &width : textWidths)
+            width = int(width * scale);
+    }
+    const int legendWidth = fixed + textWidths[0] + textWidths[1];
     int lx = std::max(titleRight + 15, (titleRight + buttonsLeft - legendWidth) / 2);
     for (int i = 0; i < 2; ++i) {
         m_legendDots[i]->setGeometry(lx, headerCentre - 4, 8, 8);
         lx += 8 + 10;
-        HomeText *text = m_legendTexts[i];
-        text->move(lx, headerCentre - text->height() / 2);
-        lx += text->width() + 15;
+        m_legendTexts[i]->setGeometry(lx, headerCentre - 9, textWidths[size_t(i)], 18);
+        lx += textWidths[size_t(i)] + 15;
     }
     m_unit->setGeometry(30, 34, std::max(0, w - 60), 16);
 
