@@ -39,6 +39,9 @@ inline constexpr auto anggregationHomepage = "anggregation/homepage";
 inline constexpr auto anggregationComputilityMinute = "anggregation/computility/minute";
 inline constexpr auto anggregationComputilityHour = "anggregation/computility/hour";
 inline constexpr auto anggregationComputilityDay = "anggregation/computility/day";
+// One container's details: recordUrl(boxDetails, site, container).
+inline constexpr auto boxDetails = "box";
+inline constexpr auto controlBoxSettemp = "control/box/settemp";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";
