@@ -1,6 +1,7 @@
 // Start-up, window sizes and the route table, through the real application root.
 #include "app/my_app.h"
 #include "app/window_shell.h"
+#include "pages/dashboard/home_page.h"
 #include "router/app_router.h"
 #include "services/storage.h"
 #include "test_support.h"
@@ -50,7 +51,7 @@ void TestStartup::windowAtStart()
     QCOMPARE(router().location(), location);
     if (location == QLatin1String("/home")) {
         QVERIFY(router().frame());
-        QCOMPARE(router().frame()->content()->objectName(), QStringLiteral("HomePage"));
+        QVERIFY(qobject_cast<HomePage *>(router().frame()->content()));
     } else {
         QVERIFY(!router().frame());
     }

@@ -26,7 +26,7 @@ public:
         if (!waitFor([&] { return !list.isEmpty() && (!expectDetails || !details.isEmpty()); }, 10000))
             return nullptr;
         QCoreApplication::processEvents(); // the queued events reach the sink
-        return page;
+        return waitForDashboard() ? page : nullptr;
     }
 
     NavigationTitleBar *titleBar() const { return frame()->titleBar(); }

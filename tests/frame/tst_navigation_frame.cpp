@@ -10,6 +10,7 @@
 #include <QEnterEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 class TestNavigationFrame : public QObject
 {
@@ -233,6 +234,9 @@ void TestNavigationFrame::logout()
     Storage::setString(QStringLiteral("lar_refresh_token_9"), QStringLiteral("stale piece"));
     const QString site = f.storedSite();
     const qsizetype requestsBefore = f.server().requests().size();
+    // The dashboard refreshes on a timer; after a logout nothing of it may remain to ask again.
+    const QPointer<HomePage> home = FrameFixture::content<HomePage>();
+    QVERIFY(home && home->state()->refreshTimer && home->state()->refreshTimer->isActive());
 
     FrameFixture::press(f.titleBar()->userIcon());
     QTRY_VERIFY(FrameFixture::popup(QStringLiteral("userMenu")));
@@ -253,6 +257,8 @@ void TestNavigationFrame::logout()
     QCOMPARE(f.window->minimumSize(), QSize(1206, 680));
     QVERIFY(f.window->isVisible());
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!home); // with its timer
     QCOMPARE(f.server().requests().size(), requestsBefore); // the back end hears nothing
 
     // The next login makes a new frame, which loads everything again and shows the same site.

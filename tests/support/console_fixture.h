@@ -15,6 +15,8 @@
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "net/dio_utils.h"
+#include "pages/dashboard/home_page.h"
+#include "pages/dashboard/home_page_state.h"
 #include "pages/navigation/navigation_page.h"
 #include "router/app_router.h"
 #include "services/pref_keys.h"
@@ -120,7 +122,17 @@ public:
         if (!details.wait(10000))
             return nullptr;
         QCoreApplication::processEvents(); // the queued events reach their subscribers
-        return page;
+        return waitForDashboard() ? page : nullptr;
+    }
+
+    // Waits until the dashboard, when it is the page shown, has had every request it sent
+    // answered, so that none of its replies or requests lands in a later count.
+    static bool waitForDashboard()
+    {
+        return waitFor([] {
+            HomePage *home = content<HomePage>();
+            return !home || home->state()->pendingReplies() == 0;
+        });
     }
 
     // Opens the frame (once) and clicks the left-menu item with that object name
@@ -135,6 +147,8 @@ public:
         if (!item)
             return nullptr;
         const QPointer<QWidget> before = nav->content();
+        if (!waitForDashboard())
+            return nullptr;
         server().clearRequests();
         QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
         if (!waitFor([&] { return nav->content() && nav->content() != before; }))

@@ -1,5 +1,6 @@
 #include "router/route_table.h"
 
+#include "pages/dashboard/home_page.h"
 #include "pages/demo/counter_pages.h"
 #include "pages/demo/fixed_text_pages.h"
 #include "pages/demo/settings_screen.h"
@@ -40,7 +41,7 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("recycle"), [] { return new RecyclePage; }},
         {QStringLiteral("transferList"), [] { return new TransferListPage; }},
         {QStringLiteral("settings"), [] { return new SettingsPage; }},
-        placeholder("home", "HomePage", "home"),
+        {QStringLiteral("home"), [] { return new HomePage; }},
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
         {QStringLiteral("zorvektools"), [] { return new ZorvektoolsPage; }},
         {QStringLiteral("settingsscreen"), [] { return new SettingsScreen; }},

@@ -35,6 +35,10 @@ inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault
 inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
 inline constexpr auto minerListPage = "miner/list/page";
 inline constexpr auto minerListExport = "miner/list/export";
+inline constexpr auto anggregationHomepage = "anggregation/homepage";
+inline constexpr auto anggregationComputilityMinute = "anggregation/computility/minute";
+inline constexpr auto anggregationComputilityHour = "anggregation/computility/hour";
+inline constexpr auto anggregationComputilityDay = "anggregation/computility/day";
 // One container's details: recordUrl(boxDetails, site, container).
 inline constexpr auto boxDetails = "box";
 inline constexpr auto controlBoxSettemp = "control/box/settemp";

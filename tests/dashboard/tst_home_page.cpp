@@ -1,0 +1,401 @@
+// The dashboard against the simulated back end: when it asks for what, which reply it keeps, what
+// it shows of the figures and the series, its layout, its texts in both languages, and that loads
+// change the page in place.
+#include "console_fixture.h"
+
+#include "../shell/label_walk.h"
+#include "app/app_string.h"
+#include "app/even/event_bus.h"
+#include "charts/line_chart_sample12.h"
+#include "charts/pie_chart_widget.h"
+#include "home_data.h"
+#include "pages/dashboard/home_status_panels.h"
+#include "pages/dashboard/home_widgets.h"
+#include "services/selected_site.h"
+#include "widgets/pill_button.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+const QString homePath = QStringLiteral("anggregation/homepage/");
+const QString minutePath = QStringLiteral("anggregation/computility/minute/");
+const QString hourPath = QStringLiteral("anggregation/computility/hour/");
+const QString dayPath = QStringLiteral("anggregation/computility/day/");
+
+// The dashboard of a console opened on the first site, every opening reply in.
+struct HomeFixture : ConsoleFixture
+{
+    HomePage *open()
+    {
+        if (!openFrame())
+            return nullptr;
+        return content<HomePage>();
+    }
+
+    // Fires the frame's reload event with that key and waits until the dashboard's replies are in.
+    bool reload(HomePage *home, const QString &key = HomePageState::pageKey)
+    {
+        eventBus().fire(ChangePoolEven{key});
+        QCoreApplication::processEvents();
+        return waitForDashboard() && home->state()->pendingReplies() == 0;
+    }
+
+    // Stores another site and reloads the dashboard for it.
+    bool showSite(HomePage *home, int siteId)
+    {
+        SiteListSimpleEntity site;
+        site.id = siteId;
+        SelectedSite::store(site);
+        server().clearRequests();
+        return reload(home);
+    }
+
+    QStringList dashboardPaths()
+    {
+        QStringList paths;
+        for (const auto &request : server().requests()) {
+            const QString path = request.path.section(QStringLiteral("/api/v1/"), 1);
+            if (path.startsWith(QLatin1String("anggregation/")))
+                paths << path;
+        }
+        return paths;
+    }
+};
+
+template <typename T> T *child(QWidget *root, const QString &name)
+{
+    return root->findChild<T *>(name);
+}
+
+bool shown(QWidget *w)
+{
+    return w && w->isVisible();
+}
+
+} // namespace
+
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openingAndTicksRequestBothKinds();
+    void rangeButtonsFetchTheSeriesAlone();
+    void pageKeyReloadRule();
+    void overtakenRepliesAreHeldBack();
+    void figuresShowInCardsAndPanels();
+    void missingRecordsAndFailedReplies();
+    void layoutFollowsTheWindow_data();
+    void layoutFollowsTheWindow();
+    void textsInBothLanguages();
+    void loadsChangeThePageInPlace();
+};
+
+void TestHomePage::openingAndTicksRequestBothKinds()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    // Opening runs two loads at once, before any site is stored; the frame's choice of site then
+    // reloads the page once.
+    QCOMPARE(f.dashboardPaths().count(homePath), 2);
+    QCOMPARE(f.dashboardPaths().count(minutePath), 2);
+    QCOMPARE(f.requestCount(homePath + QStringLiteral("101")), 1);
+    QCOMPARE(f.requestCount(minutePath + QStringLiteral("101")), 1);
+    QCOMPARE(f.dashboardPaths().size(), 6);
+    QCOMPARE(f.server().requestsTo(homePath + QStringLiteral("101")).first().method, QByteArray("GET"));
+    QCOMPARE(Storage::getString(PrefKeys::appLeftSel), QStringLiteral("home"));
+    QVERIFY(home->state()->homeEntity);
+    QVERIFY(home->chart());
+    QCOMPARE(home->state()->refreshTimer->interval(), 60000);
+
+    // A tick loads both again.
+    f.server().clearRequests();
+    home->state()->refreshTimer->setInterval(1);
+    QVERIFY(waitFor([&] { return f.requestCount(homePath + QStringLiteral("101")) >= 1; }));
+    home->state()->refreshTimer->stop();
+    QVERIFY(ConsoleFixture::waitForDashboard());
+    QCOMPARE(f.requestCount(minutePath + QStringLiteral("101")), f.requestCount(homePath + QStringLiteral("101")));
+    QVERIFY(home->state()->homeEntity);
+}
+
+void TestHomePage::rangeButtonsFetchTheSeriesAlone()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    auto *hours = child<PillButton>(home, QStringLiteral("homeRange_1"));
+    QVERIFY(hours);
+    QCOMPARE(hours->text(), QStringLiteral("小时"));
+    QCOMPARE(child<PillButton>(home, QStringLiteral("homeRange_0"))->text(), QStringLiteral("10分钟"));
+
+    f.server().clearRequests();
+    QTest::mouseClick(hours, Qt::LeftButton);
+    // The choice shows at once, with the no-data picture until the hours arrive.
+    QCOMPARE(home->state()->chartRange, 1);
+    QVERIFY(!home->chart());
+    QVERIFY(shown(child<QLabel>(home, QStringLiteral("homeChartNoData"))));
+    QVERIFY(ConsoleFixture::waitForDashboard());
+    QCOMPARE(f.dashboardPaths(), QStringList{hourPath + QStringLiteral("101")});
+    QVERIFY(home->chart());
+    QCOMPARE(home->state()->seriesMap["local"].size(), size_t(168));
+
+    // The same button again fetches again; the next tick keeps the hours.
+    QTest::mouseClick(hours, Qt::LeftButton);
+    QVERIFY(ConsoleFixture::waitForDashboard());
+    home->state()->refreshTimer->setInterval(1);
+    QVERIFY(waitFor([&] { return f.requestCount(homePath + QStringLiteral("101")) >= 1; }));
+    home->state()->refreshTimer->stop();
+    QVERIFY(ConsoleFixture::waitForDashboard());
+    QCOMPARE(f.requestCount(minutePath + QStringLiteral("101")), 0);
+    QCOMPARE(f.requestCount(hourPath + QStringLiteral("101")), 2 + f.requestCount(homePath + QStringLiteral("101")));
+
+    // Days: the chart reads day labels.
+    QTest::mouseClick(child<PillButton>(home, QStringLiteral("homeRange_2")), Qt::LeftButton);
+    QVERIFY(ConsoleFixture::waitForDashboard());
+    QVERIFY(home->chart());
+    QVERIFY(waitFor([&] { return home->chart()->state()->isBuilt(); }));
+    QVERIFY(home->chart()->state()->dayLabels);
+    QCOMPARE(f.requestCount(dayPath + QStringLiteral("101")), 1);
+}
+
+void TestHomePage::pageKeyReloadRule()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    f.server().clearRequests();
+    // Another page's key first: had it reloaded anything, the counts below would show it.
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(f.reload(home));
+    QCOMPARE(f.dashboardPaths(), (QStringList{homePath + QStringLiteral("101"), minutePath + QStringLiteral("101")}));
+}
+
+void TestHomePage::overtakenRepliesAreHeldBack()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    HomePageState *state = home->state();
+
+    // Figures: the older request answers last and well, the newer one fails; the page keeps none.
+    f.server().failNext(QStringLiteral("anggregation/homepage/101"), 1, sim::Failure::delay(400));
+    f.server().failNext(QStringLiteral("anggregation/homepage/101"), 1, sim::Failure::serverError(QStringLiteral("x")));
+    eventBus().fire(ChangePoolEven{HomePageState::pageKey});
+    QVERIFY(f.reload(home));
+    f.sim.drain();
+    QCOMPARE(f.requestCount(homePath + QStringLiteral("101")), 3);
+    QVERIFY(!state->homeEntity);
+    QVERIFY(!home->pie());
+    QVERIFY(!shown(child<HomeText>(home, QStringLiteral("homeCardValue_0"))));
+
+    // Series: minutes asked first and answered last; the hours, asked later, stay.
+    f.server().failNext(QStringLiteral("anggregation/computility/minute/101"), 1, sim::Failure::delay(400));
+    QTest::mouseClick(child<PillButton>(home, QStringLiteral("homeRange_0")), Qt::LeftButton);
+    QTest::mouseClick(child<PillButton>(home, QStringLiteral("homeRange_1")), Qt::LeftButton);
+    QVERIFY(ConsoleFixture::waitForDashboard());
+    f.sim.drain();
+    QCOMPARE(state->chartRange, 1);
+    QCOMPARE(state->seriesMap["local"].size(), size_t(168));
+    QVERIFY(home->chart());
+}
+
+void TestHomePage::figuresShowInCardsAndPanels()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    const HomeEntity &e = *home->state()->homeEntity;
+    QCOMPARE(child<HomeText>(home, QStringLiteral("homeCardValue_0"))->fullText(), QString::number(e.online_count));
+    QCOMPARE(child<HomeText>(home, QStringLiteral("homeCardValue_1"))->fullText(),
+             AppString::realText(e.miner_hashrate));
+    QCOMPARE(child<HomeText>(home, QStringLiteral("homeCardSubtitle_1"))->fullText(),
+             QStringLiteral("实时算力 (") + e.miner_hashrate_unit + QLatin1Char(')'));
+    QCOMPARE(child<HomeText>(home, QStringLiteral("homeCardValue_7"))->fullText(),
+             AppString::realText(e.electric_load));
+
+    // Bars follow the shares: the fullest bucket spans the row's room.
+    auto *status = child<MinerStatusPanel>(home, QStringLiteral("homeMinerStatus"));
+    const HomeMinerStatus &s = *e.miner_status;
+    const QList<double> per{s.per1, s.per2, s.per3, s.per4, s.per5};
+    const int fullest = int(std::max_element(per.cbegin(), per.cend()) - per.cbegin());
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(status->bars[i]->width() <= status->bars[fullest]->width());
+        QCOMPARE(status->counts[i]->fullText(), QString::number(QList<qint64>{s.st1, s.st2, s.st3, s.st4, s.st5}[i]));
+    }
+    const int room = status->width() - (15 + 30 + 8) - 15 - 52;
+    QVERIFY(qAbs(status->bars[fullest]->width() - room) <= 1);
+
+    // The abnormal axis reads the labels from the top down.
+    auto *abnormal = child<AbnormalStatusPanel>(home, QStringLiteral("homeAbnormalStatus"));
+    const HomeMinerExcept &x = *e.miner_except;
+    QStringList axis;
+    for (HomeText *label : std::as_const(abnormal->axisLabels))
+        axis << label->text();
+    QCOMPARE(axis, (QStringList{QString::number(x.y5), QString::number(x.y4), QString::number(x.y3),
+                                QString::number(x.y2), QString::number(x.y1)}));
+
+    // The series unit stands above the chart; the pie shows the work modes.
+    QCOMPARE(child<HomeText>(home, QStringLiteral("homeSeriesUnit"))->text(), QStringLiteral("PH/s"));
+    QVERIFY(shown(home->pie()));
+    QVERIFY(!shown(child<QLabel>(home, QStringLiteral("homeChartNoData"))));
+}
+
+void TestHomePage::missingRecordsAndFailedReplies()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    auto *temperature = child<TemperaturePanel>(home, QStringLiteral("homeTemperature"));
+    auto *status = child<MinerStatusPanel>(home, QStringLiteral("homeMinerStatus"));
+    auto *noData = child<QLabel>(home, QStringLiteral("homeChartNoData"));
+    auto *unit = child<HomeText>(home, QStringLiteral("homeSeriesUnit"));
+
+    // 104 carries no temperature record: that panel shows its headers only, the rest shows.
+    QVERIFY(f.showSite(home, 104));
+    QVERIFY(home->state()->homeEntity);
+    QVERIFY(shown(temperature->inletHeader));
+    QVERIFY(!shown(temperature->inletBars[0]) && !shown(temperature->bandTexts[0]));
+    QVERIFY(shown(status->bars[0]));
+
+    // 103: all abnormal counts 0, so the axis keeps the reply's own labels; its pool series is empty:
+    // no chart, but the unit line.
+    QVERIFY(f.showSite(home, 103));
+    const HomeMinerExcept &x = *home->state()->homeEntity->miner_except;
+    const auto &own = f.server().data().home().figures(103)["miner_except"];
+    QCOMPARE(x.y5, own["y5"].get<qint64>());
+    QCOMPARE(x.per3, own["per3"].get<double>());
+    QVERIFY(!home->chart());
+    QVERIFY(shown(noData));
+    QVERIFY(shown(unit));
+
+    // A failed figures reply after a good one leaves the page without figures; a failed series the
+    // picture without unit line.
+    QVERIFY(f.showSite(home, 101));
+    QVERIFY(home->state()->homeEntity && home->chart());
+    f.server().failNext(QStringLiteral("anggregation/.*"), 2, sim::Failure::serverError(QStringLiteral("down")));
+    QVERIFY(f.reload(home));
+    QVERIFY(!home->state()->homeEntity);
+    QVERIFY(!home->pie());
+    QVERIFY(!shown(status->bars[0]));
+    QVERIFY(shown(child<HomeText>(home, QStringLiteral("homeCardSubtitle_0"))));
+    QVERIFY(!shown(child<HomeText>(home, QStringLiteral("homeCardSubtitle_1"))));
+    QVERIFY(!home->chart() && shown(noData) && !shown(unit));
+
+    // A data member that is not an object counts as a failure.
+    f.server().failNext(QStringLiteral("anggregation/homepage/101"), 1,
+                        sim::Failure::rawBody("application/json", R"({"code":0,"data":[1,2]})"));
+    QVERIFY(f.reload(home));
+    QVERIFY(!home->state()->homeEntity);
+
+    // An unknown site: both replies fail, nothing shows, nothing breaks.
+    QVERIFY(f.showSite(home, 999));
+    QCOMPARE(f.dashboardPaths(), (QStringList{homePath + QStringLiteral("999"), minutePath + QStringLiteral("999")}));
+    QVERIFY(!home->state()->homeEntity && !home->chart());
+}
+
+void TestHomePage::layoutFollowsTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("after login") << QSize(1206, 720);
+    QTest::newRow("large") << QSize(1600, 1000);
+}
+
+void TestHomePage::layoutFollowsTheWindow()
+{
+    QFETCH(QSize, window);
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    f.window->setMinimumSize(window);
+    f.window->resize(window);
+    QVERIFY(waitFor([&] { return home->pageLayout().W == window.width() && home->pageLayout().H == window.height(); }));
+    const double H = window.height();
+
+    const HomeLayout &l = home->pageLayout();
+    const QRect hashrate = child<QWidget>(home, QStringLiteral("homeHashrate"))->geometry();
+    const QRect work = child<QWidget>(home, QStringLiteral("homeWorkMode"))->geometry();
+    QVERIFY(qAbs(hashrate.height() - 0.29 * H) <= 1);
+    QVERIFY(qAbs(hashrate.width() * 3.0 - work.width() * 5.0) <= 8);
+    const QRect status = child<QWidget>(home, QStringLiteral("homeMinerStatus"))->geometry();
+    const QRect abnormal = child<QWidget>(home, QStringLiteral("homeAbnormalStatus"))->geometry();
+    const QRect temperature = child<QWidget>(home, QStringLiteral("homeTemperature"))->geometry();
+    QVERIFY(qAbs(status.width() * 2.0 - abnormal.width() * 3.0) <= 6);
+    QVERIFY(qAbs(abnormal.width() - temperature.width()) <= 1);
+    QCOMPARE(abnormal.left() - status.right() - 1, 15);
+    // Cards: four to a row, each 2W/H times as wide as high; nothing leaves the page.
+    const QRect card = child<QWidget>(home, QStringLiteral("homeCard_0"))->geometry();
+    QVERIFY(qAbs(card.width() * H / (2.0 * window.width()) - card.height()) <= 1.5);
+    QCOMPARE(child<QWidget>(home, QStringLiteral("homeCard_4"))->geometry().left(), card.left());
+    QVERIFY(l.cards[7].right() <= home->width());
+    QVERIFY(home->rect().contains(temperature));
+    QVERIFY(hashrate.top() > child<QWidget>(home, QStringLiteral("homeCard_7"))->geometry().bottom());
+    // The chart fills its panel below the header, 10 from the right edge.
+    QVERIFY(home->chart());
+    const QRect chart = home->chart()->geometry();
+    QCOMPARE(chart.topLeft(), QPoint(0, 50));
+    QCOMPARE(chart.width(), hashrate.width() - 10);
+    QVERIFY(qAbs(chart.height() - (hashrate.height() - 50)) <= 1);
+
+    if (const QByteArray dir = qgetenv("ZORVEK_SHOT_DIR"); !dir.isEmpty()) {
+        for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+            Localization::instance().switchLanguage(language, false);
+            QVERIFY(f.reload(home));
+            QVERIFY(waitFor([&] { return home->chart() && home->chart()->state()->isBuilt(); }));
+            f.window->grab().save(QString::fromLocal8Bit(dir) +
+                                  QStringLiteral("/home_%1_%2.png").arg(language).arg(window.width()));
+        }
+    }
+}
+
+void TestHomePage::textsInBothLanguages()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    for (const bool english : {false, true}) {
+        Localization::instance().switchLanguage(english ? QStringLiteral("en") : QStringLiteral("zh"), false);
+        QVERIFY(f.reload(home));
+        const QStringList texts = LabelWalk::visibleTexts(home);
+        for (const QString &text : texts) {
+            QVERIFY2(!text.contains(LabelWalk::notFoundMarker), qPrintable(text));
+            if (english)
+                QVERIFY2(!text.contains(han), qPrintable(text));
+        }
+        const QString all = texts.join(QLatin1Char('\n'));
+        const QStringList expected =
+            english ? QStringList{QStringLiteral("Hashrate Comparison"), QStringLiteral("10 minutes"),
+                                  QStringLiteral("Miners Status"), QStringLiteral("Inlet Temp"),
+                                  QStringLiteral("High Temperature Protection")}
+                    : QStringList{QStringLiteral("算力对比"), QStringLiteral("10分钟"), QStringLiteral("矿机状态"),
+                                  QStringLiteral("进风温度"), QStringLiteral("高温保护")};
+        for (const QString &text : expected)
+            QVERIFY2(all.contains(text), qPrintable(text));
+        // English labels take the wider room.
+        auto *status = child<MinerStatusPanel>(home, QStringLiteral("homeMinerStatus"));
+        QCOMPARE(status->labels[0]->width(), english ? 60 : 30);
+    }
+}
+
+void TestHomePage::loadsChangeThePageInPlace()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype before = home->findChildren<QObject *>().size();
+    const QPointer<QWidget> card = child<QWidget>(home, QStringLiteral("homeCard_3"));
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(f.reload(home));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCOMPARE(home->findChildren<QObject *>().size(), before);
+    QCOMPARE(child<QWidget>(home, QStringLiteral("homeCard_3")), card.data());
+    QVERIFY(home->chart() && home->pie());
+}
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"
