@@ -6,8 +6,8 @@
 #include "models/miner_list_page_entity.h"
 #include "models/site_list_simple_entity.h"
 #include "net/address/backend_address.h"
-#include "pages/mm_moniter_page.h"
-#include "pages/mm_moniter_page_state.h"
+#include "pages/miners/mm_moniter_page.h"
+#include "pages/miners/mm_moniter_page_state.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "sim_server.h"
@@ -85,7 +85,7 @@ struct OpenPage
     bool loadUntil(int rows)
     {
         // The whole site: not every miner is on the shelf.
-        state()->label.clear();
+        state()->filter.label.clear();
         while (state()->rowList()->size() < rows) {
             const qsizetype before = state()->rowList()->size();
             if (!waitUntil([&] { return !state()->isLoading(); }))

@@ -3,7 +3,7 @@
 #include "frame_fixture.h"
 
 #include "app/my_app.h"
-#include "pages/left_menu.h"
+#include "pages/navigation/left_menu.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
 

@@ -2,7 +2,7 @@
 // filters as the operator uses them with the mouse, what goes out, and what comes back.
 #include "../miners/miners_fixture.h"
 
-#include "pages/mm_moniter_header.h"
+#include "list_page/list_header_tools.h"
 #include "tv_items_view/grid_views/tv_items_header_view.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 

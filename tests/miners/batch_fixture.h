@@ -4,10 +4,11 @@
 // state fills a MinerBatchContext, against the simulated back end with a logged-in user.
 
 #include "app/localization.h"
+#include "console_fixture.h"
 #include "info_toast/info_toast.h"
 #include "miner_data.h"
 #include "models/miner_list_page_items.h"
-#include "pages/mm_moniter_batch.h"
+#include "pages/miners/mm_moniter_batch.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "test_support.h"
@@ -16,7 +17,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
@@ -38,15 +38,6 @@ using json = nlohmann::ordered_json;
             return;                                                                                                    \
     } while (false)
 #endif
-
-// Runs the event loop until the condition holds; false after 20 s.
-inline bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // Opens the menu on a press of the primary mouse button only, as the miners page does.
 class MenuPressFilter : public QObject
@@ -128,11 +119,7 @@ struct BatchFixture
                 dialog->finish(false);
         }
         window.reset();
-        DialogHelper::selectIndex = 0;
-        DialogHelper::selectGonghao = 0;
-        DialogHelper::inputText.clear();
-        DialogHelper::reasonText.clear();
-        DialogHelper::workModeText.clear();
+        DialogHelper::resetState();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -7,15 +7,15 @@
 #include "app/even/event_bus.h"
 #include "app/localization.h"
 #include "app/window_shell.h"
+#include "console_fixture.h"
 #include "info_toast/info_toast.h"
+#include "list_page/list_page_support.h"
 #include "miner_data.h"
 #include "models/miner_list_page_items.h"
-#include "pages/left_menu.h"
-#include "pages/list_page_support.h"
-#include "pages/mm_moniter_page.h"
-#include "pages/mm_moniter_page_state.h"
-#include "pages/mm_moniter_page_widgets.h"
-#include "pages/navigation_page.h"
+#include "pages/miners/mm_moniter_page.h"
+#include "pages/miners/mm_moniter_page_state.h"
+#include "pages/navigation/left_menu.h"
+#include "pages/navigation/navigation_page.h"
 #include "router/app_router.h"
 #include "services/storage.h"
 #include "sim_data.h"
@@ -23,6 +23,7 @@
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "utils/warn_util.h"
+#include "widgets/pill_button.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -35,95 +36,49 @@
 
 using json = nlohmann::ordered_json;
 
-// Runs the event loop until the condition holds; false after 20 s.
-inline bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
-class MinersFixture
+class MinersFixture : public ConsoleFixture
 {
 public:
     static constexpr int siteId = 101;
 
     MinersFixture()
     {
-        Localization::instance().switchLanguage(QStringLiteral("zh"), false);
-        AppColor::setMain(QColor::fromRgba(AppColor::green));
         ListPageSupport::setClock([this] { return clockMs; });
         ListPageSupport::setUrlOpener([this](const QUrl &url) { openedUrls << url; });
-        const auto tokens = server().issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
-        Storage::setString(QStringLiteral("token"), tokens.token);
-        Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken);
+        storeToken();
         // Enough miners for three pages; the back end's filters stay quick under the sanitizers.
         miners().resize(250);
     }
 
-    ~MinersFixture()
+    ~MinersFixture() override
     {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ListPageSupport::setClock({});
         ListPageSupport::setUrlOpener({});
-        sim.drain();
     }
 
-    sim::SimServer &server() { return sim.server(); }
     std::vector<json> &miners() { return server().data().miners().miners(siteId); }
 
-    // Shows the frame around "/home" and waits until it has selected the first site.
-    NavigationPage *openFrame()
-    {
-        window = std::make_unique<MainWindow>();
-        WindowShell::setWindow(window.get());
-        router().setWindow(window.get());
-        router().setFrameFactory([] { return new NavigationPage; });
-        WindowShell::applySize(window.get(), WindowShell::afterLoginSize);
-        window->show();
-        router().go(QStringLiteral("/home"));
-        auto *frame = qobject_cast<NavigationPage *>(router().frame());
-        if (!frame)
-            return nullptr;
-        QSignalSpy details(frame, &NavigationPage::siteDetailsLoaded);
-        if (!details.wait(10000))
-            return nullptr;
-        QCoreApplication::processEvents();
-        return frame;
-    }
-
+    using ConsoleFixture::openPage;
     // The frame, then the miners item of the left menu; waits for the first page of rows.
     MmMoniterPage *openPage(bool waitForRows = true)
     {
-        NavigationPage *frame = openFrame();
-        if (!frame)
-            return nullptr;
-        auto *item = frame->findChild<QWidget *>(QStringLiteral("leftMenu_mmmoniterpage"));
-        if (!item)
-            return nullptr;
-        server().clearRequests();
-        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
-        if (!waitUntil([] { return page() != nullptr; }))
+        if (!openPage<MmMoniterPage>(QStringLiteral("leftMenu_mmmoniterpage")))
             return nullptr;
         if (waitForRows && !settle())
             return nullptr;
         return page();
     }
 
-    static MmMoniterPage *page()
-    {
-        auto *frame = router().frame();
-        return frame ? qobject_cast<MmMoniterPage *>(frame->content()) : nullptr;
-    }
+    static MmMoniterPage *page() { return content<MmMoniterPage>(); }
     static MmMoniterPageState *state() { return page() ? page()->state() : nullptr; }
 
     // Waits until no list page is on its way, the counters (with the pool-fault chip) are in and
     // every delayed reply has gone out.
     bool settle()
     {
-        const bool ok = waitUntil([this] {
+        const bool ok = waitFor([this] {
             MmMoniterPageState *s = state();
             return s && !s->isLoading() && s->page() > 1 && hasChip(QStringLiteral("pool_fault")) &&
                    server().pendingDelayed() == 0;
@@ -135,7 +90,7 @@ public:
     // Waits for n requests to a path in all.
     bool waitRequests(const QString &path, int n)
     {
-        return waitUntil([&] { return int(server().requestsTo(path).size()) >= n; });
+        return waitFor([&] { return int(server().requestsTo(path).size()) >= n; });
     }
 
     static bool hasChip(const QString &key)
@@ -161,7 +116,6 @@ public:
         QTest::mouseClick(widget, Qt::LeftButton, {}, at.x() < 0 ? widget->rect().center() : at);
     }
 
-    QStringList bodies(const QString &path) { return recordedBodies(server(), path); }
     QString listPath() const { return QStringLiteral("miner/list/page/%1").arg(siteId); }
 
     // Scrolls the table to its very end, as dragging the scroll bar's thumb to the bottom does.
@@ -189,9 +143,6 @@ public:
         return ids;
     }
 
-    TempStore store;
-    SimBackend sim;
-    std::unique_ptr<MainWindow> window;
     qint64 clockMs = 1'000'000;
     QList<QUrl> openedUrls;
 };

@@ -63,14 +63,10 @@ class TstBatchCommands : public QObject
 {
     Q_OBJECT
 
-    struct Asked
-    {
-        QString title;
-        QString proposed;
-    };
-    QList<Asked> asked;
+    SaveDialogRecorder saveDialog;
+    QList<SaveDialogRecorder::Asked> &asked = saveDialog.asked;
     QStringList notices;
-    QString answer;
+    QString &answer = saveDialog.answer;
     std::unique_ptr<QTemporaryDir> tmp;
     std::unique_ptr<QTemporaryDir> dest;
 
@@ -89,12 +85,6 @@ class TstBatchCommands : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        DioUtils::setSaveDialog(
-            [this](const QString &title, const QString &proposed, std::function<void(const QString &)> chosen) {
-                asked << Asked{title, proposed};
-                QMetaObject::invokeMethod(
-                    this, [this, chosen] { chosen(answer); }, Qt::QueuedConnection);
-            });
         DioUtils::setErrorNotifier([this](const QString &text) { notices << text; });
     }
 
@@ -557,7 +547,7 @@ void TstBatchCommands::exportDownload()
     QCOMPARE(asked.first().title, QStringLiteral("请选择保存文件目录"));
     const QString named =
         QStringLiteral("矿机列表-101-%1.xlsx").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    QCOMPARE(asked.first().proposed, withName ? named : QStringLiteral("表格名字.xlsx"));
+    QCOMPARE(asked.first().proposedName, withName ? named : QStringLiteral("表格名字.xlsx"));
     QFile saved(answer);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray content = saved.readAll();

@@ -1,7 +1,7 @@
 // The batch operations on the real miners page: rows selected in its table, its filter, its reload.
 #include "miners_fixture.h"
 
-#include "pages/mm_moniter_batch.h"
+#include "pages/miners/mm_moniter_batch.h"
 #include "widgets/dialog_helper.h"
 
 #include <QAbstractItemView>
@@ -72,7 +72,7 @@ void TstBatchOnPage::restartTheSelectedRows()
     auto *grid = page->grid();
     QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(3, 3).center());
     QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->cellRect(1, 3).center());
-    QVERIFY(waitUntil([&] { return page->state()->selectedRows->size() == 2; }));
+    QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 2; }));
     QList<qint64> ids;
     for (const MinerListPageItemsPtr &row : *page->state()->selectedRows)
         ids << row->id;
@@ -91,7 +91,7 @@ void TstBatchOnPage::restartTheSelectedRows()
     QVERIFY(f.waitRequests(path, 1));
     QCOMPARE(f.bodies(path),
              QStringList{QStringLiteral(R"({"agent_id":"101","ids":[%1,%2]})").arg(ids[0]).arg(ids[1])});
-    QVERIFY(waitUntil([] { return toastTitles().contains(QStringLiteral("重启成功")); }));
+    QVERIFY(waitFor([] { return toastTitles().contains(QStringLiteral("重启成功")); }));
     // Only the take-off-shelf command reloads anything.
     QCOMPARE(f.server().requestsTo(f.listPath()).size(), listRequests);
     QCOMPARE(page->state()->selectedRows->size(), 2);
@@ -114,7 +114,7 @@ void TstBatchOnPage::filteredRangeCarriesThePageFilter()
     QVERIFY(f.waitRequests(path, 1));
     QCOMPARE(f.bodies(path), QStringList{QStringLiteral(
                                  R"({"agent_id":"101","blink":true,"filter":{"label":"online","source":"miner"}})")});
-    QVERIFY(waitUntil([] { return toastTitles().contains(QStringLiteral("打开定位灯成功")); }));
+    QVERIFY(waitFor([] { return toastTitles().contains(QStringLiteral("打开定位灯成功")); }));
 }
 
 void TstBatchOnPage::takeOffShelfReloadsThePage()
@@ -124,7 +124,7 @@ void TstBatchOnPage::takeOffShelfReloadsThePage()
     QVERIFY(page);
     auto *grid = page->grid();
     QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 3).center());
-    QVERIFY(waitUntil([&] { return page->state()->selectedRows->size() == 1; }));
+    QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 1; }));
     const qint64 id = page->state()->selectedRows->first()->id;
     const int listRequests = int(f.server().requestsTo(f.listPath()).size());
     const int counterRequests = int(f.server().requestsTo(QStringLiteral("miner/anggregation/101")).size());
@@ -140,7 +140,7 @@ void TstBatchOnPage::takeOffShelfReloadsThePage()
     const QString path = QStringLiteral("control/miner/offshelf/101");
     QVERIFY(f.waitRequests(path, 1));
     QCOMPARE(f.bodies(path), QStringList{QStringLiteral(R"({"agent_id":"101","reason_code":6,"ids":[%1]})").arg(id)});
-    QVERIFY(waitUntil([] { return toastTitles().contains(QStringLiteral("下架成功")); }));
+    QVERIFY(waitFor([] { return toastTitles().contains(QStringLiteral("下架成功")); }));
     // The counters and page 1 come again; the taken-off miner leaves the on-shelf list.
     QVERIFY(f.waitRequests(f.listPath(), listRequests + 1));
     QVERIFY(f.waitRequests(QStringLiteral("miner/anggregation/101"), counterRequests + 1));

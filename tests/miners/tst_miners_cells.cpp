@@ -220,11 +220,11 @@ void TestMinersCells::unreadableTimesShowEmpty()
 {
     useLanguage(QStringLiteral("zh"));
     MmMoniterPageState *state = MinersFixture::state();
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral(" Runtime")), QStringLiteral("12h")).text, QString());
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral(" Runtime")), QString()).text, QString());
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral("Updated_at")), QStringLiteral("2026-02-30T10:00:00")).text,
+    QCOMPARE(state->buildTableCell(QStringLiteral("yunxingshichang"), QStringLiteral("12h")).text, QString());
+    QCOMPARE(state->buildTableCell(QStringLiteral("yunxingshichang"), QString()).text, QString());
+    QCOMPARE(state->buildTableCell(QStringLiteral("gengxinshijian"), QStringLiteral("2026-02-30T10:00:00")).text,
              QString());
-    QCOMPARE(state->buildTableCell(lz(QStringLiteral("Updated_at")), QString()).text, QString());
+    QCOMPARE(state->buildTableCell(QStringLiteral("gengxinshijian"), QString()).text, QString());
 }
 
 void TestMinersCells::copyIconCopiesTheShownText()
@@ -239,13 +239,13 @@ void TestMinersCells::copyIconCopiesTheShownText()
     const int networkColumn = column(QStringLiteral("wangluozhuangtai"));
     const QRect rect = grid->cellRect(0, networkColumn);
     QTest::mouseMove(viewport, rect.center());
-    QVERIFY(waitUntil([&] { return grid->body()->hoverRow() == 0 && grid->body()->hoverColumn() == networkColumn; }));
+    QVERIFY(waitFor([&] { return grid->body()->hoverRow() == 0 && grid->body()->hoverColumn() == networkColumn; }));
     const TvCellLayout layout = TvCellPainter::layout(rect, grid->cellContent(0, networkColumn), true);
     QVERIFY(layout.copyRect.isValid());
     QApplication::clipboard()->clear();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, layout.copyRect.center());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Online"));
-    QVERIFY(waitUntil([] { return !InfoToast::shownToasts().isEmpty(); }));
+    QVERIFY(waitFor([] { return !InfoToast::shownToasts().isEmpty(); }));
     InfoToast *toast = InfoToast::shownToasts().last();
     QCOMPARE(toast->title(), QStringLiteral("Copy successfully"));
     QCOMPARE(toast->displayDuration(), 3000);

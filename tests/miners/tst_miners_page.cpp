@@ -57,7 +57,7 @@ void TestMinersPage::openingSendsTheFourRequestsAndBuildsThePage()
     QCOMPARE(state->chipList.first()->key, QStringLiteral("onshelf"));
     QCOMPARE(state->chipList.at(12)->key, QStringLiteral("scanlow_power"));
     QCOMPARE(state->chipList.last()->key, QStringLiteral("pool_fault"));
-    QCOMPARE(state->label, QStringLiteral("onshelf"));
+    QCOMPARE(state->filter.label, QStringLiteral("onshelf"));
     PillButton *onShelf = f.chip(QStringLiteral("onshelf"));
     QVERIFY(onShelf);
     QCOMPARE(onShelf->text(), QStringLiteral("架上 %1").arg(counts["onshelf"].get<qint64>()));
@@ -91,7 +91,7 @@ void TestMinersPage::failedCounterReplyAsksNoPoolFault()
     f.server().failNext(QStringLiteral("miner/anggregation/101"), 1, sim::Failure::serverError(QStringLiteral("忙")));
     MmMoniterPage *page = f.openPage(false);
     QVERIFY(page);
-    QVERIFY(waitUntil([&] { return page->state()->page() == 2; }));
+    QVERIFY(waitFor([&] { return page->state()->page() == 2; }));
     QVERIFY(f.waitRequests(QStringLiteral("poolsubaccount/list/all/101"), 1));
     QTest::qWait(100);
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/anggregation/poolfault/101")).size(), 0);
@@ -110,7 +110,7 @@ void TestMinersPage::chipClicksReloadWithTheirFilter()
     QVERIFY(f.settle());
     QCOMPARE(f.bodies(f.listPath()).last(),
              QStringLiteral(R"({"page":1,"page_size":100,"filter":{"label":"offline","source":"miner"}})"));
-    QCOMPARE(page->state()->label, QStringLiteral("offline"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("offline"));
     // The chip shows the list reply's own count of its category.
     const qint64 offline = page->state()->totalCount();
     QCOMPARE(f.chip(QStringLiteral("offline"))->text(), QStringLiteral("掉线 %1").arg(offline));
@@ -150,14 +150,14 @@ void TestMinersPage::chipClicksWithinTwoSecondsAreIgnored()
     f.clockMs += 500; // exactly 2 s after the acted-on click
     f.click(f.chip(QStringLiteral("fault")));
     QCoreApplication::processEvents();
-    QCOMPARE(page->state()->label, QStringLiteral("online"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("online"));
     QCOMPARE(listRequests(), before + 1);
 
     f.clockMs += 500; // 2.5 s after it
     f.click(f.chip(QStringLiteral("fault")));
     QVERIFY(f.settle());
     QCOMPARE(listRequests(), before + 2);
-    QCOMPARE(page->state()->label, QStringLiteral("fault"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("fault"));
 }
 
 void TestMinersPage::tagRemovalAndClearReloadPageOne()
@@ -170,13 +170,13 @@ void TestMinersPage::tagRemovalAndClearReloadPageOne()
     QVERIFY(f.settle());
 
     // What the header tools write for a search, a value filter and a sort.
-    state->search["ip"] = "10.";
-    state->selector["network"] = json::array({"s"});
-    state->selector["work_mode"] = json::array({"0", 21.5});
+    state->filter.search["ip"] = "10.";
+    state->filter.selector["network"] = json::array({"s"});
+    state->filter.selector["work_mode"] = json::array({"0", 21.5});
     state->filterTags = {QStringLiteral("IP,ip"), QStringLiteral("网络状态,network"),
                          QStringLiteral("工作模式,work_mode")};
-    state->sortKey = QStringLiteral("rate_5s");
-    state->sortDesc = true;
+    state->filter.sortKey = QStringLiteral("rate_5s");
+    state->filter.sortDesc = true;
     state->reloadFirstPage();
     QVERIFY(f.settle());
     QCOMPARE(f.bodies(f.listPath()).last(),
@@ -209,6 +209,8 @@ void TestMinersPage::tagRemovalAndClearReloadPageOne()
                             R"("search":{"ip":"10."},"selector":{"work_mode":["0",21.5]},)"
                             R"("label":"online","source":"miner"}})"));
     QCOMPARE(state->filterTags, (QStringList{QStringLiteral("IP,ip"), QStringLiteral("工作模式,work_mode")}));
+    // The tag goes once its own click has been handled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!page->findChild<PillButton *>(QStringLiteral("filterTag_network")));
 
     // Clear keeps the chip and the sort.
@@ -244,7 +246,7 @@ void TestMinersPage::scrollingToTheEndLoadsTheNextPage()
     QCOMPARE(page->state()->page(), 3);
     // The grid on screen took the new rows.
     QCOMPARE(page->grid(), grid);
-    QVERIFY(waitUntil([&] { return grid->shownRowCount() == 200; }));
+    QVERIFY(waitFor([&] { return grid->shownRowCount() == 200; }));
 }
 
 void TestMinersPage::shortFirstPageNeverPages()
@@ -270,7 +272,7 @@ void TestMinersPage::failedPageLetsPagingRecover()
     f.server().failNext(f.listPath(), 1, sim::Failure::serverError(QStringLiteral("超时")));
     f.scrollToEnd();
     QVERIFY(f.waitRequests(f.listPath(), 2));
-    QVERIFY(waitUntil([&] { return !page->state()->isLoading(); }));
+    QVERIFY(waitFor([&] { return !page->state()->isLoading(); }));
     QCOMPARE(page->state()->rowList()->size(), 100);
     QCOMPARE(page->state()->page(), 2);
     QVERIFY(InfoToast::shownToasts().isEmpty());
@@ -294,8 +296,8 @@ void TestMinersPage::pageKeyReloadRule()
     QVERIFY(f.settle());
     QCOMPARE(state->rowList()->size(), 200);
     // What the header tools leave behind.
-    state->sortKey = QStringLiteral("ip");
-    state->search["sn"] = "SN";
+    state->filter.sortKey = QStringLiteral("ip");
+    state->filter.search["sn"] = "SN";
     state->filterTags = {QStringLiteral("整机SN,sn")};
 
     f.server().clearRequests();
@@ -305,7 +307,7 @@ void TestMinersPage::pageKeyReloadRule()
     QCOMPARE(state->rowList()->size(), 200);
 
     eventBus().fire(ChangePoolEven{QStringLiteral("mmmoniterpage")});
-    QVERIFY(waitUntil([&] { return state->rowList()->isEmpty() || state->rowList()->size() == 100; }));
+    QVERIFY(waitFor([&] { return state->rowList()->isEmpty() || state->rowList()->size() == 100; }));
     QVERIFY(f.settle());
     QCOMPARE(f.bodies(f.listPath()),
              QStringList{QStringLiteral(
@@ -314,10 +316,10 @@ void TestMinersPage::pageKeyReloadRule()
     QCOMPARE(f.server().requestsTo(QStringLiteral("miner/anggregation/101")).size(), 1);
     QCOMPARE(f.server().requestsTo(QStringLiteral("poolsubaccount/list/all/101")).size(), 1);
     QVERIFY(state->filterTags.isEmpty());
-    QVERIFY(state->search.empty());
+    QVERIFY(state->filter.search.empty());
     QCOMPARE(state->rowList()->size(), 100);
-    QCOMPARE(state->label, QStringLiteral("onshelf"));
-    QCOMPARE(state->sortKey, QStringLiteral("ip"));
+    QCOMPARE(state->filter.label, QStringLiteral("onshelf"));
+    QCOMPARE(state->filter.sortKey, QStringLiteral("ip"));
 }
 
 void TestMinersPage::overlappingReloadsDoNotMix()
@@ -341,7 +343,7 @@ void TestMinersPage::overlappingReloadsDoNotMix()
     for (const MinerChip &chip : page->state()->chipList)
         poolChips += chip->key == QLatin1String("pool_fault");
     QCOMPARE(poolChips, 1);
-    QVERIFY(waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
 }
 
 void TestMinersPage::olderListReplyIsDropped()
@@ -356,11 +358,11 @@ void TestMinersPage::olderListReplyIsDropped()
     f.click(f.chip(QStringLiteral("online")));
     QVERIFY(f.waitRequests(f.listPath(), 3));
     QVERIFY(f.settle());
-    QCOMPARE(page->state()->label, QStringLiteral("online"));
+    QCOMPARE(page->state()->filter.label, QStringLiteral("online"));
     QCOMPARE(page->state()->rowList()->size(), 100);
     for (const MinerListPageItemsPtr &row : *page->state()->rowList())
         QCOMPARE(row->network, QStringLiteral("s"));
-    QVERIFY(waitUntil([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
 }
 
 void TestMinersPage::gridRebuildClearsTheSelection()
@@ -370,7 +372,7 @@ void TestMinersPage::gridRebuildClearsTheSelection()
     QVERIFY(page);
     auto *grid = page->grid();
     QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 3).center());
-    QVERIFY(waitUntil([&] { return page->state()->selectedRows->size() == 1; }));
+    QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 1; }));
     MinerBatchContext context = page->state()->batchContext();
     QCOMPARE(context.selectedRows()->first()->id, page->state()->rowList()->at(1)->id);
     QCOMPARE(context.siteId(), QStringLiteral("101"));
@@ -394,7 +396,7 @@ void TestMinersPage::emptyReplyHidesTheGridOnly()
     MinersFixture f;
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
-    page->state()->search["sn"] = "no-such-serial";
+    page->state()->filter.search["sn"] = "no-such-serial";
     page->state()->filterTags = {QStringLiteral("整机SN,sn")};
     page->state()->reloadFirstPage();
     QVERIFY(f.settle());

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -285,4 +286,61 @@ QString AppString::offShelfReason(qint64 code)
 QString AppLocale::getName(const QString &key, const QObject *)
 {
     return Localization::instance().text(key);
+}
+
+QString AppString::realText(std::optional<double> value)
+{
+    if (!value)
+        return {};
+    const double v = *value;
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    const double magnitude = std::fabs(v);
+    QString text;
+    if (magnitude != 0 && (magnitude >= 1e21 || magnitude < 1e-6))
+        text = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    else
+        text = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString AppString::intText(std::optional<qint64> value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+QString AppString::localTimeText(const QString &isoText)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+    const QRegularExpressionMatch m = pattern.match(isoText);
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    QDateTime local;
+    const QString zone = m.captured(8);
+    if (zone.isEmpty()) {
+        local = QDateTime(date, time, Qt::LocalTime);
+    } else {
+        int offsetSeconds = 0;
+        if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
+            const QString digits = QString(zone).remove(QLatin1Char(':'));
+            const int hours = digits.mid(1, 2).toInt();
+            const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
+            if (hours > 23 || minutes > 59)
+                return {};
+            offsetSeconds = (hours * 3600 + minutes * 60) * (digits.startsWith(QLatin1Char('-')) ? -1 : 1);
+        }
+        local = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds).toLocalTime();
+    }
+    if (!local.isValid())
+        return {};
+    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }

@@ -37,6 +37,14 @@ public:
     static QString faultTypeName(const QString &codes);
     // The reason text in the current language for codes 0 to 7, else the empty text.
     static QString offShelfReason(qint64 code);
+
+    // A real number in its shortest form that reads back the same; a whole number keeps ".0".
+    // Empty when there is no value.
+    static QString realText(std::optional<double> value);
+    // An integer in decimal; empty when there is no value.
+    static QString intText(std::optional<qint64> value);
+    // An ISO 8601 date and time as local "yyyy-MM-dd HH:mm:ss"; empty when it cannot be read.
+    static QString localTimeText(const QString &isoText);
 };
 
 // A localisation key looked up by name.

@@ -1,5 +1,6 @@
 #include "services/storage.h"
 
+#include "services/pref_keys.h"
 #include "services/token_protection.h"
 
 #include <QDebug>
@@ -137,7 +138,7 @@ QStringList Storage::keys()
 
 std::optional<nlohmann::ordered_json> Storage::getData()
 {
-    const QString text = getString(QStringLiteral("site_select"));
+    const QString text = getString(PrefKeys::siteSelect);
     if (text.isEmpty())
         return std::nullopt;
     auto value = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
@@ -162,5 +163,5 @@ void Storage::saveLargeString(const QString &value, const QString &key)
 
 bool UserService::isLogin()
 {
-    return !Storage::getString(QStringLiteral("token")).isEmpty();
+    return !Storage::getString(PrefKeys::token).isEmpty();
 }

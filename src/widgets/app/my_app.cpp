@@ -1,13 +1,14 @@
 #include "app/my_app.h"
 
+#include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "app/app.h"
 #include "app/window_shell.h"
 #include "net/dio_utils.h"
 #include "pages/login_page.h"
-#include "pages/navigation_page.h"
+#include "pages/navigation/navigation_page.h"
 #include "router/app_router.h"
+#include "services/pref_keys.h"
 #include "services/save_file_dialog.h"
 #include "services/storage.h"
 #include "services/tray.h"
@@ -55,7 +56,7 @@ MainWindow *MyApp::start()
     connect(&Localization::instance(), &Localization::languageChanged, this, &MyApp::onTranslatedLanguage);
 
     // The colour chosen in an earlier run, when it names one of the two program colours.
-    const QString storedColor = Storage::getString(QStringLiteral("app_color"));
+    const QString storedColor = Storage::getString(PrefKeys::appColor);
     if (storedColor == NavigationPage::blue)
         AppColor::setMain(QColor::fromRgba(AppColor::blue));
     else if (storedColor == NavigationPage::green)

@@ -1,5 +1,6 @@
 #include "pages/placeholder_page.h"
 
+#include "services/pref_keys.h"
 #include "services/storage.h"
 
 #include <QLabel>
@@ -17,5 +18,5 @@ PlaceholderPage::PlaceholderPage(const QString &pageClass, const QString &routeN
     label->setStyleSheet(QStringLiteral("color: #999999; font-size: 14px;"));
     layout->addWidget(label);
     if (!pageKey.isEmpty())
-        Storage::setString(QStringLiteral("app_left_sel"), pageKey);
+        Storage::setString(PrefKeys::appLeftSel, pageKey);
 }

@@ -1,10 +1,7 @@
 #include "router/app_router.h"
 
 #include "app/window_shell.h"
-#include "pages/mm_moniter_page.h"
-#include "pages/mmmonitor_page.h"
-#include "pages/placeholder_page.h"
-#include "pages/tavro_domo.h"
+#include "router/route_table.h"
 #include "services/storage.h"
 
 #include <QDebug>
@@ -39,14 +36,6 @@ private:
     QPointer<QWidget> m_content;
 };
 
-AppRouter::Route placeholder(const char *name, const char *pageClass, const char *pageKey = "")
-{
-    const QString routeName = QString::fromLatin1(name);
-    const QString className = QString::fromLatin1(pageClass);
-    const QString key = QString::fromLatin1(pageKey);
-    return {routeName, [=] { return new PlaceholderPage(className, routeName, key); }};
-}
-
 } // namespace
 
 AppRouter &AppRouter::instance()
@@ -57,31 +46,8 @@ AppRouter &AppRouter::instance()
 
 AppRouter::AppRouter()
 {
-    m_shellRoutes = {
-        placeholder("file", "FilePage"),
-        placeholder("photo", "PhotoPage"),
-        placeholder("password", "PasswordPage"),
-        placeholder("subscribe", "SubscribePage"),
-        placeholder("recentlyPlayed", "RecentlyPlayedPage"),
-        placeholder("favorites", "FavoritesPage"),
-        placeholder("myProfile", "MyProfilePage"),
-        placeholder("recycle", "RecyclePage"),
-        placeholder("transferList", "TransferListPage"),
-        placeholder("settings", "SettingsPage"),
-        placeholder("home", "HomePage", "home"),
-        {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
-        placeholder("zorvektools", "ZorvektoolsPage"),
-        placeholder("settingsscreen", "SettingsScreen"),
-        placeholder("ipconfig", "IpConfigPage", "ipconfig"),
-        placeholder("mboxm", "MBoxMPage", "mboxm"),
-        placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
-        placeholder("operationconfig", "OperationMaintenanceDailyReportPage", "operation_maintenance_daily_report"),
-        placeholder("powersupply", "PowerSupplyPage", "powersupply"),
-        {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},
-        {QStringLiteral("mmmoniterpage"), [] { return new MmMoniterPage; }},
-        placeholder("dailyinspection", "DailyInspectionPage", "ipconfig"),
-    };
-    m_loginFactory = [] { return new PlaceholderPage(QStringLiteral("LoginPage"), QStringLiteral("login"), {}); };
+    m_shellRoutes = RouteTable::shellRoutes();
+    m_loginFactory = RouteTable::loginPage;
     m_frameFactory = [] { return new BareFrame; };
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
-
-class QAbstractScrollArea;
 
 // A scroll bar 12 px thick whose thumb is always shown and can be dragged.
 class AlwaysVisibleScrollBar : public QScrollBar

@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "ui/app_images.h"
+#include "widgets/dialog_palette.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -33,13 +34,7 @@ QFont DialogStyle::pixelFont(int pixelSize, bool bold)
 
 namespace {
 
-constexpr QRgb textColor = 0xFF333333;
-constexpr QRgb requiredColor = 0xFFFD6A5E;
-constexpr QRgb dividerColor = 0xFFE5E5E5;
-constexpr QRgb cancelBorderColor = 0xFF999999;
-constexpr QRgb cancelTextColor = 0xFF666666;
-// The dimmed window behind an open dialog: black at 54 %.
-constexpr int barrierAlpha = 138;
+using namespace DialogPalette;
 
 using DialogStyle::pixelFont;
 using DialogStyle::rgb;
@@ -170,6 +165,8 @@ void DialogFrame::rebuild()
         return;
     for (const auto &step : std::as_const(m_rebuildSteps))
         step();
+    if (m_heightRule)
+        setDialogHeight(m_heightRule());
     // Every build registers this dialog as the one the state setters rebuild.
     QPointer<DialogFrame> self(this);
     DialogHelper::dialogSetState = [self](const std::function<void()> &change) {
@@ -178,6 +175,16 @@ void DialogFrame::rebuild()
         if (self && !self->isFinished())
             self->rebuild();
     };
+}
+
+void DialogFrame::setDialogHeight(int height)
+{
+    if (height <= 0 || height == this->height())
+        return;
+    const QPoint centre = geometry().center();
+    setFixedSize(width(), height);
+    if (isVisible())
+        move(centre - rect().center());
 }
 
 void DialogFrame::showDialog()
@@ -296,6 +303,36 @@ void DialogRadio::paintEvent(QPaintEvent *)
 }
 
 // ---- DialogHelper: state setters -------------------------------------------------------------
+
+void DialogSharedState::reset()
+{
+    selectIndex = 0;
+    inputText.clear();
+    selectCustomer.reset();
+    selectArea.reset();
+}
+
+void MinerDialogState::reset()
+{
+    reasonText.clear();
+    selectGonghao = 0;
+    workModeText.clear();
+}
+
+void PoolConfDialogState::reset()
+{
+    selectPool.reset();
+    pool1Suffix.reset();
+    pool2Suffix.reset();
+    pool3Suffix.reset();
+}
+
+void DialogHelper::resetState()
+{
+    DialogSharedState::reset();
+    MinerDialogState::reset();
+    PoolConfDialogState::reset();
+}
 
 void DialogHelper::setState(const std::function<void()> &change)
 {

@@ -67,6 +67,11 @@ public:
     void addRebuildStep(std::function<void()> step);
     void rebuild();
 
+    // A dialog whose rows change with its state: the height the rule gives is taken after every
+    // rebuild, the dialog staying centred over the window.
+    void setHeightRule(std::function<int()> rule) { m_heightRule = std::move(rule); }
+    void setDialogHeight(int height);
+
     // Ends the dialog: hides it, reports the outcome and deletes it later.
     void finish(bool confirmed);
     bool isFinished() const { return m_finished; }
@@ -94,6 +99,7 @@ private:
     std::function<void()> m_closeHandler;
     std::function<void(bool)> m_finishedHandler;
     QList<std::function<void()>> m_rebuildSteps;
+    std::function<int()> m_heightRule;
     bool m_finished = false;
 };
 
@@ -121,10 +127,57 @@ private:
     int m_fontPixelSize;
 };
 
-// The dialogs of the pages: one static function per dialog, never instantiated. The state of the
-// open dialog lives in the static fields below, several of them shared between dialogs; every
-// change goes through dialogSetState so that the open dialog rebuilds.
-class DialogHelper
+// The state of the open dialog lives in static fields, declared by family below, several of them
+// shared between dialogs; every change goes through dialogSetState so that the open dialog
+// rebuilds. Each family resets its own fields; DialogHelper::resetState() resets them all. The
+// fields are read and written as DialogHelper::<name>.
+
+// Fields shared between the dialogs of several pages.
+struct DialogSharedState
+{
+    using SetState = std::function<void(const std::function<void()> &change)>;
+    // The rebuild of the dialog built last; never cleared, called only while a dialog is open.
+    static inline SetState dialogSetState;
+    // The range of the miners dialogs (0 selected rows, 1 filtered results); the radio choice of
+    // other dialogs. 0 whenever none of them is open.
+    static inline int selectIndex = 0;
+    // The typed value of the power dialog; the octet fields of the IP dialogs store theirs here too.
+    static inline QString inputText;
+    // The entry picked in an id-and-name list (customer, price source).
+    static inline std::optional<CustomerListSimpleEntity> selectCustomer;
+    // The area picked in the container and IP range dialogs.
+    static inline std::optional<SiteListChildsEntity> selectArea;
+
+    static void reset();
+};
+
+// Fields of the miners page's batch dialogs.
+struct MinerDialogState
+{
+    // The chosen take-off-shelf reason; empty when none.
+    static inline QString reasonText;
+    // The kind of power setting: 0 power ratio in %, 1 operating power in W. Kept after OK and Cancel.
+    static inline int selectGonghao = 0;
+    // The text of the chosen work mode; empty when none.
+    static inline QString workModeText;
+
+    static void reset();
+};
+
+// Fields of the pool configuration dialog.
+struct PoolConfDialogState
+{
+    static inline std::optional<PoolsubaccountListAllEntity> selectPool;
+    // Worker-suffix option per pool: 0 "IP", 1 empty; none while not chosen.
+    static inline std::optional<int> pool1Suffix;
+    static inline std::optional<int> pool2Suffix;
+    static inline std::optional<int> pool3Suffix;
+
+    static void reset();
+};
+
+// The dialogs of the pages: one static function per dialog, never instantiated.
+class DialogHelper : public DialogSharedState, public MinerDialogState, public PoolConfDialogState
 {
 public:
     DialogHelper() = delete;
@@ -134,33 +187,10 @@ public:
     // Runs when the dialog has closed: true after OK, false after Cancel or the close icon.
     using Completion = std::function<void(bool confirmed)>;
     // Applies a change to the dialog state, then rebuilds the open dialog.
-    using SetState = std::function<void(const std::function<void()> &change)>;
+    using SetState = DialogSharedState::SetState;
 
-    // ---- Dialog state shared between dialogs ------------------------------------------------
-    // The rebuild of the dialog built last; never cleared, called only while a dialog is open.
-    static inline SetState dialogSetState;
-    // The range of the miners dialogs (0 selected rows, 1 filtered results); the radio choice of
-    // other dialogs. 0 whenever none of them is open.
-    static inline int selectIndex = 0;
-    // The typed value of the power dialog; the octet fields of the IP dialogs store theirs here too.
-    static inline QString inputText;
-    // The chosen take-off-shelf reason; empty when none.
-    static inline QString reasonText;
-    // The kind of power setting: 0 power ratio in %, 1 operating power in W. Kept after OK and Cancel.
-    static inline int selectGonghao = 0;
-    // The text of the chosen work mode; empty when none.
-    static inline QString workModeText;
-    // The entry picked in an id-and-name list (customer, price source).
-    static inline std::optional<CustomerListSimpleEntity> selectCustomer;
-    // The area picked in the container and IP range dialogs.
-    static inline std::optional<SiteListChildsEntity> selectArea;
-
-    // ---- State of the pool configuration dialog ---------------------------------------------
-    static inline std::optional<PoolsubaccountListAllEntity> selectPool;
-    // Worker-suffix option per pool: 0 "IP", 1 empty; none while not chosen.
-    static inline std::optional<int> pool1Suffix;
-    static inline std::optional<int> pool2Suffix;
-    static inline std::optional<int> pool3Suffix;
+    // Every family's fields back to their defaults (tests, and a window reset).
+    static void resetState();
 
     // ---- Setters: each applies its change through dialogSetState -----------------------------
     // Applies a change and rebuilds the open dialog; without a dialog only applies it.

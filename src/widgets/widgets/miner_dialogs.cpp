@@ -3,7 +3,8 @@
 #include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "widgets/dialog_helper.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/dialog_palette.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,85 +19,11 @@
 
 namespace {
 
-constexpr QRgb textColor = 0xFF333333;
-constexpr QRgb noteColor = 0xFFFD6A5E;
-constexpr QRgb borderColor = 0xFFC4C4C4;
-constexpr QRgb hintColor = 0xFF999999;
-
+using namespace DialogPalette;
+using namespace DialogKit;
 using DialogStyle::pixelFont;
 using DialogStyle::rgb;
-
-QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb color, bool bold = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(pixelFont(pixelSize, bold));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(color)));
-    return label;
-}
-
-// A combo box of the dialogs; shows the "Please_select" placeholder while nothing is chosen.
-QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent)
-{
-    auto *combo = new QComboBox(parent);
-    combo->addItems(items);
-    combo->setPlaceholderText(lz(QStringLiteral("Please_select")));
-    combo->setCurrentIndex(-1);
-    combo->setFixedSize(width, 32);
-    combo->setFont(pixelFont(14));
-    combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 8px;"
-                                        " background: white; color: %2; }"
-                                        " QComboBox::drop-down { border: none; width: 24px; }"
-                                        " QComboBox::down-arrow { image: url(:/images/icon_dialog_combo_arrow.svg);"
-                                        " width: 14px; height: 14px; }")
-                             .arg(rgb(borderColor), rgb(textColor)));
-    return combo;
-}
-
-// Shows a text from the back end in a cell of fixed width, cut with "…" when too long; the whole
-// text is the cell's tool tip and accessible name.
-void showElided(QLabel *label, const QString &text)
-{
-    const int room = label->width() - 8;
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0)));
-    label->setToolTip(text);
-    label->setAccessibleName(text);
-}
-
-void setComboIndex(QComboBox *combo, int index)
-{
-    if (combo->currentIndex() != index)
-        combo->setCurrentIndex(index);
-}
-
-DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool boldTitle,
-                       DialogHelper::Completion done)
-{
-    auto *dialog = new DialogFrame(context, title, size, boldTitle);
-    if (done)
-        dialog->onFinished(std::move(done));
-    return dialog;
-}
-
-// OK hands the range over; every way out sets the range back to "selected rows".
-DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback)
-{
-    dialog->onOk([dialog, callback] {
-        QVariantMap result{{QStringLiteral("select"), DialogHelper::selectIndex}};
-        if (callback)
-            callback(result);
-        DialogHelper::selectIndex = 0;
-        dialog->finish(true);
-    });
-    auto leave = [dialog] {
-        DialogHelper::selectIndex = 0;
-        dialog->finish(false);
-    };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
-    dialog->showDialog();
-    return dialog;
-}
+namespace Key = DialogResultKeys;
 
 } // namespace
 
@@ -201,9 +128,7 @@ DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal,
             App::showError(dialog, QStringLiteral("数值输出错误!"));
             return;
         }
-        QVariantMap result{{QStringLiteral("select"), selectIndex},
-                           {QStringLiteral("selectgonghao"), selectGonghao},
-                           {QStringLiteral("percent"), inputText}};
+        QVariantMap result{{Key::select, selectIndex}, {Key::selectgonghao, selectGonghao}, {Key::percent, inputText}};
         if (callback)
             callback(result);
         inputText.clear();
@@ -259,8 +184,7 @@ DialogFrame *DialogHelper::showKjjkQhgzmsDialog(QWidget *context, int filterTota
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        QVariantMap result{{QStringLiteral("select"), selectIndex},
-                           {QStringLiteral("workmod"), int(options.indexOf(workModeText))}};
+        QVariantMap result{{Key::select, selectIndex}, {Key::workmod, int(options.indexOf(workModeText))}};
         if (callback)
             callback(result);
         selectIndex = 0;
@@ -445,9 +369,7 @@ DialogFrame *DialogHelper::showKjjkPeizhikuangchiDialog(QWidget *context, int fi
             return;
         }
         const QVariantList operate{pool1Suffix.value_or(0), pool2Suffix.value_or(0), pool3Suffix.value_or(0)};
-        QVariantMap result{{QStringLiteral("select"), selectIndex},
-                           {QStringLiteral("id"), selectPool->id},
-                           {QStringLiteral("operate"), operate}};
+        QVariantMap result{{Key::select, selectIndex}, {Key::id, selectPool->id}, {Key::operate, operate}};
         if (callback)
             callback(result);
         reset();
@@ -488,8 +410,7 @@ DialogFrame *DialogHelper::showKjjkXiajiaDialog(QWidget *context, int filterTota
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        QVariantMap result{{QStringLiteral("select"), selectIndex},
-                           {QStringLiteral("reason"), int(reasons.indexOf(reasonText))}};
+        QVariantMap result{{Key::select, selectIndex}, {Key::reason, int(reasons.indexOf(reasonText))}};
         if (callback)
             callback(result);
         reasonText.clear();

@@ -1,5 +1,7 @@
 #include "widgets/multi_select_dropdown.h"
 
+#include "list_page/value_words.h"
+
 #include "app/app_string.h"
 #include "app/localization.h"
 
@@ -13,20 +15,22 @@ constexpr int rowHeight = 44;
 
 QString boxStyle()
 {
-    return QStringLiteral("QCheckBox { color: black; font-family: \"微软雅黑\", \"Microsoft YaHei\", \"Noto Sans CJK SC\";"
-                          " font-size: 14px; spacing: 8px; }"
-                          "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #C4C4C4;"
-                          " border-radius: 3px; background: white; }"
-                          "QCheckBox::indicator:checked { background: palette(highlight); border-color: palette(highlight); }"
-                          "QCheckBox::indicator:indeterminate { background: palette(highlight);"
-                          " border-color: palette(highlight); }");
+    return QStringLiteral(
+        "QCheckBox { color: black; font-family: \"微软雅黑\", \"Microsoft YaHei\", \"Noto Sans CJK SC\";"
+        " font-size: 14px; spacing: 8px; }"
+        "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #C4C4C4;"
+        " border-radius: 3px; background: white; }"
+        "QCheckBox::indicator:checked { background: palette(highlight); border-color: palette(highlight); }"
+        "QCheckBox::indicator:indeterminate { background: palette(highlight);"
+        " border-color: palette(highlight); }");
 }
 
 } // namespace
 
-MultiSelectDropdown::MultiSelectDropdown(const QString &columnKey, FilterValueList optionValues,
-                                         std::function<void(const std::shared_ptr<FilterValueList> &)> onSelectionChanged,
-                                         std::shared_ptr<FilterValueList> selectedValues, QWidget *parent)
+MultiSelectDropdown::MultiSelectDropdown(
+    const QString &columnKey, FilterValueList optionValues,
+    std::function<void(const std::shared_ptr<FilterValueList> &)> onSelectionChanged,
+    std::shared_ptr<FilterValueList> selectedValues, QWidget *parent)
     : QWidget(parent), m_columnKey(columnKey), m_optionValues(std::move(optionValues)),
       m_onSelectionChanged(std::move(onSelectionChanged)),
       m_chosenValues(selectedValues ? std::move(selectedValues) : std::make_shared<FilterValueList>())
@@ -75,23 +79,13 @@ QString MultiSelectDropdown::labelFor(const QString &columnKey, const nlohmann::
 {
     const QString text = valueText(value);
     if (text.isEmpty())
-        return isChinese ? QStringLiteral("空") : QStringLiteral("Empty");
+        return ValueWords::emptyWord(isChinese);
     if (columnKey == QLatin1String("network"))
-        return lz(text == QLatin1String("s") ? QStringLiteral("Online") : QStringLiteral("Offline"));
-    if (columnKey == QLatin1String("fan_status")) {
-        if (text == QLatin1String("s"))
-            return lz(QStringLiteral("Normal"));
-        return isChinese ? QStringLiteral("异常") : QStringLiteral("Abnormal");
-    }
-    if (columnKey == QLatin1String("work_mode")) {
-        if (text == QLatin1String("0"))
-            return lz(QStringLiteral("Normal"));
-        if (text == QLatin1String("1"))
-            return lz(QStringLiteral("Sleep"));
-        if (text == QLatin1String("3"))
-            return lz(QStringLiteral("Low_power"));
-        return text + lz(QStringLiteral("Level"));
-    }
+        return ValueWords::networkWord(text);
+    if (columnKey == QLatin1String("fan_status"))
+        return ValueWords::fanWord(text, isChinese);
+    if (columnKey == QLatin1String("work_mode"))
+        return ValueWords::workModeWord(text, isChinese);
     if (columnKey == QLatin1String("fault_type"))
         return AppString::exceptionCode(text);
     return text;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The keys of the preferences store, named once so that a typo cannot open a second key.
+namespace PrefKeys {
+
+inline const QString token = QStringLiteral("token");
+inline const QString refreshToken = QStringLiteral("refresh_token");
+inline const QString userName = QStringLiteral("user_name");
+// The selected site as JSON.
+inline const QString siteSelect = QStringLiteral("site_select");
+// The page key of the page shown last.
+inline const QString appLeftSel = QStringLiteral("app_left_sel");
+inline const QString appColor = QStringLiteral("app_color");
+// Set once the first start is over.
+inline const QString appFirst = QStringLiteral("app_first");
+// The column order of the miners table, ids joined by ",".
+inline const QString columnOrder = QStringLiteral("list_my_def_Key");
+// The chunked copies of the tokens written at login.
+inline const QString largeToken = QStringLiteral("lar_token");
+inline const QString largeRefreshToken = QStringLiteral("lar_refresh_token");
+
+} // namespace PrefKeys

@@ -1,0 +1,39 @@
+#include "list_page/list_cells.h"
+
+#include "app/app_color.h"
+#include "list_page/list_page_support.h"
+
+namespace ListCells {
+
+QString shownText(const QString &text)
+{
+    return text.contains(QLatin1String("null")) ? QString() : text;
+}
+
+TvCellContent plainCell(const QString &text, QWidget *toastContext, const CellOptions &options)
+{
+    TvCellContent content;
+    content.text = shownText(text);
+    content.textColor = options.color;
+    content.fontSize = 14;
+    content.wrap = true;
+    content.alignment = Qt::AlignCenter;
+    if (!options.unit.isEmpty() && !content.text.isEmpty()) {
+        content.unit = options.unit;
+        content.unitColor = QColor(unitColor);
+    }
+    if (options.copyable && !content.text.isEmpty()) {
+        content.copyable = true;
+        content.copyText = content.text;
+        content.copyIcon = QStringLiteral("images/copy_icon.png");
+        content.copyTint = AppColor::main();
+        const QPointer<QWidget> context(toastContext);
+        content.onCopied = [context] {
+            if (context)
+                ListPageSupport::showToastCellText(context);
+        };
+    }
+    return content;
+}
+
+} // namespace ListCells

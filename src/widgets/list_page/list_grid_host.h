@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/even/events.h"
+#include "tv_items_view/tv_items_view.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class ListPageState;
+class QVBoxLayout;
+
+// Shows the grid of a list page in a layout: a new grid whenever the state holds a new row list
+// (after a reload), the same grid while pages are appended. The replaced grid goes with
+// deleteLater, as it may be handling the very event that led here. Scrolling a grid to its end asks
+// the state for the next page; the state takes its selection from the grid on screen only.
+class ListGridHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // objectName of the grid.
+        QString gridName;
+        // No grid at all while the list is empty (else an empty grid with its header).
+        bool hideWhileEmpty = false;
+    };
+
+    ListGridHost(ListPageState *state, QWidget *page, QVBoxLayout *layout, Options options);
+
+    // Brings the grid in line with the state's row list.
+    void refreshGrid();
+    // The grid on screen, or null.
+    TvItemsView<MinerListPageItemsPtr> *grid() const { return m_grid; }
+
+private:
+    ListPageState *m_state;
+    QPointer<QWidget> m_page;
+    QVBoxLayout *m_layout;
+    Options m_options;
+    QPointer<TvItemsView<MinerListPageItemsPtr>> m_grid;
+    std::weak_ptr<MinerRowList> m_gridRows;
+};

@@ -1,0 +1,191 @@
+#include "list_page/list_page_support.h"
+
+#include "app/localization.h"
+#include "info_toast/info_toast.h"
+#include "models/miner_list_page_items.h"
+#include "net/dio_utils.h"
+#include "utils/warn_util.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+namespace {
+
+ListPageSupport::Clock &clockSeam()
+{
+    static ListPageSupport::Clock clock;
+    return clock;
+}
+
+ListPageSupport::UrlOpener &openerSeam()
+{
+    static ListPageSupport::UrlOpener opener;
+    return opener;
+}
+
+void openInBrowser(const QUrl &url)
+{
+    if (!QDesktopServices::openUrl(url))
+        qWarning().noquote() << "Could not launch " + url.toString();
+}
+
+} // namespace
+
+namespace ListPageSupport {
+
+void setClock(Clock clock)
+{
+    clockSeam() = std::move(clock);
+}
+
+qint64 now()
+{
+    if (clockSeam())
+        return clockSeam()();
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+void setUrlOpener(UrlOpener opener)
+{
+    openerSeam() = std::move(opener);
+}
+
+QUrl minerWebPageUrl(const QString &ip)
+{
+    // Only a bare address reaches the browser: no user, port, path or scope from the cell.
+    static const QRegularExpression ipv4(
+        QStringLiteral(R"(^(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}$)"));
+    QHostAddress address;
+    if (ipv4.match(ip).hasMatch()) {
+        address.setAddress(ip);
+    } else if (ip.contains(QLatin1Char(':')) && !ip.contains(QLatin1Char('%'))) {
+        if (!address.setAddress(ip) || address.protocol() != QAbstractSocket::IPv6Protocol)
+            return {};
+    } else {
+        return {};
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address.toString());
+    return url.isValid() ? url : QUrl();
+}
+
+bool openMinerWebPage(const QString &ip)
+{
+    const QUrl url = minerWebPageUrl(ip);
+    if (!url.isValid())
+        return false;
+    if (openerSeam())
+        openerSeam()(url);
+    else
+        openInBrowser(url);
+    return true;
+}
+
+void showToastCellText(QWidget *context)
+{
+    InfoToast::success(lz(QStringLiteral("Copy_Text_Success")), 3000)->show(context);
+}
+
+void renumber(MinerRowList &rows)
+{
+    qint64 index = 1;
+    for (const MinerListPageItemsPtr &row : rows)
+        row->index = index++;
+}
+
+TvItemsViewSettings<MinerListPageItemsPtr> gridSettings(bool showSelectBox)
+{
+    TvItemsViewSelectionSettings selection;
+    selection.selectionType = TvItemsViewSelectionTypes::fullRow;
+    selection.selectionMode = TvItemsViewSelectionModes::multiple;
+    selection.showSelectBox = showSelectBox;
+    selection.further = false;
+    return TvItemsViewSettings<MinerListPageItemsPtr>(TvItemsViewDragDropSettings<MinerListPageItemsPtr>(), selection,
+                                                      40, 40, TvItemsViewTextSettings());
+}
+
+} // namespace ListPageSupport
+
+bool ClickDebounce::accept()
+{
+    const qint64 now = ListPageSupport::now();
+    if (m_last && now - *m_last <= m_intervalMs)
+        return false;
+    m_last = now;
+    return true;
+}
+
+void ListPager::restart()
+{
+    page = 1;
+    rowList = std::make_shared<MinerRowList>();
+    m_generation.restart();
+}
+
+void ListPager::post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
+                     std::function<void(const ResponseInfo &)> onSuccess)
+{
+    if (showLoading)
+        WarnUtil::showLoading(host);
+    isLoading = true;
+    const quint64 generation = m_generation.current();
+    DioUtils::getInstance().postRequest(
+        url, nlohmann::ordered_json(), body, host,
+        [this, generation, showLoading, onSuccess = std::move(onSuccess)](const ResponseInfo &info) {
+            if (showLoading)
+                WarnUtil::disLoading();
+            if (!m_generation.isCurrent(generation))
+                return; // a newer load has replaced this one
+            if (!info.success) {
+                // Paging must work again once the back end answers.
+                isLoading = false;
+                return;
+            }
+            onSuccess(info);
+        });
+}
+
+void ListPager::applyPage(const MinerRowList &items, qint64 total)
+{
+    if (page == 1)
+        rowList = std::make_shared<MinerRowList>();
+    totalCount = total;
+    rowList->reserve(rowList->size() + items.size());
+    rowList->append(items);
+    ListPageSupport::renumber(*rowList);
+    ++page;
+    isLoading = false;
+}
+
+ScrollEndWatcher::ScrollEndWatcher(QObject *parent, const QList<QScrollBar *> &bars, std::function<void()> onEnd)
+    : QObject(parent), m_onEnd(std::move(onEnd))
+{
+    for (QScrollBar *bar : bars)
+        watch(bar);
+}
+
+void ScrollEndWatcher::watch(QScrollBar *bar)
+{
+    if (!bar)
+        return;
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+        // While the slider is held the scroll has not ended yet.
+        if (!bar->isSliderDown())
+            check(bar);
+    });
+    connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { check(bar); });
+}
+
+void ScrollEndWatcher::check(QScrollBar *bar)
+{
+    if (bar->value() == bar->maximum() && m_onEnd)
+        m_onEnd();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// What the grid pages (miners, containers, IP ranges, pools, power, inspection) share: the paging
+// of a list with its load generations, the scroll-end trigger, the grid settings, the copy toast,
+// the clock of the click debounce and the opening of a miner's own web page.
+
+#include "app/even/events.h"
+#include "net/load_generation.h"
+#include "net/response_info.h"
+#include "tv_items_view/tv_items_view_settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QScrollBar;
+class QWidget;
+
+namespace ListPageSupport {
+
+// Milliseconds on a monotonic clock. Tests put in their own clock to step through debounces.
+using Clock = std::function<qint64()>;
+void setClock(Clock clock); // an empty clock restores the real one
+qint64 now();
+
+// Opens an address in the default browser. Tests answer it themselves.
+using UrlOpener = std::function<void(const QUrl &)>;
+void setUrlOpener(UrlOpener opener); // an empty opener restores QDesktopServices::openUrl
+// "http://" + the address, for a valid IPv4 or IPv6 address only; an invalid QUrl otherwise.
+QUrl minerWebPageUrl(const QString &ip);
+// Opens the miner's own web page; false (and nothing opened) when ip is not an address.
+bool openMinerWebPage(const QString &ip);
+
+// "Copy_Text_Success" for 3 s at the top of the window.
+void showToastCellText(QWidget *context);
+
+// Rows numbered 1..n in list order.
+void renumber(MinerRowList &rows);
+
+// Header and row height 40, full-row multiple selection, the default texts and drag settings.
+TvItemsViewSettings<MinerListPageItemsPtr> gridSettings(bool showSelectBox);
+
+} // namespace ListPageSupport
+
+// A click acted on at most once per interval (the interval itself counts as within).
+class ClickDebounce
+{
+public:
+    explicit ClickDebounce(qint64 intervalMs) : m_intervalMs(intervalMs) {}
+    // True when the click is to be acted on; then it becomes the last acted-on click.
+    bool accept();
+    std::optional<qint64> lastAccepted() const { return m_last; }
+
+private:
+    qint64 m_intervalMs;
+    std::optional<qint64> m_last;
+};
+
+// The paging of one list: the next page number, the rows of all pages loaded since the last
+// restart, and whether a page is on its way.
+class ListPager
+{
+public:
+    explicit ListPager(int pageSize) : m_pageSize(pageSize) {}
+
+    int pageSize() const { return m_pageSize; }
+    // The number of the next page to request.
+    int page = 0;
+    bool isLoading = false;
+    // The grid's row list; a restart puts a new list in place, so a grid showing the old one lets
+    // it go.
+    std::shared_ptr<MinerRowList> rowList = std::make_shared<MinerRowList>();
+    // Total of the last successful reply.
+    qint64 totalCount = 0;
+
+    // A reload from page 1: page 1, a new empty row list, and replies of earlier requests dropped.
+    void restart();
+    quint64 generation() const { return m_generation.current(); }
+
+    // Posts body to url for the page and hands a successful reply of the current load to
+    // onSuccess. With showLoading the loading dialog covers host while the request runs; it
+    // closes even when the reply is dropped. A failed reply changes nothing but the loading mark.
+    void post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
+              std::function<void(const ResponseInfo &)> onSuccess);
+
+    // A page's rows arrived: page 1 replaces the rows, later pages append; all rows are numbered
+    // anew, the page number rises and the loading mark clears.
+    void applyPage(const MinerRowList &items, qint64 total);
+
+    // Scrolled to the end: the next page is due when no page is on its way and at least one full
+    // page is held.
+    bool wantsNextPage() const { return !isLoading && rowList->size() >= m_pageSize; }
+
+private:
+    int m_pageSize;
+    LoadGeneration m_generation;
+};
+
+// Reports a scroll that ended exactly at the end of either scroll bar of a scroll area: a released
+// slider, or a wheel, key or page step that lands there. Both bars count, as with any scrolling part
+// of the grid.
+class ScrollEndWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches the bars for as long as parent lives.
+    ScrollEndWatcher(QObject *parent, const QList<QScrollBar *> &bars, std::function<void()> onEnd);
+
+private:
+    void watch(QScrollBar *bar);
+    void check(QScrollBar *bar);
+
+    std::function<void()> m_onEnd;
+};

@@ -1,0 +1,155 @@
+#include "pages/miners/mm_moniter_page.h"
+
+#include "app/app_color.h"
+#include "app/localization.h"
+#include "list_page/counter_chip_bar.h"
+#include "list_page/filter_tag_strip.h"
+#include "list_page/list_grid_host.h"
+#include "pages/miners/mm_moniter_batch.h"
+#include "pages/miners/mm_moniter_page_state.h"
+#include "tv_items_view/tv_items_view.h"
+#include "widgets/pill_button.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmMoniterPageState(this))
+{
+    setObjectName(QStringLiteral("mmMoniterPage"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(16, 12, 16, 12);
+    root->setSpacing(8);
+
+    // Filter tags with the number of matching miners.
+    m_tagBar = new FilterTagStrip(m_state, this);
+    root->addWidget(m_tagBar);
+
+    m_divider = new QFrame(this);
+    m_divider->setObjectName(QStringLiteral("filterTagDivider"));
+    m_divider->setFixedHeight(1);
+    m_divider->setStyleSheet(QStringLiteral("background: #E5E5E5;"));
+    root->addWidget(m_divider);
+
+    CounterChipBar::Binding chips;
+    chips.chips = [this] { return m_state->chipList; };
+    chips.text = [this](const MinerAnggregationWorkmodeScan &chip) { return m_state->chipText(chip); };
+    chips.clicked = [this](const MinerChip &chip) { m_state->onChipClicked(chip); };
+    m_chipBar = new CounterChipBar(m_state, std::move(chips), this);
+    root->addWidget(m_chipBar);
+
+    auto *toolRow = new QHBoxLayout;
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    buildToolRow(toolRow);
+    root->addLayout(toolRow);
+
+    auto *gridLayout = new QVBoxLayout;
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    root->addLayout(gridLayout, 1);
+    // No grid while no miner is listed.
+    m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("minersGrid"), true});
+
+    connect(m_state, &MmMoniterPageState::changed, this, &MmMoniterPage::refresh);
+    connect(&Localization::instance(), &Localization::languageChanged, this, [this] {
+        refresh();
+        if (grid())
+            grid()->rebuild();
+    });
+    connect(AppColor::notifier(), &AppColorNotifier::changed, this, [this] {
+        refresh();
+        if (grid())
+            grid()->rebuild();
+    });
+
+    refresh();
+    // Loads once the page sits in its frame, so the loading dialog covers the right window.
+    QMetaObject::invokeMethod(m_state, &MmMoniterPageState::initState, Qt::QueuedConnection);
+}
+
+MmMoniterPage::~MmMoniterPage() = default;
+
+TvItemsView<MinerListPageItemsPtr> *MmMoniterPage::grid() const
+{
+    return m_gridHost ? m_gridHost->grid() : nullptr;
+}
+
+void MmMoniterPage::buildToolRow(QHBoxLayout *row)
+{
+    const auto toolLook = [](const char *image, const char *hoverImage, const bool &hover) {
+        return [image, hoverImage, &hover] {
+            PillButton::Look look;
+            look.fill = hover ? AppColor::main() : QColor(Qt::white);
+            look.outline = AppColor::main();
+            look.text = hover ? QColor(Qt::white) : AppColor::main();
+            look.image = QString::fromLatin1(hover ? hoverImage : image);
+            look.imageWidth = 16;
+            look.gap = 10;
+            look.leadingImage = true;
+            look.radius = 4;
+            look.fontPixelSize = 14;
+            look.height = 32;
+            look.padding = 14;
+            return look;
+        };
+    };
+    row->addStretch(1);
+
+    m_batch = new PillButton(this);
+    m_batch->setObjectName(QStringLiteral("batchOperationButton"));
+    m_batch->lookFor = toolLook("images/icon_kj_plcz.png", "images/icon_kj_plcz_sel.png", m_state->batchHover);
+    m_batch->onHover = [this](bool inside) {
+        m_state->batchHover = inside;
+        m_batch->refreshLook();
+    };
+    // The menu opens when a mouse's pressed buttons are exactly the primary one; the click itself
+    // does nothing.
+    m_batch->onPress = [this](QMouseEvent *event) {
+        if (event->buttons() != Qt::LeftButton || event->pointingDevice()->type() != QInputDevice::DeviceType::Mouse)
+            return;
+        const QPoint inWindow = m_batch->mapTo(window(), event->position().toPoint());
+        MmMoniterBatch::openMenu(m_state->batchContext(), inWindow);
+    };
+    row->addWidget(m_batch);
+    row->addSpacing(8);
+
+    m_export = new PillButton(this);
+    m_export->setObjectName(QStringLiteral("exportButton"));
+    m_export->lookFor = toolLook("images/icon_kj_go.png", "images/icon_kj_go_sel.png", m_state->exportHover);
+    m_export->onHover = [this](bool inside) {
+        m_state->exportHover = inside;
+        m_export->refreshLook();
+    };
+    connect(m_export, &QAbstractButton::clicked, this,
+            [this] { MmMoniterBatch::exportMiners(m_state->batchContext()); });
+    row->addWidget(m_export);
+}
+
+void MmMoniterPage::refresh()
+{
+    m_state->isChinese = !Localization::instance().isEnglish();
+    m_tagBar->refresh();
+    m_divider->setVisible(!m_state->filterTags.isEmpty());
+    m_chipBar->refresh();
+
+    m_batch->setText(lz(QStringLiteral("Batch_Operation")));
+    m_batch->refreshLook();
+    m_export->setText(lz(QStringLiteral("Export")));
+    m_export->refreshLook();
+
+    m_gridHost->refreshGrid();
+}
+
+void MmMoniterPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_tagBar->fitToWindow();
+}

@@ -1,0 +1,315 @@
+#include "pages/navigation/navigation_title_bar.h"
+
+#include "app/app_color.h"
+#include "ui/app_images.h"
+#include "widgets/window_buttons.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const QColor latencyGreen(0xFF69B784);
+const QColor latencyOrange(0xFFFFB866);
+const QColor latencyRed(0xFFFD6A5E);
+const QColor badgeRed(0xFFFD6A5E);
+constexpr int latencyIconSide = 18;
+constexpr int latencyGap = 4;
+
+QFont uiFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Noto Sans")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+// ---- LogoButton ----
+
+LogoButton::LogoButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("logoButton"));
+    setAccessibleName(QStringLiteral("Zorvek"));
+    setFixedSize(60, 40);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void LogoButton::setImage(const QString &name)
+{
+    if (m_image == name)
+        return;
+    m_image = name;
+    update();
+}
+
+void LogoButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), AppImages::pixmap(m_image, size()));
+}
+
+// ---- LatencyView ----
+
+LatencyView::LatencyView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("latencyView"));
+    setFont(uiFont(12));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setLatency(false, 0);
+}
+
+QColor LatencyView::bandColor(qint64 milliseconds)
+{
+    if (milliseconds < 100)
+        return latencyGreen;
+    if (milliseconds <= 200)
+        return latencyOrange;
+    return latencyRed;
+}
+
+void LatencyView::setLatency(bool hasSite, qint64 milliseconds)
+{
+    const qint64 shown = hasSite ? milliseconds : 0;
+    const QString text = QString::number(shown) + QStringLiteral("ms");
+    const QColor color = hasSite ? bandColor(milliseconds) : latencyGreen;
+    if (text == m_text && color == m_color)
+        return;
+    m_text = text;
+    m_color = color;
+    setAccessibleName(m_text);
+    updateGeometry();
+    update();
+}
+
+QSize LatencyView::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text) + latencyGap + latencyIconSide, qMax(latencyIconSide, metrics.height())};
+}
+
+void LatencyView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(m_text);
+    painter.setFont(font());
+    painter.setPen(m_color);
+    painter.drawText(QRect(0, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    const QRect iconRect(textWidth + latencyGap, (height() - latencyIconSide) / 2, latencyIconSide, latencyIconSide);
+    painter.drawPixmap(iconRect, AppImages::tinted(QStringLiteral("images/icon_wuxian.png"), iconRect.size(), m_color));
+}
+
+// ---- SitePill ----
+
+SitePill::SitePill(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sitePill"));
+    setFixedSize(126, 31);
+    setCursor(Qt::PointingHandCursor);
+    setFont(uiFont(14));
+    setAccessibleName(QString());
+}
+
+void SitePill::setSiteName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    setAccessibleName(name);
+    setToolTip(name);
+    update();
+}
+
+void SitePill::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT pressed(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SitePill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppColor::main());
+    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+
+    constexpr int arrowSide = 16;
+    constexpr int rightInset = 10;
+    constexpr int leftInset = 14;
+    const QRect arrowRect(width() - rightInset - arrowSide, (height() - arrowSide) / 2, arrowSide, arrowSide);
+    painter.drawPixmap(arrowRect,
+                       AppImages::pixmap(QStringLiteral("images/icon_appbar_jiantou_xia.png"), arrowRect.size()));
+
+    const QRect textRect(leftInset, 0, arrowRect.left() - 4 - leftInset, height());
+    painter.setFont(font());
+    painter.setPen(Qt::white);
+    const QString shown = QFontMetrics(font()).elidedText(m_name, Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+// ---- TitleIcon ----
+
+TitleIcon::TitleIcon(const QString &objectName, const QString &accessibleName, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(objectName);
+    setAccessibleName(accessibleName);
+    setFixedSize(21, 21);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void TitleIcon::setImage(const QString &name)
+{
+    if (m_image == name)
+        return;
+    m_image = name;
+    update();
+}
+
+void TitleIcon::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
+void TitleIcon::setBadge(bool badge)
+{
+    m_badge = badge;
+    update();
+}
+
+void TitleIcon::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressedInside = true;
+    event->accept();
+    Q_EMIT pressed(event->globalPosition().toPoint());
+}
+
+void TitleIcon::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool tap = m_pressedInside && rect().contains(event->position().toPoint());
+    m_pressedInside = false;
+    event->accept();
+    if (tap)
+        Q_EMIT clicked();
+}
+
+void TitleIcon::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    Q_EMIT hoveredChanged(true);
+}
+
+void TitleIcon::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT hoveredChanged(false);
+}
+
+void TitleIcon::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(rect(), AppImages::tinted(m_image, size(), m_color));
+    if (m_badge) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(badgeRed);
+        painter.drawEllipse(QRectF(width() - 7.5, 0.5, 7, 7));
+    }
+}
+
+// ---- NavigationTitleBar ----
+
+NavigationTitleBar::NavigationTitleBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigationTitleBar"));
+    setFixedHeight(barHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_logo = new LogoButton(this);
+    m_dragArea = new WindowDragArea(this);
+    m_latency = new LatencyView(this);
+    m_sitePill = new SitePill(this);
+    m_colorSwitch = new TitleIcon(QStringLiteral("colorSwitch"), QStringLiteral("Colour"), this);
+    m_colorSwitch->setImage(QStringLiteral("images/icon_color_sel.png"));
+    m_news = new TitleIcon(QStringLiteral("newsIcon"), QStringLiteral("News"), this);
+    m_news->setImage(QStringLiteral("images/icon_app_news.png"));
+    m_news->setBadge(true);
+    m_news->setCursor(Qt::ArrowCursor); // it has no action
+    m_user = new TitleIcon(QStringLiteral("userIcon"), QStringLiteral("User"), this);
+    m_user->setImage(QStringLiteral("images/icon_app_person_blue.png"));
+    m_language = new TitleIcon(QStringLiteral("languageIcon"), QStringLiteral("Language"), this);
+
+    m_separator = new QWidget(this);
+    m_separator->setObjectName(QStringLiteral("titleSeparator"));
+    m_separator->setFixedSize(1, 24);
+    m_separator->setAutoFillBackground(true);
+
+    auto *buttons = new WindowButtons(this);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(15, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_logo, 0, Qt::AlignVCenter);
+    layout->addWidget(m_dragArea, 1);
+    layout->addWidget(m_latency, 0, Qt::AlignVCenter);
+    layout->addSpacing(16);
+    layout->addWidget(m_sitePill, 0, Qt::AlignVCenter);
+    layout->addSpacing(24);
+    layout->addWidget(m_colorSwitch, 0, Qt::AlignVCenter);
+    layout->addSpacing(20);
+    layout->addWidget(m_news, 0, Qt::AlignVCenter);
+    layout->addSpacing(20);
+    layout->addWidget(m_user, 0, Qt::AlignVCenter);
+    layout->addSpacing(20);
+    layout->addWidget(m_language, 0, Qt::AlignVCenter);
+    layout->addSpacing(18);
+    layout->addWidget(m_separator, 0, Qt::AlignVCenter);
+    layout->addSpacing(6);
+    layout->addWidget(buttons, 0, Qt::AlignVCenter);
+
+    refreshColors(false, false);
+}
+
+void NavigationTitleBar::refreshColors(bool userMenuOpen, bool languageHover)
+{
+    const QColor accent = AppColor::main();
+    const QColor idle(0xFF333333);
+    m_colorSwitch->setColor(accent);
+    m_news->setColor(accent);
+    m_user->setColor(userMenuOpen ? accent : idle);
+    m_language->setColor(languageHover ? accent : idle);
+    QPalette palette = m_separator->palette();
+    palette.setColor(QPalette::Window, AppColor::mainBackgrd());
+    m_separator->setPalette(palette);
+    m_sitePill->update();
+}
+
+void NavigationTitleBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The building blocks every dialog is made of, beside DialogFrame and DialogRadio: labels, combo
+// boxes, elided back-end texts, the frame itself and the range-result ending of the miners
+// dialogs, and the keys of the result maps the dialogs hand over.
+
+#include "widgets/dialog_helper.h"
+
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+// The keys of the result maps.
+namespace DialogResultKeys {
+inline const QString select = QStringLiteral("select");
+inline const QString selectgonghao = QStringLiteral("selectgonghao");
+inline const QString percent = QStringLiteral("percent");
+inline const QString workmod = QStringLiteral("workmod");
+inline const QString id = QStringLiteral("id");
+inline const QString operate = QStringLiteral("operate");
+inline const QString reason = QStringLiteral("reason");
+} // namespace DialogResultKeys
+
+namespace DialogKit {
+
+// A plain-text label in the pixel size and colour given.
+QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb color, bool bold = false);
+// A combo box of the dialogs; shows the "Please_select" placeholder while nothing is chosen.
+QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent);
+// Shows a text from the back end in a cell of fixed width, cut with "…" when too long; the whole
+// text is the cell's tool tip and accessible name.
+void showElided(QLabel *label, const QString &text);
+// Sets the index only when it differs, so a rebuild does not re-emit the combo's signals.
+void setComboIndex(QComboBox *combo, int index);
+// A new DialogFrame over context's window; done runs once when it ends.
+DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool boldTitle,
+                       DialogHelper::Completion done);
+// Shows a range dialog: OK hands {"select"} over; every way out sets the range back to "selected
+// rows".
+DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback);
+
+} // namespace DialogKit

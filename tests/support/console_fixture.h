@@ -1,0 +1,166 @@
+#pragma once
+
+// The console as an operator finds it after logging in, for the tests of the frame and the pages:
+// the window with the navigation frame around "/home" against the in-process simulated back end,
+// a page opened from the left menu, one wait helper and a save dialog that records what it was
+// asked. Link zorvek_widgets to use it.
+//
+//     ConsoleFixture f;
+//     auto *page = f.openPage<MmMoniterPage>(QStringLiteral("leftMenu_mmmoniterpage"));
+//     QVERIFY(waitFor([&] { return !page->state()->isLoading(); }));
+//     QCOMPARE(recordedBodies(f.server(), path).last(), expectedBody);
+
+#include "app/app_color.h"
+#include "app/even/event_bus.h"
+#include "app/localization.h"
+#include "app/window_shell.h"
+#include "net/dio_utils.h"
+#include "pages/navigation/navigation_page.h"
+#include "router/app_router.h"
+#include "services/pref_keys.h"
+#include "services/storage.h"
+#include "sim_data.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Runs the event loop until the condition holds; false once ms have passed.
+inline bool waitFor(const std::function<bool()> &condition, int ms = 20000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+// Stands in for the export's save dialog while it lives: records every question and answers it
+// (a moment later, as a dialog would) with `answer`; an empty answer is a cancel.
+class SaveDialogRecorder : public QObject
+{
+public:
+    struct Asked
+    {
+        QString title;
+        QString proposedName;
+    };
+
+    SaveDialogRecorder()
+    {
+        DioUtils::setSaveDialog(
+            [this](const QString &title, const QString &proposed, std::function<void(const QString &)> chosen) {
+                asked << Asked{title, proposed};
+                QMetaObject::invokeMethod(
+                    this, [this, chosen] { chosen(answer); }, Qt::QueuedConnection);
+            });
+    }
+    ~SaveDialogRecorder() override { DioUtils::setSaveDialog({}); }
+
+    QString answer;
+    QList<Asked> asked;
+};
+
+class ConsoleFixture
+{
+public:
+    ConsoleFixture()
+    {
+        Localization::instance().switchLanguage(QStringLiteral("zh"), false);
+        AppColor::setMain(QColor::fromRgba(AppColor::green));
+        eventBus().on<ChangePoolEven>(&m_sink, [this](const ChangePoolEven &e) { pageKeys << e.pageKey; });
+        eventBus().on<ChangePoolNewEven>(&m_sink, [this](const ChangePoolNewEven &e) { siteNames << e.siteName; });
+    }
+
+    virtual ~ConsoleFixture()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sim.drain();
+    }
+
+    sim::SimServer &server() { return sim.server(); }
+
+    // A logged-in user: tokens the back end accepts.
+    void storeToken()
+    {
+        const auto tokens = server().issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
+        Storage::setString(PrefKeys::token, tokens.token);
+        Storage::setString(PrefKeys::refreshToken, tokens.refreshToken);
+    }
+
+    // Shows the window with the frame around "/home" (the state after a start with a token),
+    // without waiting for its requests.
+    NavigationPage *showFrame(QSize size = WindowShell::afterLoginSize)
+    {
+        if (!UserService::isLogin())
+            storeToken();
+        if (!window) {
+            window = std::make_unique<MainWindow>();
+            WindowShell::setWindow(window.get());
+            router().setWindow(window.get());
+            router().setFrameFactory([] { return new NavigationPage; });
+            WindowShell::applySize(window.get(), size);
+            window->show();
+        }
+        router().go(QStringLiteral("/home"));
+        return frame();
+    }
+
+    // Shows the frame and waits until it has selected a site and read its details; null when it
+    // did not.
+    NavigationPage *openFrame(QSize size = WindowShell::afterLoginSize)
+    {
+        NavigationPage *page = showFrame(size);
+        if (!page)
+            return nullptr;
+        QSignalSpy details(page, &NavigationPage::siteDetailsLoaded);
+        if (!details.wait(10000))
+            return nullptr;
+        QCoreApplication::processEvents(); // the queued events reach their subscribers
+        return page;
+    }
+
+    // Opens the frame (once) and clicks the left-menu item with that object name
+    // ("leftMenu_" + page key); returns the page the frame then shows, or null. The requests
+    // recorded so far are forgotten, so a test sees only what the page sent.
+    QWidget *openPage(const QString &menuItem)
+    {
+        NavigationPage *nav = frame() ? frame() : openFrame();
+        if (!nav)
+            return nullptr;
+        auto *item = nav->findChild<QWidget *>(menuItem);
+        if (!item)
+            return nullptr;
+        const QPointer<QWidget> before = nav->content();
+        server().clearRequests();
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+        if (!waitFor([&] { return nav->content() && nav->content() != before; }))
+            return nullptr;
+        return nav->content();
+    }
+    template <typename Page> Page *openPage(const QString &menuItem)
+    {
+        return qobject_cast<Page *>(openPage(menuItem));
+    }
+
+    static NavigationPage *frame() { return qobject_cast<NavigationPage *>(router().frame()); }
+    template <typename Page> static Page *content()
+    {
+        return frame() ? qobject_cast<Page *>(frame()->content()) : nullptr;
+    }
+
+    QStringList bodies(const QString &apiPath) { return recordedBodies(server(), apiPath); }
+    int requestCount(const QString &apiPath) { return int(server().requestsTo(apiPath).size()); }
+
+    TempStore store;
+    SimBackend sim;
+    std::unique_ptr<MainWindow> window;
+    QStringList pageKeys;  // ChangePoolEven
+    QStringList siteNames; // ChangePoolNewEven
+
+private:
+    QObject m_sink;
+};
