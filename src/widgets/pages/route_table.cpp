@@ -1,5 +1,6 @@
 #include "router/route_table.h"
 
+#include "pages/containers/mboxm_page.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
@@ -38,7 +39,7 @@ QList<AppRouter::Route> shellRoutes()
         placeholder("zorvektools", "ZorvektoolsPage"),
         placeholder("settingsscreen", "SettingsScreen"),
         placeholder("ipconfig", "IpConfigPage", "ipconfig"),
-        placeholder("mboxm", "MBoxMPage", "mboxm"),
+        {QStringLiteral("mboxm"), [] { return new MBoxMPage; }},
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
         placeholder("operationconfig", "OperationMaintenanceDailyReportPage", "operation_maintenance_daily_report"),
         placeholder("powersupply", "PowerSupplyPage", "powersupply"),
