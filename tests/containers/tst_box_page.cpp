@@ -198,7 +198,6 @@ void TestBoxPage::cells()
     QCOMPARE(cell.textColor.rgba(), color);
     QCOMPARE(cell.unit, unit);
     QCOMPARE(cell.copyable, copyable);
-    QVERIFY(cell.onTap);
 }
 
 void TestBoxPage::headerLabelsFollowTheLanguage()

@@ -49,7 +49,7 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, QRgb color, bool bold = false
 
 MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageState(this))
 {
-    setObjectName(QStringLiteral("mBoxMPage"));
+    setObjectName(QStringLiteral("MBoxMPage"));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(pageBackground));

@@ -106,11 +106,13 @@ void MBoxMPageState::setTableUI()
             TvCellContent content = column.value ? self->buildTableCell(labelOf(column), column.value(*row),
                                                                         QString::number(row->id), column.unit(*row))
                                                  : self->buildActionCell(row);
-            // Anywhere outside the icons a tap opens the container.
-            content.onTap = [self, row](const TvPointerInfo &) {
-                if (self)
-                    self->openBoxDetails(*row);
-            };
+            // Anywhere outside the icons a tap opens the container, once a detail view listens.
+            if (self->onDetailsRequested) {
+                content.onTap = [self, row](const TvPointerInfo &) {
+                    if (self)
+                        self->openBoxDetails(*row);
+                };
+            }
             return content;
         };
         const double width = column.width > 0 ? column.width : column.share * w;
