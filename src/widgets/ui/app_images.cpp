@@ -119,6 +119,15 @@ bool AppImages::exists(const QString &name)
     return QFileInfo::exists(sourcePath(name));
 }
 
+QSizeF AppImages::defaultSize(const QString &name)
+{
+    const QString source = sourcePath(name);
+    if (!QFileInfo::exists(source))
+        return {};
+    const QSvgRenderer *renderer = parsed(source);
+    return renderer ? renderer->viewBoxF().size() : QSizeF();
+}
+
 QPixmap AppImages::pixmap(const QString &name, const QSize &size)
 {
     QHash<QString, QPixmap> &cache = drawn();

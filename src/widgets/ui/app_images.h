@@ -24,6 +24,9 @@ public:
     // The same picture tinted in one colour (icons drawn in the main colour or grey).
     static QPixmap tinted(const QString &name, const QSize &size, const QColor &color);
     static QIcon icon(const QString &name);
+    // The picture's own size, whose aspect ratio a view keeps when it scales the picture to a
+    // width; empty when no such picture exists.
+    static QSizeF defaultSize(const QString &name);
     // Whether a source exists for the name.
     static bool exists(const QString &name);
     // Every name a source is kept for.

@@ -41,6 +41,9 @@ inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault
 inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
 inline constexpr auto minerListPage = "miner/list/page";
 inline constexpr auto minerListExport = "miner/list/export";
+// One container's details: recordUrl(boxDetails, site, container).
+inline constexpr auto boxDetails = "box";
+inline constexpr auto controlBoxSettemp = "control/box/settemp";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";
