@@ -6,6 +6,7 @@
 #include "box_data.h"
 #include "console_fixture.h"
 #include "info_toast/info_toast.h"
+#include "pages/containers/box_detail_view.h"
 #include "pages/containers/mboxm_page.h"
 #include "pages/containers/mboxm_page_state.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void batchAddSendsTheRowsAsTyped_data();
     void batchAddSendsTheRowsAsTyped();
     void siteWithoutContainersHasNoGrid();
+    void rowTapOpensTheDetailViewAndBackKeepsTheList();
 };
 
 void TestBoxPage::loadsSummaryRowsAndAreas()
@@ -421,6 +422,37 @@ void TestBoxPage::siteWithoutContainersHasNoGrid()
     QVERIFY(waitFor([&] { return f.state()->boxAnggregation && f.state()->page() == 2; }));
     QVERIFY(!f.grid());
     QCOMPARE(f.page()->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text(), QStringLiteral("0"));
+}
+
+void TestBoxPage::rowTapOpensTheDetailViewAndBackKeepsTheList()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    const qint64 id = f.rowIds().at(1);
+    f.server().clearRequests();
+    QWidget *viewport = f.grid()->body()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      f.grid()->cellRect(1, f.column(QStringLiteral("mingcheng"))).center());
+    QVERIFY(waitFor([&] { return page->detailView()->isVisible(); }));
+    QVERIFY(!page->listView()->isVisible());
+    QCOMPARE(f.state()->selectId, QString::number(id));
+    QVERIFY(waitFor([&] { return f.requestCount(QStringLiteral("box/101/%1").arg(id)) == 1; }));
+
+    // Back: the list as it was, nothing reloaded.
+    f.click(page->detailView()->findChild<QWidget *>(QStringLiteral("boxTuBack")));
+    QVERIFY(waitFor([&] { return page->listView()->isVisible(); }));
+    QVERIFY(!page->detailView()->isVisible());
+    QCOMPARE(f.requestCount(f.path("box/list/page")), 0);
+    QCOMPARE(f.state()->rowList()->size(), 100);
+
+    // A full load while the view is open returns to the list.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.grid()->cellRect(2, f.column(QStringLiteral("ip"))).center());
+    QVERIFY(waitFor([&] { return page->detailView()->isVisible(); }));
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(waitFor([&] { return page->listView()->isVisible() && f.requestCount(f.path("box/list/page")) == 1; }));
+    QVERIFY(f.settle());
+    QVERIFY(!page->detailView()->isVisible());
 }
 
 QTEST_MAIN(TestBoxPage)

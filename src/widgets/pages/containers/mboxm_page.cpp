@@ -4,6 +4,7 @@
 #include "app/app_string.h"
 #include "app/localization.h"
 #include "list_page/list_grid_host.h"
+#include "pages/containers/box_detail_view.h"
 #include "pages/containers/mboxm_page_state.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_helper.h"
@@ -64,7 +65,7 @@ MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageSt
     auto *list = new QVBoxLayout(m_list);
     list->setContentsMargins(3, 8, 3, 8);
     list->setSpacing(8);
-    root->addWidget(m_list);
+    root->addWidget(m_list, 1);
 
     auto *noticeRow = new QHBoxLayout;
     noticeRow->setContentsMargins(8, 0, 0, 0);
@@ -111,6 +112,14 @@ MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageSt
     list->addLayout(gridLayout, 1);
     // No grid at all while no container is listed.
     m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("boxGrid"), true});
+
+    // The detail view of one container, shown in place of the list.
+    m_detail = new BoxDetailView(this);
+    m_detail->hide();
+    root->addWidget(m_detail, 1);
+    m_state->onDetailsRequested = [this](qint64 id) { m_detail->showBox(m_state->getSiteid(), QString::number(id)); };
+    // Back returns to the list as it was, without a reload.
+    connect(m_detail, &BoxDetailView::backRequested, m_state, &MBoxMPageState::backToList);
 
     connect(m_state, &MBoxMPageState::changed, this, &MBoxMPage::refresh);
     connect(m_state, &MBoxMPageState::modeChanged, this, &MBoxMPage::refresh);
@@ -193,5 +202,6 @@ void MBoxMPage::refresh()
     m_batchAdd->refreshLook();
 
     m_list->setVisible(m_state->showList);
+    m_detail->setVisible(!m_state->showList);
     m_gridHost->refreshGrid();
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class BoxDetailView;
 class ListGridHost;
 class MBoxMPageState;
 class PillButton;
@@ -24,6 +25,7 @@ public:
     // The grid while rows are held and the list is shown, else null.
     TvItemsView<MinerListPageItemsPtr> *grid() const;
     QWidget *listView() const { return m_list; }
+    BoxDetailView *detailView() const { return m_detail; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -41,4 +43,5 @@ private:
     QLabel *m_captions[4] = {};
     PillButton *m_batchAdd = nullptr;
     ListGridHost *m_gridHost = nullptr;
+    BoxDetailView *m_detail = nullptr;
 };

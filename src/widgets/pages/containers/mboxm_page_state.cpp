@@ -160,3 +160,11 @@ void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)
         onDetailsRequested(row.id);
     rebuild();
 }
+
+void MBoxMPageState::backToList()
+{
+    if (showList)
+        return;
+    showList = true;
+    Q_EMIT modeChanged();
+}

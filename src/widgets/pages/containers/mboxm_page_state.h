@@ -47,6 +47,8 @@ public:
     void askBoxDelete(const MinerListPageItems &row);
     // A tap on a row outside its icons: the detail view of that container.
     void openBoxDetails(const MinerListPageItems &row);
+    // The detail view's Back: the list as it was.
+    void backToList();
 
     // The grid: nine columns sized from the window's width when a page arrives.
     void setTableUI();
