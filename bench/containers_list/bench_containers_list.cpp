@@ -86,6 +86,7 @@ struct OpenPage
 {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     MBoxMPage *page = nullptr;
+    MinerRowList loadedRows;
 
     OpenPage()
     {
@@ -107,10 +108,10 @@ struct OpenPage
         }
         return true;
     }
-    // Exactly `rows` rows held, the following page due.
+    // Exactly the first `rows` of the loaded rows held, the following page due.
     void holdRows(int rows)
     {
-        state()->rowList()->resize(rows);
+        *state()->rowList() = MinerRowList(loadedRows.begin(), loadedRows.begin() + rows);
         state()->pager.page = rows / MBoxMPageState::pageSize + 1;
         eventBus().fire(TavroTableEven{});
         QCoreApplication::processEvents();
@@ -154,6 +155,7 @@ void BM_NextPage100And300(benchmark::State &state)
         state.SkipWithError("could not load the rows");
         return;
     }
+    open.loadedRows = *open.state()->rowList();
     double sum100 = 0;
     double sum300 = 0;
     int rounds = 0;
