@@ -36,4 +36,29 @@ TvCellContent plainCell(const QString &text, QWidget *toastContext, const CellOp
     return content;
 }
 
+TvCellContent actionCell(const ActionCell &actions)
+{
+    TvCellContent content;
+    content.alignment = Qt::AlignCenter;
+    TvCellIcon edit;
+    edit.image = QStringLiteral("images/icon_pool_edit.png");
+    edit.tint = AppColor::main();
+    edit.name = QStringLiteral("edit");
+    if (actions.onEdit)
+        edit.onTap = [onEdit = actions.onEdit](const TvPointerInfo &) { onEdit(); };
+    TvCellIcon remove;
+    remove.image = QStringLiteral("images/icon_pool_delete.png");
+    remove.tint = AppColor::main();
+    remove.hoverImage = QStringLiteral("images/icon_pool_delete_red.png");
+    remove.hoverTint = QColor(redColor);
+    // The painter leaves a small gap after every icon; together they make 16 px.
+    remove.spaceBefore = actionIconSpace - 2;
+    remove.name = QStringLiteral("delete");
+    if (actions.onDelete)
+        remove.onTap = [onDelete = actions.onDelete](const TvPointerInfo &) { onDelete(); };
+    remove.onHover = actions.onDeleteHover;
+    content.icons = {edit, remove};
+    return content;
+}
+
 } // namespace ListCells

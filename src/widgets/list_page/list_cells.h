@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace ListCells {
 
 inline constexpr QRgb darkColor = 0xFF333333;
@@ -33,5 +35,18 @@ struct CellOptions
 
 // text is shown as given after the "null" rule; toastContext: the page the copy toast covers.
 TvCellContent plainCell(const QString &text, QWidget *toastContext, const CellOptions &options = {});
+
+// The action cell of the list grids: the edit and the delete icon of a row, centred with 16 px
+// between them, in the main colour; the delete icon turns red while the pointer rests on it.
+inline constexpr int actionIconSpace = 16;
+
+struct ActionCell
+{
+    std::function<void()> onEdit;
+    std::function<void()> onDelete;
+    // The pointer entered (true) or left (false) the delete icon.
+    std::function<void(bool inside)> onDeleteHover;
+};
+TvCellContent actionCell(const ActionCell &actions);
 
 } // namespace ListCells

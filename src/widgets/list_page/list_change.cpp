@@ -30,7 +30,10 @@ void postChange(QWidget *page, const QString &url, const nlohmann::ordered_json 
 {
     if (!page)
         return;
-    DioUtils::getInstance().postRequest(url, nlohmann::ordered_json(), body, page,
+    // A batch (an array) goes as the client's list body, anything else as its object body.
+    const bool batch = body.is_array();
+    DioUtils::getInstance().postRequest(url, batch ? body : nlohmann::ordered_json(),
+                                        batch ? nlohmann::ordered_json() : body, page,
                                         reporter(page, successText, std::move(done)));
 }
 

@@ -1,5 +1,6 @@
 #include "router/route_table.h"
 
+#include "pages/containers/mboxm_page.h"
 #include "pages/dashboard/home_page.h"
 #include "pages/demo/counter_pages.h"
 #include "pages/demo/fixed_text_pages.h"
@@ -46,7 +47,7 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("zorvektools"), [] { return new ZorvektoolsPage; }},
         {QStringLiteral("settingsscreen"), [] { return new SettingsScreen; }},
         placeholder("ipconfig", "IpConfigPage", "ipconfig"),
-        placeholder("mboxm", "MBoxMPage", "mboxm"),
+        {QStringLiteral("mboxm"), [] { return new MBoxMPage; }},
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
         {QStringLiteral("operationconfig"), [] { return new OperationMaintenanceDailyReportPage; }},
         placeholder("powersupply", "PowerSupplyPage", "powersupply"),

@@ -219,10 +219,12 @@ void DialogFrame::finish(bool confirmed)
 
 void DialogFrame::reject()
 {
-    // Escape leaves the dialog as Cancel does.
+    // Escape leaves the dialog as Cancel does, unless the dialog tells them apart.
     if (m_finished)
         return;
-    if (m_cancelHandler)
+    if (m_escapeHandler)
+        m_escapeHandler();
+    else if (m_cancelHandler)
         m_cancelHandler();
     else
         finish(false);
@@ -332,6 +334,7 @@ void DialogHelper::resetState()
     DialogSharedState::reset();
     MinerDialogState::reset();
     PoolConfDialogState::reset();
+    BoxDialogState::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)

@@ -8,16 +8,19 @@
 #include <QDialog>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -58,6 +61,8 @@ public:
     void onOk(std::function<void()> handler) { m_okHandler = std::move(handler); }
     void onCancel(std::function<void()> handler) { m_cancelHandler = std::move(handler); }
     void onClose(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    // Escape runs this handler when set, else the Cancel handler.
+    void onEscape(std::function<void()> handler) { m_escapeHandler = std::move(handler); }
     // Runs once with the outcome when the dialog ends (true after OK, false otherwise).
     void onFinished(std::function<void(bool confirmed)> handler) { m_finishedHandler = std::move(handler); }
 
@@ -97,6 +102,7 @@ private:
     std::function<void()> m_okHandler;
     std::function<void()> m_cancelHandler;
     std::function<void()> m_closeHandler;
+    std::function<void()> m_escapeHandler;
     std::function<void(bool)> m_finishedHandler;
     QList<std::function<void()>> m_rebuildSteps;
     std::function<int()> m_heightRule;
@@ -176,8 +182,30 @@ struct PoolConfDialogState
     static void reset();
 };
 
+// Fields of the container dialogs.
+struct BoxDialogState
+{
+    // A row of the add dialog: "name", "ip1" … "ip4", all empty.
+    static QMap<QString, QString> emptyBoxRow();
+    // The rows of the add dialog; one empty row whenever it is not open.
+    static inline QList<QMap<QString, QString>> listBoxAddData = {emptyBoxRow()};
+    // The model chosen in the add dialog; empty when none.
+    static inline QString selectBoxModel;
+    // Focus handles of the add dialog: the four octet fields (ip1FocusNode … ip4FocusNode) of
+    // each row, for the focus moves.
+    static inline QList<std::array<QPointer<QLineEdit>, 4>> boxFocusNodes;
+    // The name and the address being edited in the edit dialog.
+    static inline QString boxEditName;
+    static inline QString boxEditIp;
+
+    static void reset();
+};
+
 // The dialogs of the pages: one static function per dialog, never instantiated.
-class DialogHelper : public DialogSharedState, public MinerDialogState, public PoolConfDialogState
+class DialogHelper : public DialogSharedState,
+                     public MinerDialogState,
+                     public PoolConfDialogState,
+                     public BoxDialogState
 {
 public:
     DialogHelper() = delete;
@@ -237,6 +265,29 @@ public:
                                              Completion done = {});
     // Firmware upgrade form; result {"select"}.
     static DialogFrame *showKjjkGujianshengjiDialog(QWidget *context, ResultCallback callback, Completion done = {});
+
+    // ---- Container dialogs ----------------------------------------------------------------
+    // The answer of the confirmation: true after Ok, false after Cancel or the close icon, none
+    // after Escape. Callers act on true only.
+    using Answer = std::function<void(std::optional<bool> confirmed)>;
+    // The yes-or-no question before a delete (or a container's target change): title "删除", the
+    // question from boxDeleteMessage, width from boxDeleteWidth. answer runs once the dialog has gone.
+    static DialogFrame *showBoxDeleteDialog(QWidget *context, const QString &name, Answer answer,
+                                            const QString &title = {});
+    // title when given, else the delete question for name (a general one when name is empty).
+    static QString boxDeleteMessage(const QString &name, const QString &title);
+    // 358 plus the name's length in UTF-16 units, at most the window's width (a longer name wraps).
+    static int boxDeleteWidth(const QString &name, int windowWidth);
+    // Batch add; result {"list" (the rows: "name", "ip1" … "ip4"), "site_id" (integer), "category"}.
+    // An Ok without model or area is refused without a word.
+    static DialogFrame *showBoxAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas,
+                                         ResultCallback callback, const QString &title, Completion done = {});
+    // 40 per row and 270 besides, at most the window's height (then the rows scroll).
+    static int boxAddHeight(int rows, int windowHeight);
+    // Edit of one container; result {"name", "ip"}. An Ok with either empty is refused.
+    static DialogFrame *showBoxEditDialog(QWidget *context, const QString &ip, const QString &name,
+                                          ResultCallback callback, Completion done = {});
+    static void setSelectBoxModel(const QString &model);
 
     // Whether the power dialog accepts a value: a finite decimal number, white space around it allowed.
     static bool isPowerNumber(const QString &text);

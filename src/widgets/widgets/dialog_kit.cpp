@@ -5,7 +5,11 @@
 #include "widgets/dialog_palette.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -80,6 +84,79 @@ DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallba
     dialog->onClose(leave);
     dialog->showDialog();
     return dialog;
+}
+
+QLineEdit *octetField(QWidget *parent, QSize size)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setFixedSize(size);
+    edit->setFont(pixelFont(12));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setPlaceholderText(QStringLiteral("0"));
+    edit->setMaxLength(3);
+    static const QRegularExpression digits(QStringLiteral("[0-9]{0,3}"));
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 2px;"
+                                       " background: white; color: %2; }")
+                            .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor)));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
+    edit->setPalette(palette);
+    return edit;
+}
+
+OctetFields octetRow(QWidget *parent, const std::function<void(int octet, const QString &text)> &changed,
+                     QSize fieldSize)
+{
+    OctetFields out;
+    out.row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(out.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            QLabel *dot = textLabel(QStringLiteral("●"), out.row, 5, DialogPalette::textColor);
+            dot->setAlignment(Qt::AlignCenter);
+            layout->addWidget(dot);
+        }
+        QLineEdit *field = octetField(out.row, fieldSize);
+        field->setObjectName(QStringLiteral("octet%1").arg(i + 1));
+        layout->addWidget(field);
+        out.fields[size_t(i)] = field;
+    }
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *field = out.fields[size_t(i)];
+        QLineEdit *next = i < 3 ? out.fields[size_t(i + 1)] : nullptr;
+        QObject::connect(field, &QLineEdit::textEdited, field, [i, next, changed](const QString &text) {
+            if (changed)
+                changed(i, text);
+            if (next && text.size() == 3)
+                next->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    return out;
+}
+
+QComboBox *areaCombo(DialogFrame *dialog, const QList<SiteListChildsEntity> &areas, int width, QWidget *parent)
+{
+    QStringList names;
+    names.reserve(areas.size());
+    for (const SiteListChildsEntity &area : areas)
+        names.append(area.name);
+    QComboBox *combo = dialogCombo(names, width, parent);
+    QPalette palette = combo->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
+    combo->setPalette(palette);
+    QObject::connect(combo, &QComboBox::activated, combo, [areas](int index) {
+        if (index >= 0 && index < areas.size())
+            DialogHelper::setSelectArea(areas.at(index));
+    });
+    dialog->addRebuildStep([combo, areas] {
+        const std::optional<SiteListChildsEntity> &chosen = DialogHelper::selectArea;
+        setComboIndex(combo, chosen ? int(areas.indexOf(*chosen)) : -1);
+    });
+    return combo;
 }
 
 } // namespace DialogKit

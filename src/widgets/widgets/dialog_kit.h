@@ -11,8 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <functional>
+
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 // The keys of the result maps.
@@ -43,5 +47,21 @@ DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool 
 // Shows a range dialog: OK hands {"select"} over; every way out sets the range back to "selected
 // rows".
 DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback);
+
+// Four fields of one IPv4 address, separated by small dots: digits only, at most three per field,
+// hint "0", numeric keyboard, no range check. A third digit typed into one of the first three moves
+// the focus to the next field. changed(octet 0..3, text) follows every edit.
+struct OctetFields
+{
+    QWidget *row = nullptr;
+    std::array<QLineEdit *, 4> fields{};
+};
+QLineEdit *octetField(QWidget *parent, QSize size = QSize(50, 28));
+OctetFields octetRow(QWidget *parent, const std::function<void(int octet, const QString &text)> &changed,
+                     QSize fieldSize = QSize(50, 28));
+// The area choice of the container and IP range dialogs: the areas by name, showing
+// DialogHelper::selectArea (an area no longer offered shows the placeholder); a choice goes through
+// DialogHelper::setSelectArea.
+QComboBox *areaCombo(DialogFrame *dialog, const QList<SiteListChildsEntity> &areas, int width, QWidget *parent);
 
 } // namespace DialogKit

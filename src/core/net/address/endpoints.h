@@ -29,6 +29,12 @@ inline constexpr auto authRefresh = "auth/refresh";
 inline constexpr auto siteListSimple = "site/list/simple";
 inline constexpr auto siteListAll = "site/list/all";
 inline constexpr auto siteListChilds = "site/list/childs";
+inline constexpr auto boxAnggregation = "box/anggregation";
+inline constexpr auto boxListPage = "box/list/page";
+inline constexpr auto boxBatchAdd = "box/batch/add";
+inline constexpr auto boxUpdate = "box/update";
+// DELETE box/<site>/<id> removes a container.
+inline constexpr auto box = "box";
 inline constexpr auto minerListSelector = "miner/list/selector";
 inline constexpr auto minerAnggregation = "miner/anggregation";
 inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault";

@@ -1,0 +1,84 @@
+#pragma once
+
+// The state of the container page: the site's container summary, its areas, the container rows
+// loaded page by page, the writes (batch add, edit, delete) and the mode (the list, or the detail
+// view of one container).
+
+#include "list_page/list_page_state.h"
+#include "models/box_anggregation_entity.h"
+#include "models/site_list_childs_entity.h"
+#include "tv_items_view/tv_cell_content.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+class MBoxMPageState : public ListPageState
+{
+    Q_OBJECT
+
+public:
+    static inline const QString pageKey = QStringLiteral("mboxm");
+    static constexpr int pageSize = 100;
+
+    explicit MBoxMPageState(QWidget *page);
+
+    // The loader: page key and site, then the summary, page 1 and the areas, side by side.
+    void getTvTableColumnId() override;
+    // Container pages load without the loading dialog.
+    void requestListPage(bool showLoading) override;
+
+    void getNetBoxAnggregation();
+    void getNetMinerListData();
+    void getNetSiteListChilds();
+    // Batch add: one object per row ("name", "ip" as the octets joined with dots, "site_id",
+    // "category"), sent as one array.
+    void getNetMinerControlMinePoolconf(const QVariantList &rows, qint64 siteId, const QString &category);
+    // siteId: the row's own text; it is sent as a whole number.
+    void getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip);
+    void getNetBoxDelete(qint64 id);
+
+    // What the page's controls open.
+    void openBatchAdd();
+    void openBoxEdit(const MinerListPageItems &row);
+    void askBoxDelete(const MinerListPageItems &row);
+    // A tap on a row outside its icons: the detail view of that container.
+    void openBoxDetails(const MinerListPageItems &row);
+    // The detail view's Back: the list as it was.
+    void backToList();
+
+    // The grid: nine columns sized from the window's width when a page arrives.
+    void setTableUI();
+    TvCellContent buildTableHeader(const QString &label) const;
+    // label: the column's label in the current language; the status column formats its value.
+    TvCellContent buildTableCell(const QString &label, const QString &text, const QString &id,
+                                 const QString &rateUnit = {}) const;
+    TvCellContent buildActionCell(const MinerListPageItemsPtr &row);
+
+    // Status text key and colour of a container status.
+    static QString statusKey(qint64 status);
+    static QRgb statusColor(qint64 status);
+    // The width the fractional columns are taken from: the window's less the navigation.
+    static double tableWidth(int windowWidth) { return windowWidth - 151.0; }
+
+    // List mode (true) or the detail view of selectId (false).
+    bool showList = true;
+    std::optional<BoxAnggregationEntity> boxAnggregation;
+    QList<SiteListChildsEntity> listSiteChilds;
+    // The container whose detail view is open, or whose delete icon was last hovered or tapped.
+    QString selectId;
+    bool isDeleteHover = false;
+    // Told when a row asks for its detail view (the view requests the details).
+    std::function<void(qint64 id)> onDetailsRequested;
+
+Q_SIGNALS:
+    // The mode changed (list or detail view).
+    void modeChanged();
+
+protected:
+    // Every full load returns to the list; the summary and the areas stay until their replies.
+    void clearPageData() override;
+};

@@ -1,0 +1,459 @@
+// The container page against the simulated back end: the load, paging, the summary, the cells,
+// the delete hover, edit and delete with their confirmation and toasts.
+
+#include "box_fixture.h"
+
+#include "app/app_string.h"
+#include "services/pref_keys.h"
+#include "services/storage.h"
+
+#include <QLabel>
+#include <QTest>
+
+class TestBoxPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loadsSummaryRowsAndAreas();
+    void pagingFollowsFullPagesAndRecovers();
+    void olderPageReplyIsDropped();
+    void summaryAndAreasKeptOnFailure();
+    void cells_data();
+    void cells();
+    void headerLabelsFollowTheLanguage();
+    void deleteIconTurnsRedUnderThePointer();
+    void editSendsTheRowAndReloads();
+    void editOfARowWithoutAWholeAreaOpensNothing();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void failedWriteShowsTheMessage();
+    void batchAddSendsTheRowsAsTyped_data();
+    void batchAddSendsTheRowsAsTyped();
+    void siteWithoutContainersHasNoGrid();
+    void rowTapOpensTheDetailViewAndBackKeepsTheList();
+};
+
+void TestBoxPage::loadsSummaryRowsAndAreas()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    QCOMPARE(Storage::getString(PrefKeys::appLeftSel), QStringLiteral("mboxm"));
+    QCOMPARE(f.bodies(f.path("box/list/page")), QStringList{R"({"page":1,"page_size":100})"});
+    QCOMPARE(f.requestCount(f.path("box/anggregation")), 1);
+    QCOMPARE(f.requestCount(f.path("site/list/childs")), 1);
+
+    const json summary = f.server().data().boxes().aggregation(BoxFixture::siteId);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text(),
+             QString::number(summary["online"].get<qint64>()));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("boxAlarmValue"))->text(),
+             QString::number(summary["fault_alter"].get<qint64>()));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("boxPowerValue"))->text(),
+             AppString::realText(summary["total_power"].get<double>()));
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    QCOMPARE(f.state()->rowList()->first()->index, 1);
+    QCOMPARE(f.state()->listSiteChilds.size(), 4);
+    QVERIFY(f.grid());
+    QCOMPARE(f.grid()->columnCount(), 9);
+}
+
+void TestBoxPage::pagingFollowsFullPagesAndRecovers()
+{
+    BoxFixture f;
+    f.boxes().resize(250); // two full pages and a short one
+    QVERIFY(f.openPage());
+    const QString list = f.path("box/list/page");
+
+    // A passing failure of page 2 leaves the rows and lets the next scroll end try again.
+    f.server().failNext(list, 1, sim::Failure::serverError(QStringLiteral("busy")));
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 2 && !f.state()->isLoading(); }));
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    QCOMPARE(f.state()->page(), 2);
+
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 200; }));
+    QCOMPARE(f.bodies(list).last(), QStringLiteral(R"({"page":2,"page_size":100})"));
+    QCOMPARE(f.state()->rowList()->at(150)->index, 151);
+
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 250 && !f.state()->isLoading(); }));
+    // At least a full page held: a further end asks for the next page even after a short one.
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 5 && !f.state()->isLoading(); }));
+    QCOMPARE(f.bodies(list).last(), QStringLiteral(R"({"page":4,"page_size":100})"));
+    QCOMPARE(f.state()->rowList()->size(), 250);
+}
+
+void TestBoxPage::olderPageReplyIsDropped()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const QString list = f.path("box/list/page");
+    f.server().failNext(list, 1, sim::Failure::delay(400));
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 2; }));
+    // A full load overtakes the late page 2.
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 3; }));
+    f.sim.drain();
+    QVERIFY(f.settle());
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    QCOMPARE(f.rowIds().first(), 1010001);
+    QCOMPARE(f.state()->page(), 2);
+}
+
+void TestBoxPage::summaryAndAreasKeptOnFailure()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    const QString online = page->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text();
+    f.server().failNext(f.path("box/anggregation"), 1, sim::Failure::serverError(QStringLiteral("down")));
+    f.server().failNext(f.path("site/list/childs"), 1, sim::Failure::serverError(QStringLiteral("down")));
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(waitFor([&] { return f.requestCount(f.path("site/list/childs")) == 2; }));
+    QVERIFY(f.settle());
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text(), online);
+    QCOMPARE(f.state()->listSiteChilds.size(), 4);
+}
+
+void TestBoxPage::cells_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("columnId");
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("copyable");
+    const QRgb dark = 0xFF333333;
+    QTest::newRow("not online") << "zh"
+                                << "yunxingzhuangtai"
+                                << R"({"status":0})"
+                                << "未在线" << dark << "" << true;
+    QTest::newRow("online") << "en"
+                            << "yunxingzhuangtai"
+                            << R"({"status":1})"
+                            << "Online" << QRgb(0xFF69B784) << "" << true;
+    QTest::newRow("offline") << "en"
+                             << "yunxingzhuangtai"
+                             << R"({"status":2})"
+                             << "Offline" << QRgb(0xFFFD6A5E) << "" << true;
+    QTest::newRow("other status") << "en"
+                                  << "yunxingzhuangtai"
+                                  << R"({"status":7})"
+                                  << "Offline" << QRgb(0xFFFD6A5E) << "" << true;
+    QTest::newRow("name with null") << "zh"
+                                    << "mingcheng"
+                                    << R"({"name":"RV1-null-3"})"
+                                    << "" << dark << "" << false;
+    QTest::newRow("power with unit") << "zh"
+                                     << "zongnenghao"
+                                     << R"({"distribution_box_power":35,"distribution_box_power_unit":"kW"})"
+                                     << "35.0" << dark << "kW" << true;
+    QTest::newRow("power without unit") << "zh"
+                                        << "zongnenghao"
+                                        << R"({"distribution_box_power":2.5,"distribution_box_power_unit":""})"
+                                        << "2.5" << dark << "" << true;
+    QTest::newRow("absent temperature") << "zh"
+                                        << "gongyewendu"
+                                        << R"({})"
+                                        << "0.0" << dark << "℃" << true;
+    QTest::newRow("return temperature") << "zh"
+                                        << "huiyewendu"
+                                        << R"({"return_liquid_temp":38.25})"
+                                        << "38.25" << dark << "℃" << true;
+    QTest::newRow("number column") << "zh"
+                                   << "xuhao"
+                                   << R"({})"
+                                   << "1" << dark << "" << false;
+    QTest::newRow("area") << "zh"
+                          << "suoshukuangqu"
+                          << R"({"site_name":"A区"})"
+                          << "A区" << dark << "" << true;
+}
+
+void TestBoxPage::cells()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, columnId);
+    QFETCH(QString, patch);
+    QFETCH(QString, text);
+    QFETCH(QRgb, color);
+    QFETCH(QString, unit);
+    QFETCH(bool, copyable);
+    BoxFixture f;
+    std::vector<json> &rows = f.boxes();
+    rows.resize(1);
+    json row = {{"id", 1010001}, {"name", "A-01"}, {"ip", "10.0.0.1"}, {"status", 1}, {"site_id", "101001"}};
+    const json changes = json::parse(patch.toStdString());
+    for (const auto &[key, value] : changes.items())
+        row[key] = value;
+    rows[0] = row;
+    Localization::instance().switchLanguage(language, false);
+    QVERIFY(f.openPage());
+    const TvCellContent cell = f.grid()->cellContent(0, f.column(columnId));
+    QCOMPARE(cell.text, text);
+    QCOMPARE(cell.textColor.rgba(), color);
+    QCOMPARE(cell.unit, unit);
+    QCOMPARE(cell.copyable, copyable);
+}
+
+void TestBoxPage::headerLabelsFollowTheLanguage()
+{
+    BoxFixture f;
+    Localization::instance().switchLanguage(QStringLiteral("en"), false);
+    QVERIFY(f.openPage());
+    QStringList labels;
+    for (int i = 0; i < f.grid()->columnCount(); ++i)
+        labels << f.grid()->headerContent(i).text;
+    QCOMPARE(labels, (QStringList{"No.", "Name", "IP", "Operating Status", "Power", "Supply Liquid Temp",
+                                  "Return Liquid Temp", "Area", "Action"}));
+    // Widths from the window's width less the navigation, taken when the page arrived.
+    const double w = f.window->width() - 151.0;
+    QCOMPARE(f.grid()->columnWidthAt(0), 50.0);
+    QCOMPARE(f.grid()->columnWidthAt(1), 0.10 * w);
+    QCOMPARE(f.grid()->columnWidthAt(5), 160.0);
+    QCOMPARE(f.grid()->columnWidthAt(8), 0.12 * w);
+}
+
+void TestBoxPage::deleteIconTurnsRedUnderThePointer()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const TvCellContent action = f.grid()->cellContent(1, f.column(QStringLiteral("caozuo")));
+    QCOMPARE(action.icons.size(), 2);
+    QCOMPARE(action.icons[1].hoverImage, QStringLiteral("images/icon_pool_delete_red.png"));
+    QCOMPARE(action.icons[1].hoverTint.rgba(), QRgb(0xFFFD6A5E));
+    QVERIFY(action.icons[0].hoverImage.isEmpty());
+
+    // The action column sits at the right end: scroll there first (which asks for page 2 too).
+    f.grid()->horizontalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 200 && !f.state()->isLoading(); }));
+    QWidget *viewport = f.grid()->body()->viewport();
+    QVERIFY(viewport->rect().contains(f.actionIcon(1, 1)));
+    QTest::mouseMove(viewport, f.actionIcon(1, 1));
+    QVERIFY(waitFor([&] { return f.state()->isDeleteHover; }));
+    QCOMPARE(f.state()->selectId, QString::number(f.rowIds().at(1)));
+    QTest::mouseMove(viewport, f.grid()->cellRect(3, 1).center());
+    QVERIFY(waitFor([&] { return !f.state()->isDeleteHover; }));
+}
+
+void TestBoxPage::editSendsTheRowAndReloads()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const qint64 id = f.rowIds().at(2);
+    f.clickActionIcon(2, 0);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
+    QVERIFY(dialog);
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
+    auto *ip = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditIp"));
+    QCOMPARE(ip->text(), f.state()->rowList()->at(2)->ip);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Box-9"));
+    ip->selectAll();
+    QTest::keyClicks(ip, QStringLiteral("10.1.2.3"));
+    f.server().clearRequests();
+    f.click(dialog->okButton());
+    const QString update = QStringLiteral("box/update/101/%1").arg(id);
+    QVERIFY(waitFor([&] { return f.requestCount(update) == 1; }));
+    const qint64 area = f.boxes()[2]["site_id"].is_string() ? std::stoll(f.boxes()[2]["site_id"].get<std::string>())
+                                                            : f.boxes()[2]["site_id"].get<qint64>();
+    QCOMPARE(f.bodies(update).first(), QStringLiteral(R"({"name":"Box-9","ip":"10.1.2.3","site_id":%1})").arg(area));
+    QVERIFY(f.toast(QStringLiteral("修改成功!")));
+    // Page 1 alone again; the summary and the areas are not asked for.
+    QVERIFY(waitFor([&] { return f.requestCount(f.path("box/list/page")) == 1 && f.state()->page() == 2; }));
+    QCOMPARE(f.bodies(f.path("box/list/page")).first(), QStringLiteral(R"({"page":1,"page_size":100})"));
+    QCOMPARE(f.requestCount(f.path("box/anggregation")), 0);
+    QCOMPARE(f.state()->rowList()->at(2)->name, QStringLiteral("Box-9"));
+}
+
+void TestBoxPage::editOfARowWithoutAWholeAreaOpensNothing()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const int row = int(f.rowIds().indexOf(1010012)); // its area is "B-07"
+    QVERIFY(row >= 0);
+    f.clickActionIcon(row, 0);
+    QVERIFY(f.toast(QStringLiteral("站点信息错误")));
+    QCOMPARE(InfoToast::shownToasts().last()->kind(), InfoToast::Kind::Error);
+    QVERIFY(f.dialogGone(QStringLiteral("boxEditDialog")));
+}
+
+void TestBoxPage::deleteAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("ok") << "dialogOkButton" << true;
+    QTest::newRow("cancel") << "dialogCancelButton" << false;
+    QTest::newRow("close icon") << "dialogCloseButton" << false;
+    QTest::newRow("escape") << "" << false;
+}
+
+void TestBoxPage::deleteAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, sent);
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const qint64 id = f.rowIds().at(0);
+    const QString name = f.state()->rowList()->at(0)->name;
+    f.clickActionIcon(0, 1);
+    QCOMPARE(f.state()->selectId, QString::number(id));
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("删除"));
+    QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("boxDeleteMessage"))->accessibleName(),
+             QStringLiteral("确定要删除“%1”吗?").arg(name));
+    f.server().clearRequests();
+    if (answer.isEmpty())
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        f.click(dialog->findChild<QAbstractButton *>(answer));
+    QVERIFY(f.dialogGone(QStringLiteral("boxDeleteDialog")));
+    const QString remove = QStringLiteral("box/101/%1").arg(id);
+    if (sent) {
+        QVERIFY(f.toast(QStringLiteral("删除成功!")));
+        QCOMPARE(f.requestCount(remove), 1);
+        QVERIFY(waitFor([&] { return f.state()->page() == 2 && !f.rowIds().isEmpty(); }));
+        QVERIFY(!f.rowIds().contains(id));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(f.requestCount(remove), 0);
+        QCOMPARE(f.requestCount(f.path("box/list/page")), 0);
+    }
+}
+
+void TestBoxPage::failedWriteShowsTheMessage()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const qint64 id = f.rowIds().at(0);
+    f.server().failNext(QStringLiteral("box/101/%1").arg(id), 1,
+                        sim::Failure::serverError(QStringLiteral("矿箱正在运行"), 400));
+    f.clickActionIcon(0, 1);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
+    QVERIFY(dialog);
+    f.server().clearRequests();
+    f.click(dialog->okButton());
+    InfoToast *toast = f.toast(QStringLiteral("矿箱正在运行"));
+    QVERIFY(toast);
+    QCOMPARE(toast->kind(), InfoToast::Kind::Error);
+    QCOMPARE(f.requestCount(f.path("box/list/page")), 0);
+    QCOMPARE(f.rowIds().first(), id);
+}
+
+void TestBoxPage::batchAddSendsTheRowsAsTyped_data()
+{
+    QTest::addColumn<QString>("secondOctet");
+    QTest::addColumn<QString>("secondRowIp");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << "12"
+                              << "10.12.0.8" << true;
+    // Sent as typed, without a check; the back end refuses the whole batch and stores none of it.
+    QTest::newRow("empty row and a 999") << "999"
+                                         << "..." << false;
+}
+
+void TestBoxPage::batchAddSendsTheRowsAsTyped()
+{
+    QFETCH(QString, secondOctet);
+    QFETCH(QString, secondRowIp);
+    QFETCH(bool, accepted);
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    const size_t before = f.boxes().size();
+    f.click(page->findChild<QWidget *>(QStringLiteral("boxBatchAddButton")));
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxAddDialog"));
+    QVERIFY(dialog);
+    f.click(dialog->findChild<QToolButton *>(QStringLiteral("boxAddRowButton")));
+    QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("boxAddRow0"));
+    QTest::keyClicks(first->findChild<QLineEdit *>(QStringLiteral("boxAddName")), QStringLiteral("N-1"));
+    const QStringList octets{"10", secondOctet, "0", "7"};
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClicks(first->findChild<QLineEdit *>(QStringLiteral("octet%1").arg(i + 1)), octets[i]);
+    QWidget *second = dialog->findChild<QWidget *>(QStringLiteral("boxAddRow1"));
+    QTest::keyClicks(second->findChild<QLineEdit *>(QStringLiteral("boxAddName")), QStringLiteral("N-2"));
+    const QStringList secondOctets = secondRowIp.split(QLatin1Char('.'));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClicks(second->findChild<QLineEdit *>(QStringLiteral("octet%1").arg(i + 1)), secondOctets[i]);
+    for (const char *name : {"boxModelCombo", "boxAreaCombo"}) {
+        auto *combo = dialog->findChild<QComboBox *>(QString::fromLatin1(name));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+    f.server().clearRequests();
+    f.click(dialog->okButton());
+    const QString add = f.path("box/batch/add");
+    QVERIFY(waitFor([&] { return f.requestCount(add) == 1; }));
+    // Rows in order, the octets joined as typed (empty ones stay empty), one area and model.
+    QCOMPARE(f.bodies(add).first(),
+             QStringLiteral(R"([{"name":"N-1","ip":"10.%1.0.7","site_id":101002,"category":"RV2"},)"
+                            R"({"name":"N-2","ip":"%2","site_id":101002,"category":"RV2"}])")
+                 .arg(secondOctet, secondRowIp));
+    if (accepted) {
+        QVERIFY(f.toast(QStringLiteral("添加成功!")));
+        QVERIFY(waitFor([&] { return f.requestCount(f.path("box/list/page")) == 1 && f.state()->page() == 2; }));
+        QCOMPARE(f.boxes().size(), before + 2);
+    } else {
+        InfoToast *toast = nullptr;
+        QVERIFY(waitFor([&] {
+            const QList<InfoToast *> toasts = InfoToast::shownToasts();
+            toast = toasts.isEmpty() ? nullptr : toasts.last();
+            return toast && toast->kind() == InfoToast::Kind::Error;
+        }));
+        QVERIFY(!toast->title().isEmpty());
+        QCOMPARE(f.boxes().size(), before);
+        QCOMPARE(f.requestCount(f.path("box/list/page")), 0);
+    }
+}
+
+void TestBoxPage::siteWithoutContainersHasNoGrid()
+{
+    BoxFixture f;
+    f.boxes().clear();
+    QVERIFY(ConsoleFixture::frame() || f.openFrame());
+    QVERIFY(f.ConsoleFixture::openPage<MBoxMPage>(QStringLiteral("leftMenu_mboxm")));
+    QVERIFY(waitFor([&] { return f.state()->boxAnggregation && f.state()->page() == 2; }));
+    QVERIFY(!f.grid());
+    QCOMPARE(f.page()->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text(), QStringLiteral("0"));
+}
+
+void TestBoxPage::rowTapOpensTheDetailViewAndBackKeepsTheList()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    const qint64 id = f.rowIds().at(1);
+    f.server().clearRequests();
+    QWidget *viewport = f.grid()->body()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      f.grid()->cellRect(1, f.column(QStringLiteral("mingcheng"))).center());
+    QVERIFY(waitFor([&] { return page->detailView()->isVisible(); }));
+    QVERIFY(!page->listView()->isVisible());
+    QCOMPARE(f.state()->selectId, QString::number(id));
+    QVERIFY(waitFor([&] { return f.requestCount(QStringLiteral("box/101/%1").arg(id)) == 1; }));
+
+    // Back: the list as it was, nothing reloaded.
+    f.click(page->detailView()->findChild<QWidget *>(QStringLiteral("boxTuBack")));
+    QVERIFY(waitFor([&] { return page->listView()->isVisible(); }));
+    QVERIFY(!page->detailView()->isVisible());
+    QCOMPARE(f.requestCount(f.path("box/list/page")), 0);
+    QCOMPARE(f.state()->rowList()->size(), 100);
+
+    // A full load while the view is open returns to the list.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.grid()->cellRect(2, f.column(QStringLiteral("ip"))).center());
+    QVERIFY(waitFor([&] { return page->detailView()->isVisible(); }));
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(waitFor([&] { return page->listView()->isVisible() && f.requestCount(f.path("box/list/page")) == 1; }));
+    QVERIFY(f.settle());
+    QVERIFY(!page->detailView()->isVisible());
+}
+
+QTEST_MAIN(TestBoxPage)
+#include "tst_box_page.moc"
