@@ -1,5 +1,6 @@
 #include "router/route_table.h"
 
+#include "pages/ipranges/ip_config_page.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
@@ -37,7 +38,7 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
         placeholder("zorvektools", "ZorvektoolsPage"),
         placeholder("settingsscreen", "SettingsScreen"),
-        placeholder("ipconfig", "IpConfigPage", "ipconfig"),
+        {QStringLiteral("ipconfig"), [] { return new IpConfigPage; }},
         placeholder("mboxm", "MBoxMPage", "mboxm"),
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
         placeholder("operationconfig", "OperationMaintenanceDailyReportPage", "operation_maintenance_daily_report"),

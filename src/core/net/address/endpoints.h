@@ -41,6 +41,11 @@ inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault
 inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
 inline constexpr auto minerListPage = "miner/list/page";
 inline constexpr auto minerListExport = "miner/list/export";
+inline constexpr auto iprangeListPage = "iprange/list/page";
+inline constexpr auto iprangeBatchAdd = "iprange/batch/add";
+inline constexpr auto iprangeUpdate = "iprange/update";
+// DELETE iprange/<site>/<id> removes an IP range.
+inline constexpr auto iprange = "iprange";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";
