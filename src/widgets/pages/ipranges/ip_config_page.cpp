@@ -11,7 +11,8 @@
 
 IpConfigPage::IpConfigPage(QWidget *parent) : QWidget(parent), m_state(new IpConfigPageState(this))
 {
-    setObjectName(QStringLiteral("ipConfigPage"));
+    // The class name, as the placeholder it replaces was named.
+    setObjectName(QStringLiteral("IpConfigPage"));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
