@@ -116,6 +116,8 @@ struct RangeRow
     // What each field holds as text; an end field shows its stored octet as hint while empty.
     std::array<QString, 8> shown{{{}, {}, {}, {}, {}, {}, {}, endFourDefault}};
 
+    // Changed since its widgets were last brought in line.
+    bool dirty = true;
     QWidget *tile = nullptr;
     QCheckBox *check = nullptr;
     std::array<QLineEdit *, 8> fields{};
@@ -132,6 +134,7 @@ struct RangeRow
     void edit(int octet, const QString &text)
     {
         const size_t k = size_t(octet);
+        dirty = true;
         shown[k] = text;
         if (octet == 7) {
             ip[k] = text.isEmpty() ? endFourDefault : text;
@@ -187,6 +190,7 @@ void toggleRow(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &view
 {
     DialogHelper::setState([row, view] {
         row->select = !row->select;
+        row->dirty = true;
         bool all = true;
         for (const RangeRowPtr &r : view->rows)
             all = all && r->select;
@@ -248,12 +252,16 @@ void buildRowTile(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &v
     view->rowsLayout->insertWidget(view->rowsLayout->count() - 1, tile);
 }
 
-// Brings every row's widgets in line with its stored values; makes widgets only for new rows.
+// Brings the widgets of every changed row in line with its stored values; makes widgets only for
+// new rows, so a keystroke costs the same however many rows the dialog holds.
 void syncRows(const std::shared_ptr<BatchAddView> &view)
 {
     for (const RangeRowPtr &row : view->rows) {
         if (!row->tile)
             buildRowTile(row, view);
+        if (!row->dirty)
+            continue;
+        row->dirty = false;
         if (row->check->isChecked() != row->select)
             row->check->setChecked(row->select);
         for (int i = 0; i < 8; ++i) {
@@ -372,8 +380,10 @@ DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<Sit
     QObject::connect(selectAllBox, &QCheckBox::clicked, dialog, [view] {
         setState([view] {
             const bool select = !selectAll;
-            for (const RangeRowPtr &row : view->rows)
+            for (const RangeRowPtr &row : view->rows) {
                 row->select = select;
+                row->dirty = true;
+            }
             selectAll = !selectAll;
         });
     });
