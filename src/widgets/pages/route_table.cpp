@@ -7,6 +7,7 @@
 #include "pages/demo/settings_screen.h"
 #include "pages/files/file_page.h"
 #include "pages/files/transfer_list_page.h"
+#include "pages/ipranges/ip_config_page.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
@@ -46,8 +47,8 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("mmmonitor"), [] { return new MmmonitorPage; }},
         {QStringLiteral("zorvektools"), [] { return new ZorvektoolsPage; }},
         {QStringLiteral("settingsscreen"), [] { return new SettingsScreen; }},
-        placeholder("ipconfig", "IpConfigPage", "ipconfig"),
         {QStringLiteral("mboxm"), [] { return new MBoxMPage; }},
+        {QStringLiteral("ipconfig"), [] { return new IpConfigPage; }},
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
         {QStringLiteral("operationconfig"), [] { return new OperationMaintenanceDailyReportPage; }},
         placeholder("powersupply", "PowerSupplyPage", "powersupply"),

@@ -335,6 +335,7 @@ void DialogHelper::resetState()
     MinerDialogState::reset();
     PoolConfDialogState::reset();
     BoxDialogState::reset();
+    IpRangeDialogState::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)

@@ -201,11 +201,23 @@ struct BoxDialogState
     static void reset();
 };
 
+// Fields of the IP range dialogs (with selectArea, which every way out of them clears too).
+struct IpRangeDialogState
+{
+    static inline QString accountText;
+    static inline QString passwordText;
+    // The "Select_All" box of the batch add.
+    static inline bool selectAll = false;
+
+    static void reset();
+};
+
 // The dialogs of the pages: one static function per dialog, never instantiated.
 class DialogHelper : public DialogSharedState,
                      public MinerDialogState,
                      public PoolConfDialogState,
-                     public BoxDialogState
+                     public BoxDialogState,
+                     public IpRangeDialogState
 {
 public:
     DialogHelper() = delete;
@@ -288,6 +300,18 @@ public:
     static DialogFrame *showBoxEditDialog(QWidget *context, const QString &ip, const QString &name,
                                           ResultCallback callback, Completion done = {});
     static void setSelectBoxModel(const QString &model);
+
+    // ---- IP range dialogs -----------------------------------------------------------------
+    // Batch add; result {"list" (rows {"select", "ip1" … "ip8"}), "account", "password",
+    // "site_id" (integer)}. Ok needs a row, an area, an account and a password, and an end 4 of 0–255.
+    static DialogFrame *showIpPoolAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas,
+                                            ResultCallback callback, const QString &title, Completion done = {});
+    // Edit of one range; result {"start_ip", "end_ip", "account", "password", "site_id"}. An area id
+    // that is not a whole number chooses no area.
+    static DialogFrame *showIpPoolEditDialog(QWidget *context, const QString &endIp,
+                                             const QList<SiteListChildsEntity> &areas, const QString &account,
+                                             const QString &password, ResultCallback callback, const QString &areaId,
+                                             const QString &areaName, const QString &startIp, Completion done = {});
 
     // Whether the power dialog accepts a value: a finite decimal number, white space around it allowed.
     static bool isPowerNumber(const QString &text);

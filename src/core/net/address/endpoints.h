@@ -52,6 +52,11 @@ inline constexpr auto controlBoxSettemp = "control/box/settemp";
 inline constexpr auto operateReportToday = "operate/ma/strs/yesterday";
 inline constexpr auto operateReportListPage = "operate/ma/strs/list/page";
 inline constexpr auto operateReport = "operate/ma/strs";
+inline constexpr auto iprangeListPage = "iprange/list/page";
+inline constexpr auto iprangeBatchAdd = "iprange/batch/add";
+inline constexpr auto iprangeUpdate = "iprange/update";
+// DELETE iprange/<site>/<id> removes an IP range.
+inline constexpr auto iprange = "iprange";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";

@@ -1,0 +1,64 @@
+#pragma once
+
+// The state of the IP range page: the site's ranges page by page, its areas for the dialogs, and
+// the batch add, update and delete of ranges.
+
+#include "list_page/list_page_state.h"
+#include "models/site_list_childs_entity.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <nlohmann/json.hpp>
+
+class IpConfigPageState : public ListPageState
+{
+    Q_OBJECT
+
+public:
+    static constexpr int pageSize = 100;
+    static inline const QString pageKey = QStringLiteral("ipconfig");
+    // What the password column shows for a password that is not empty.
+    static inline const QString passwordMask = QStringLiteral("••••••");
+
+    explicit IpConfigPageState(QWidget *page);
+
+    // The loader: page key, language, site, then page 1 and the areas without waiting.
+    void getTvTableColumnId() override;
+    void requestListPage(bool) override { getNetMinerListData(); }
+
+    void getNetMinerListData();
+    // The site's areas; with isList the batch-add dialog opens once they have arrived.
+    void getNetSiteListChilds(bool isList = false);
+    // The batch-add request: one range per row of the dialog, empty octets sent as "0".
+    void getNetMinerControlMinePoolconf(const QVariantList &rows, const QString &account, const QString &password,
+                                        qint64 siteId);
+    void getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,
+                       const QString &password, qint64 siteId);
+    // Asks first; deletes only after Ok.
+    void getNetBoxDelete(qint64 id, const QString &startIp, const QString &endIp);
+
+    // "Batch_Add": the dialog, after the areas when none are held.
+    void openBatchAdd();
+    void showBatchAddDialog();
+    void openEdit(const MinerListPageItems &row);
+
+    // The seven columns with widths from the window's width; fires TavroTableEven.
+    void setTableUI();
+    TvCellContent buildTableHeader(const QString &label) const;
+    TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &copyText = {}) const;
+    void showToastCellText();
+
+    // The bodies the page sends.
+    static nlohmann::ordered_json batchAddBody(const QVariantList &rows, const QString &account,
+                                               const QString &password, qint64 siteId);
+    static nlohmann::ordered_json updateBody(const QString &startIp, const QString &endIp, const QString &account,
+                                             const QString &password, qint64 siteId);
+
+    QList<SiteListChildsEntity> areaList;
+    bool buttonHover = false;
+    // The row whose delete icon the pointer rests on.
+    qint64 selectId = 0;
+    bool isDeleteHover = false;
+};

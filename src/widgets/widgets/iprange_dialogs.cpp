@@ -1,0 +1,575 @@
+// The IP range dialogs: the batch add of several ranges and the edit of one.
+#include "widgets/dialog_helper.h"
+#include "widgets/dialog_kit.h"
+
+#include "app/app.h"
+#include "app/app_color.h"
+#include "app/localization.h"
+#include "ui/app_images.h"
+#include "widgets/dialog_palette.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using DialogStyle::pixelFont;
+using DialogStyle::rgb;
+
+const QString endFourDefault = QStringLiteral("255");
+
+QString ipKey(int octet)
+{
+    return QStringLiteral("ip%1").arg(octet + 1);
+}
+
+QLabel *dotLabel(QWidget *parent)
+{
+    QLabel *dot = DialogKit::textLabel(QStringLiteral("●"), parent, 5, DialogPalette::textColor);
+    dot->setAlignment(Qt::AlignCenter);
+    return dot;
+}
+
+QLineEdit *textField(QWidget *parent, const QString &name, int width, bool secret)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFixedSize(width, 35);
+    edit->setFont(pixelFont(14));
+    edit->setPlaceholderText(QStringLiteral("请输入"));
+    QString style = QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 8px;"
+                                   " background: white; color: %2;")
+                        .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor));
+    if (secret) {
+        edit->setEchoMode(QLineEdit::Password);
+        // Fusion would draw "●".
+        style += QStringLiteral(" lineedit-password-character: 8226;");
+    }
+    edit->setStyleSheet(style + QStringLiteral(" }"));
+    return edit;
+}
+
+// A caption and its control on one line.
+QWidget *labelled(const QString &caption, QWidget *control, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(DialogKit::textLabel(caption, box, 14, DialogPalette::textColor));
+    control->setParent(box);
+    layout->addWidget(control);
+    return box;
+}
+
+// The rack combo: a single empty option that chooses nothing.
+QComboBox *rackCombo(QWidget *parent)
+{
+    QComboBox *combo = DialogKit::dialogCombo({QString()}, 150, parent);
+    combo->setObjectName(QStringLiteral("ipRackCombo"));
+    QObject::connect(combo, &QComboBox::activated, combo, [combo](int) { combo->setCurrentIndex(-1); });
+    return combo;
+}
+
+QToolButton *iconButton(const QString &name, const QString &image, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setIcon(QIcon(AppImages::tinted(image, QSize(24, 24), AppColor::main())));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    return button;
+}
+
+// Every way out of an IP range dialog leaves the family's fields and the area empty.
+void clearIpRangeFields()
+{
+    IpRangeDialogState::reset();
+    DialogHelper::selectArea.reset();
+}
+
+// ---- Batch add ---------------------------------------------------------------------------------
+
+// One range of the batch-add dialog and the widgets that show it; the widgets live as long as the
+// row, so a rebuild only brings them in line.
+struct RangeRow
+{
+    bool select = false;
+    // "ip1" … "ip8" as stored: empty while never typed or copied.
+    std::array<QString, 8> ip{{{}, {}, {}, {}, {}, {}, {}, endFourDefault}};
+    // What each field holds as text; an end field shows its stored octet as hint while empty.
+    std::array<QString, 8> shown{{{}, {}, {}, {}, {}, {}, {}, endFourDefault}};
+
+    // Changed since its widgets were last brought in line.
+    bool dirty = true;
+    QWidget *tile = nullptr;
+    QCheckBox *check = nullptr;
+    std::array<QLineEdit *, 8> fields{};
+
+    QVariantMap toMap() const
+    {
+        QVariantMap map{{QStringLiteral("select"), select}};
+        for (int i = 0; i < 8; ++i)
+            map.insert(ipKey(i), ip[size_t(i)]);
+        return map;
+    }
+
+    // A change of one field as typed: what it stores and what it copies.
+    void edit(int octet, const QString &text)
+    {
+        const size_t k = size_t(octet);
+        dirty = true;
+        shown[k] = text;
+        if (octet == 7) {
+            ip[k] = text.isEmpty() ? endFourDefault : text;
+            return;
+        }
+        ip[k] = text.isEmpty() ? QStringLiteral("0") : text;
+        if (octet < 3) {
+            // The end follows the start: the copy replaces what the end field held.
+            ip[k + 4] = ip[k];
+            shown[k + 4].clear();
+            if (octet == 0) {
+                ip[7] = endFourDefault;
+                shown[7] = endFourDefault;
+            }
+        }
+    }
+
+    QString hint(int octet) const
+    {
+        if (octet < 4)
+            return QStringLiteral("0");
+        const QString &stored = ip[size_t(octet)];
+        return stored.isEmpty() ? QStringLiteral("0") : stored;
+    }
+};
+
+using RangeRowPtr = std::shared_ptr<RangeRow>;
+
+// A tile that toggles its row when clicked outside its fields.
+class RangeTile : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+};
+
+struct BatchAddView
+{
+    DialogFrame *dialog = nullptr;
+    QWidget *rowsBox = nullptr;
+    QVBoxLayout *rowsLayout = nullptr;
+    std::vector<RangeRowPtr> rows;
+};
+
+void toggleRow(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &view)
+{
+    DialogHelper::setState([row, view] {
+        row->select = !row->select;
+        row->dirty = true;
+        bool all = true;
+        for (const RangeRowPtr &r : view->rows)
+            all = all && r->select;
+        DialogHelper::selectAll = all;
+    });
+}
+
+void buildRowTile(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &view)
+{
+    auto *tile = new RangeTile(view->rowsBox);
+    tile->setObjectName(QStringLiteral("ipRangeRow"));
+    tile->setFixedHeight(36);
+    auto *layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(3);
+    row->check = new QCheckBox(tile);
+    row->check->setObjectName(QStringLiteral("ipRowCheck"));
+    layout->addWidget(row->check);
+    layout->addSpacing(6);
+    const std::weak_ptr<RangeRow> weakRow = row;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) {
+            layout->addSpacing(4);
+            layout->addWidget(DialogKit::textLabel(QStringLiteral("~"), tile, 14, DialogPalette::textColor));
+            layout->addSpacing(4);
+        } else if (i > 0) {
+            layout->addWidget(dotLabel(tile));
+        }
+        QLineEdit *field = DialogKit::octetField(tile);
+        field->setObjectName(ipKey(i));
+        field->setText(row->shown[size_t(i)]);
+        layout->addWidget(field);
+        row->fields[size_t(i)] = field;
+    }
+    layout->addStretch(1);
+    for (int i = 0; i < 8; ++i) {
+        QLineEdit *field = row->fields[size_t(i)];
+        // A start field of three digits hands the focus to the next start field.
+        QLineEdit *next = i < 3 ? row->fields[size_t(i + 1)] : nullptr;
+        QObject::connect(field, &QLineEdit::textEdited, field, [weakRow, i, next](const QString &text) {
+            const RangeRowPtr r = weakRow.lock();
+            if (!r)
+                return;
+            DialogHelper::setState([r, i, text] { r->edit(i, text); });
+            if (next && text.size() == 3)
+                next->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    const std::weak_ptr<BatchAddView> weakView = view;
+    const auto toggle = [weakRow, weakView] {
+        const RangeRowPtr r = weakRow.lock();
+        const std::shared_ptr<BatchAddView> v = weakView.lock();
+        if (r && v)
+            toggleRow(r, v);
+    };
+    QObject::connect(row->check, &QCheckBox::clicked, tile, toggle);
+    tile->onClick = toggle;
+    row->tile = tile;
+    view->rowsLayout->insertWidget(view->rowsLayout->count() - 1, tile);
+}
+
+// Brings the widgets of every changed row in line with its stored values; makes widgets only for
+// new rows, so a keystroke costs the same however many rows the dialog holds.
+void syncRows(const std::shared_ptr<BatchAddView> &view)
+{
+    for (const RangeRowPtr &row : view->rows) {
+        if (!row->tile)
+            buildRowTile(row, view);
+        if (!row->dirty)
+            continue;
+        row->dirty = false;
+        if (row->check->isChecked() != row->select)
+            row->check->setChecked(row->select);
+        for (int i = 0; i < 8; ++i) {
+            QLineEdit *field = row->fields[size_t(i)];
+            const QString &shown = row->shown[size_t(i)];
+            if (field->text() != shown)
+                field->setText(shown);
+            const QString hint = row->hint(i);
+            if (field->placeholderText() != hint)
+                field->setPlaceholderText(hint);
+        }
+    }
+}
+
+bool isOctet(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+    return digits.match(text).hasMatch() && text.toInt() <= 255;
+}
+
+// ---- Edit ---------------------------------------------------------------------------------------
+
+// An area id as the edit dialog takes it: a whole number, or none.
+std::optional<qint64> wholeAreaId(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+} // namespace
+
+void IpRangeDialogState::reset()
+{
+    accountText.clear();
+    passwordText.clear();
+    selectAll = false;
+}
+
+DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas,
+                                               ResultCallback callback, const QString &title, Completion done)
+{
+    DialogFrame *dialog = DialogKit::openFrame(context, title, QSize(715, 374), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("ipPoolAddDialog"));
+    auto view = std::make_shared<BatchAddView>();
+    view->dialog = dialog;
+    view->rows.push_back(std::make_shared<RangeRow>());
+
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->setSpacing(8);
+    body->addWidget(DialogKit::textLabel(lz(QStringLiteral("IP_Ranges")) + QLatin1Char(':'), dialog->body(), 14,
+                                         DialogPalette::textColor));
+
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(0, 0, 0, 0);
+    auto *selectAllBox = new QCheckBox(lz(QStringLiteral("Select_All")), dialog->body());
+    selectAllBox->setObjectName(QStringLiteral("ipSelectAll"));
+    selectAllBox->setFont(pixelFont(14));
+    tools->addWidget(selectAllBox);
+    tools->addStretch(1);
+    QToolButton *remove =
+        iconButton(QStringLiteral("ipRemoveRows"), QStringLiteral("images/icon_ip_sub.png"), dialog->body());
+    QToolButton *add = iconButton(QStringLiteral("ipAddRow"), QStringLiteral("images/icon_ip_add.png"), dialog->body());
+    tools->addWidget(remove);
+    tools->addWidget(add);
+    tools->addSpacing(36);
+    body->addLayout(tools);
+
+    auto *scroll = new QScrollArea(dialog->body());
+    scroll->setObjectName(QStringLiteral("ipRangeRows"));
+    scroll->setFixedSize(640, 111);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#ipRangeRows { border: 1px solid %1; border-radius: 4px;"
+                                         " background: white; }")
+                              .arg(rgb(DialogPalette::borderColor)));
+    view->rowsBox = new QWidget(scroll);
+    view->rowsBox->setObjectName(QStringLiteral("ipRangeRowsBox"));
+    view->rowsBox->setStyleSheet(QStringLiteral("#ipRangeRowsBox { background: white; }"));
+    view->rowsLayout = new QVBoxLayout(view->rowsBox);
+    view->rowsLayout->setContentsMargins(0, 2, 0, 2);
+    view->rowsLayout->setSpacing(0);
+    view->rowsLayout->addStretch(1);
+    scroll->setWidget(view->rowsBox);
+    body->addWidget(scroll);
+
+    auto *credentials = new QHBoxLayout;
+    credentials->setContentsMargins(0, 0, 0, 0);
+    credentials->setSpacing(24);
+    QLineEdit *account = textField(dialog->body(), QStringLiteral("ipAccountField"), 150, false);
+    QLineEdit *password = textField(dialog->body(), QStringLiteral("ipPasswordField"), 150, true);
+    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Account")), account, dialog->body()));
+    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Password")), password, dialog->body()));
+    credentials->addStretch(1);
+    body->addLayout(credentials);
+
+    auto *choices = new QHBoxLayout;
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(24);
+    QComboBox *area = DialogKit::areaCombo(dialog, areas, 150, dialog->body());
+    area->setObjectName(QStringLiteral("ipAreaCombo"));
+    choices->addWidget(labelled(lz(QStringLiteral("Box_Area")), area, dialog->body()));
+    choices->addWidget(labelled(lz(QStringLiteral("Rack")), rackCombo(dialog->body()), dialog->body()));
+    choices->addStretch(1);
+    body->addLayout(choices);
+    body->addStretch(1);
+
+    QObject::connect(account, &QLineEdit::textEdited, dialog,
+                     [](const QString &text) { setState([text] { accountText = text; }); });
+    QObject::connect(password, &QLineEdit::textEdited, dialog,
+                     [](const QString &text) { setState([text] { passwordText = text; }); });
+    QObject::connect(selectAllBox, &QCheckBox::clicked, dialog, [view] {
+        setState([view] {
+            const bool select = !selectAll;
+            for (const RangeRowPtr &row : view->rows) {
+                row->select = select;
+                row->dirty = true;
+            }
+            selectAll = !selectAll;
+        });
+    });
+    QObject::connect(remove, &QToolButton::clicked, dialog, [view] {
+        setState([view] {
+            for (auto it = view->rows.size(); it-- > 0;) {
+                const RangeRowPtr row = view->rows[it];
+                if (!row->select)
+                    continue;
+                delete row->tile;
+                view->rows.erase(view->rows.begin() + qsizetype(it));
+            }
+        });
+    });
+    QObject::connect(add, &QToolButton::clicked, dialog,
+                     [view] { setState([view] { view->rows.push_back(std::make_shared<RangeRow>()); }); });
+
+    dialog->addRebuildStep([view, selectAllBox, account, password] {
+        syncRows(view);
+        if (selectAllBox->isChecked() != selectAll)
+            selectAllBox->setChecked(selectAll);
+        if (account->text() != accountText)
+            account->setText(accountText);
+        if (password->text() != passwordText)
+            password->setText(passwordText);
+    });
+
+    dialog->onOk([dialog, view, callback] {
+        if (view->rows.empty() || !selectArea || accountText.isEmpty() || passwordText.isEmpty()) {
+            App::showError(dialog, lz(QStringLiteral("Not_selected")));
+            return;
+        }
+        for (const RangeRowPtr &row : view->rows) {
+            if (!isOctet(row->ip[7])) {
+                App::showError(dialog, QStringLiteral("请输入0-255的数字"));
+                return;
+            }
+        }
+        QVariantList list;
+        for (const RangeRowPtr &row : view->rows)
+            list.append(row->toMap());
+        const QVariantMap result{{QStringLiteral("list"), list},
+                                 {QStringLiteral("account"), accountText},
+                                 {QStringLiteral("password"), passwordText},
+                                 {QStringLiteral("site_id"), selectArea->site_id}};
+        if (callback)
+            callback(result);
+        clearIpRangeFields();
+        dialog->finish(true);
+    });
+    const auto leave = [dialog] {
+        clearIpRangeFields();
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
+DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString &endIp,
+                                                const QList<SiteListChildsEntity> &areas, const QString &account,
+                                                const QString &password, ResultCallback callback, const QString &areaId,
+                                                const QString &areaName, const QString &startIp, Completion done)
+{
+    // An area id that is not a whole number names no area: the operator picks one.
+    selectArea.reset();
+    if (const std::optional<qint64> id = wholeAreaId(areaId)) {
+        SiteListChildsEntity kept;
+        kept.site_id = *id;
+        kept.name = areaName;
+        selectArea = kept;
+        for (const SiteListChildsEntity &candidate : areas) {
+            if (QString::number(candidate.site_id) == areaId) {
+                selectArea = candidate;
+                break;
+            }
+        }
+    }
+    accountText = account;
+    passwordText = password;
+    auto parts = std::make_shared<std::array<QStringList, 2>>();
+    (*parts)[0] = startIp.split(QLatin1Char('.'));
+    (*parts)[1] = endIp.split(QLatin1Char('.'));
+
+    DialogFrame *dialog =
+        DialogKit::openFrame(context, lz(QStringLiteral("Edit_IP")), QSize(695, 276), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("ipPoolEditDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->setSpacing(10);
+    body->addWidget(
+        DialogKit::textLabel(lz(QStringLiteral("IP_Ranges")), dialog->body(), 14, DialogPalette::textColor));
+
+    auto *box = new QWidget(dialog->body());
+    box->setObjectName(QStringLiteral("ipEditAddress"));
+    box->setFixedSize(631, 37);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#ipEditAddress { border: 1px solid %1; border-radius: 4px; }")
+                           .arg(rgb(DialogPalette::borderColor)));
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(3);
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) {
+            line->addSpacing(4);
+            line->addWidget(DialogKit::textLabel(QStringLiteral("~"), box, 14, DialogPalette::textColor));
+            line->addSpacing(4);
+        } else if (i > 0) {
+            line->addWidget(dotLabel(box));
+        }
+        QLineEdit *field = DialogKit::octetField(box);
+        field->setObjectName(ipKey(i));
+        const QStringList &own = (*parts)[size_t(i / 4)];
+        const int part = i % 4;
+        if (part < own.size())
+            field->setText(own.at(part));
+        // A part beyond the address's own is added only when typed into.
+        QObject::connect(field, &QLineEdit::textEdited, field, [parts, i, part](const QString &text) {
+            setState([parts, i, part, text] {
+                QStringList &target = (*parts)[size_t(i / 4)];
+                while (target.size() <= part)
+                    target.append(QString());
+                target[part] = text;
+            });
+        });
+        line->addWidget(field);
+    }
+    line->addStretch(1);
+    body->addWidget(box);
+
+    auto *credentials = new QHBoxLayout;
+    credentials->setContentsMargins(0, 0, 0, 0);
+    credentials->setSpacing(24);
+    QLineEdit *accountField = textField(dialog->body(), QStringLiteral("ipAccountField"), 140, false);
+    QLineEdit *passwordField = textField(dialog->body(), QStringLiteral("ipPasswordField"), 140, true);
+    accountField->setText(account);
+    passwordField->setText(password);
+    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Account")), accountField, dialog->body()));
+    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Password")), passwordField, dialog->body()));
+    credentials->addStretch(1);
+    body->addLayout(credentials);
+
+    auto *choices = new QHBoxLayout;
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(24);
+    QComboBox *area = DialogKit::areaCombo(dialog, areas, 150, dialog->body());
+    area->setObjectName(QStringLiteral("ipAreaCombo"));
+    // A kept area that the combo does not offer shows by its name.
+    dialog->addRebuildStep([area, areas] {
+        const bool offered = selectArea && areas.contains(*selectArea);
+        const QString shown = selectArea && !offered ? selectArea->name : lz(QStringLiteral("Please_select"));
+        if (area->placeholderText() != shown)
+            area->setPlaceholderText(shown);
+    });
+    choices->addWidget(labelled(lz(QStringLiteral("Box_Area")), area, dialog->body()));
+    choices->addWidget(labelled(lz(QStringLiteral("Rack")), rackCombo(dialog->body()), dialog->body()));
+    choices->addStretch(1);
+    body->addLayout(choices);
+    body->addStretch(1);
+
+    QObject::connect(accountField, &QLineEdit::textEdited, dialog,
+                     [](const QString &text) { setState([text] { accountText = text; }); });
+    QObject::connect(passwordField, &QLineEdit::textEdited, dialog,
+                     [](const QString &text) { setState([text] { passwordText = text; }); });
+
+    dialog->onOk([dialog, parts, callback] {
+        if (!selectArea || accountText.isEmpty() || passwordText.isEmpty()) {
+            App::showError(dialog, lz(QStringLiteral("Not_selected")));
+            return;
+        }
+        const QVariantMap result{{QStringLiteral("start_ip"), (*parts)[0].join(QLatin1Char('.'))},
+                                 {QStringLiteral("end_ip"), (*parts)[1].join(QLatin1Char('.'))},
+                                 {QStringLiteral("account"), accountText},
+                                 {QStringLiteral("password"), passwordText},
+                                 {QStringLiteral("site_id"), selectArea->site_id}};
+        if (callback)
+            callback(result);
+        clearIpRangeFields();
+        dialog->finish(true);
+    });
+    const auto leave = [dialog] {
+        clearIpRangeFields();
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}

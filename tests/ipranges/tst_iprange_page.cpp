@@ -1,0 +1,330 @@
+// The IP range page in the console: its load and paging, the grid's cells, and the batch add,
+// edit and delete as an operator does them, checked against what the back end recorded.
+#include "iprange_dialog_driver.h"
+
+#include "console_fixture.h"
+#include "iprange_data.h"
+#include "pages/ipranges/ip_config_page.h"
+#include "pages/ipranges/ip_config_page_state.h"
+#include "tv_items_view/grid_views/tv_items_grid_view.h"
+#include "tv_items_view/tv_items_view.h"
+#include "tv_items_view/utils/tv_cell_painter.h"
+#include "widgets/pill_button.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QScrollBar>
+
+using namespace IpDialogDriver;
+using json = nlohmann::ordered_json;
+
+class IpRangeFixture : public ConsoleFixture
+{
+public:
+    static constexpr int siteId = 101;
+
+    IpRangeFixture() { storeToken(); }
+
+    // The page from the left menu, with page 1 and the areas in.
+    IpConfigPage *open()
+    {
+        if (!ConsoleFixture::openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig")))
+            return nullptr;
+        // Page 1, the areas, and the grid laid out in the window.
+        if (!waitFor([this] {
+                return state() && state()->page() > 1 && !state()->areaList.isEmpty() && page()->grid() &&
+                       page()->grid()->verticalBar()->maximum() > 0;
+            }))
+            return nullptr;
+        return page();
+    }
+    static IpConfigPage *page() { return content<IpConfigPage>(); }
+    static IpConfigPageState *state() { return page() ? page()->state() : nullptr; }
+
+    std::vector<json> &store() { return server().data().ipRanges().rows(siteId); }
+    QString path(const char *p) const { return QStringLiteral("%1/%2").arg(QString::fromLatin1(p)).arg(siteId); }
+    QStringList listBodies() { return bodies(path("iprange/list/page")); }
+
+    // Scrolls the grid to its very end (from a little above it when it is there already).
+    static void scrollToEnd()
+    {
+        QScrollBar *bar = page()->grid()->verticalBar();
+        if (bar->value() == bar->maximum())
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    }
+    static int column(const QString &id)
+    {
+        auto *grid = page()->grid();
+        for (int i = 0; i < grid->columnCount(); ++i) {
+            if (grid->columnIdAt(i) == id)
+                return i;
+        }
+        return -1;
+    }
+    // Clicks icon n (0 edit, 1 delete) of a row's action cell.
+    static void clickAction(int row, int icon)
+    {
+        auto *grid = page()->grid();
+        const QRect rect = grid->cellRect(row, column(QStringLiteral("caozuo")));
+        const TvCellLayout layout =
+            TvCellPainter::layout(rect, grid->cellContent(row, column(QStringLiteral("caozuo"))), true);
+        QVERIFY(layout.iconRects.size() == 2);
+        QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, layout.iconRects.at(icon).center());
+    }
+};
+
+class TestIpRangePage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { closeToasts(); }
+
+    void loadsAndPages();
+    void failedPageRecovers();
+    void cells();
+    void batchAdd_data();
+    void batchAdd();
+    void batchAddWithoutAreas();
+    void edit();
+    void deleteAsksFirst();
+};
+
+void TestIpRangePage::loadsAndPages()
+{
+    IpRangeFixture f;
+    IpConfigPage *page = f.open();
+    QVERIFY(page);
+    QCOMPARE(f.state()->getSiteid(), QString::number(IpRangeFixture::siteId));
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    QCOMPARE(f.requestCount(f.path("site/list/childs")), 1);
+    QVERIFY(page->grid());
+    QCOMPARE(f.state()->gridSettings.selectionSettings.showSelectBox, true);
+
+    // 100 rows: page 2 brings the last 30; then page 3 brings none, and the next end asks for 4.
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130 && !f.state()->isLoading(); }));
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->page() == 4 && !f.state()->isLoading(); }));
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->page() == 5 && !f.state()->isLoading(); }));
+    QCOMPARE(f.listBodies(), (QStringList{R"({"page":1,"page_size":100})", R"({"page":2,"page_size":100})",
+                                          R"({"page":3,"page_size":100})", R"({"page":4,"page_size":100})"}));
+    QCOMPARE(f.state()->rowList()->last()->index, 130);
+}
+
+void TestIpRangePage::failedPageRecovers()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::serverError(QStringLiteral("忙")));
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return f.listBodies().size() == 2 && !f.state()->isLoading(); }));
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    // A failed page shows nothing.
+    QVERIFY(InfoToast::shownToasts().isEmpty());
+    // The next end asks for the same page again.
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130; }));
+    QCOMPARE(f.listBodies().last(), QStringLiteral(R"({"page":2,"page_size":100})"));
+}
+
+void TestIpRangePage::cells()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    auto *grid = IpRangeFixture::page()->grid();
+    QCOMPARE(grid->columnCount(), 8); // the check-box column and seven
+    const auto text = [&](int row, const char *id) {
+        return grid->cellContent(row, IpRangeFixture::column(QString::fromLatin1(id))).text;
+    };
+    const MinerListPageItems &first = *f.state()->rowList()->at(0);
+    QCOMPARE(text(0, "ipfanwei"), first.start_ip + QLatin1Char('~') + first.end_ip);
+    QCOMPARE(text(4, "ipfanwei"), QStringLiteral("10.101.4.2~")); // no end
+    QCOMPARE(text(6, "kuangjizhanghao"), QString());              // "null_ops"
+    QVERIFY(!grid->cellContent(6, IpRangeFixture::column(QStringLiteral("kuangjizhanghao"))).copyable);
+    QVERIFY(!grid->cellContent(0, IpRangeFixture::column(QStringLiteral("xuhao"))).copyable);
+
+    // A password is masked, to the eye and to assistive technology; an empty one shows empty.
+    const int password = IpRangeFixture::column(QStringLiteral("kuangjimima"));
+    QCOMPARE(text(0, "kuangjimima"), IpConfigPageState::passwordMask);
+    QCOMPARE(text(8, "kuangjimima"), QString());
+    const QModelIndex index = grid->body()->model()->index(0, password);
+    QCOMPARE(index.data(Qt::AccessibleTextRole).toString(), IpConfigPageState::passwordMask);
+    QVERIFY(!index.data(Qt::DisplayRole).toString().contains(first.miner_password));
+
+    // Its copy icon copies the stored password.
+    QWidget *viewport = grid->body()->viewport();
+    const QRect rect = grid->cellRect(0, password);
+    QTest::mouseMove(viewport, rect.center());
+    QVERIFY(waitFor([&] { return grid->body()->hoverRow() == 0 && grid->body()->hoverColumn() == password; }));
+    const TvCellLayout layout = TvCellPainter::layout(rect, grid->cellContent(0, password), true);
+    QVERIFY(layout.copyRect.isValid());
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, layout.copyRect.center());
+    QCOMPARE(QApplication::clipboard()->text(), first.miner_password);
+    QVERIFY(waitFor([] { return lastToast() == QStringLiteral("复制成功"); }));
+}
+
+void TestIpRangePage::batchAdd_data()
+{
+    QTest::addColumn<QString>("start4");
+    QTest::addColumn<QString>("end4");
+    QTest::addColumn<QString>("body");
+    // Empty: accepted; else the back end's refusal.
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("accepted")
+        << "1"
+        << "20"
+        << R"([{"start_ip":"10.0.0.1","end_ip":"10.0.0.20","miner_account":"ops","miner_password":"p@ss","site_id":101002},)"
+           R"({"start_ip":"0.0.0.0","end_ip":"0.0.0.255","miner_account":"ops","miner_password":"p@ss","site_id":101002}])"
+        << QString();
+    QTest::newRow("refused whole")
+        << "30"
+        << "20"
+        << R"([{"start_ip":"10.0.0.30","end_ip":"10.0.0.20","miner_account":"ops","miner_password":"p@ss","site_id":101002},)"
+           R"({"start_ip":"0.0.0.0","end_ip":"0.0.0.255","miner_account":"ops","miner_password":"p@ss","site_id":101002}])"
+        << "起始 IP 不能大于结束 IP";
+}
+
+void TestIpRangePage::batchAdd()
+{
+    QFETCH(QString, start4);
+    QFETCH(QString, end4);
+    QFETCH(QString, body);
+    QFETCH(QString, refusal);
+
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    const size_t before = f.store().size();
+    click(IpRangeFixture::page()->batchAddButton());
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("ipPoolAddDialog"))); }));
+    // The areas were held: none asked for again.
+    QCOMPARE(f.requestCount(f.path("site/list/childs")), 1);
+
+    // A start of 10, 0, 0 and start4 and an end of 10, 0, 0 and end4, the middle end octets typed,
+    // then emptied or overwritten by a copy; a second row never touched.
+    type(octet(dialog, 0, 1), QStringLiteral("10"));
+    type(octet(dialog, 0, 2), QStringLiteral("0"));
+    type(octet(dialog, 0, 3), QStringLiteral("0"));
+    type(octet(dialog, 0, 4), start4);
+    type(octet(dialog, 0, 6), QStringLiteral("9"));
+    type(octet(dialog, 0, 2), QString());
+    type(octet(dialog, 0, 7), QStringLiteral("5"));
+    type(octet(dialog, 0, 7), QString());
+    type(octet(dialog, 0, 8), QString());
+    type(octet(dialog, 0, 8), end4);
+    click(dialog->findChild<QToolButton *>(QStringLiteral("ipAddRow")));
+    choose(dialog->findChild<QComboBox *>(QStringLiteral("ipAreaCombo")), 1);
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("ipAccountField")), QStringLiteral("ops"));
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("ipPasswordField")), QStringLiteral("p@ss"));
+    click(dialog->okButton());
+
+    const QString batchPath = f.path("iprange/batch/add");
+    QVERIFY(waitFor([&] { return f.requestCount(batchPath) == 1 && !lastToast().isEmpty(); }));
+    QCOMPARE(f.bodies(batchPath), QStringList{body});
+    if (refusal.isEmpty()) {
+        QCOMPARE(lastToast(), QStringLiteral("添加成功!"));
+        QCOMPARE(InfoToast::shownToasts().last()->displayDuration(), 1500);
+        QVERIFY(waitFor([&] { return f.listBodies().size() == 2 && f.state()->rowList()->size() == 100; }));
+        QCOMPARE(f.listBodies().last(), QStringLiteral(R"({"page":1,"page_size":100})"));
+        QCOMPARE(f.store().size(), before + 2);
+    } else {
+        QCOMPARE(lastToast(), refusal);
+        QCOMPARE(InfoToast::shownToasts().last()->kind(), InfoToast::Kind::Error);
+        QCOMPARE(f.store().size(), before);
+        QTest::qWait(50);
+        QCOMPARE(f.listBodies().size(), 1);
+    }
+    QVERIFY(!openDialog(QStringLiteral("ipPoolAddDialog")));
+}
+
+void TestIpRangePage::batchAddWithoutAreas()
+{
+    IpRangeFixture f;
+    f.server().failNext(QStringLiteral("site/list/childs/.*"), 2, sim::Failure::serverError(QStringLiteral("忙")));
+    QVERIFY(f.ConsoleFixture::openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig")));
+    QVERIFY(waitFor([&] { return f.state()->page() > 1 && f.requestCount(f.path("site/list/childs")) == 1; }));
+    QVERIFY(f.state()->areaList.isEmpty());
+
+    // No areas held: they are asked for first; a failure opens nothing and shows nothing.
+    click(IpRangeFixture::page()->batchAddButton());
+    QVERIFY(waitFor([&] { return f.requestCount(f.path("site/list/childs")) == 2; }));
+    QTest::qWait(100);
+    QVERIFY(!openDialog(QStringLiteral("ipPoolAddDialog")));
+    QVERIFY(InfoToast::shownToasts().isEmpty());
+
+    // Once they arrive, the dialog opens with them.
+    click(IpRangeFixture::page()->batchAddButton());
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("ipPoolAddDialog"))); }));
+    QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("ipAreaCombo"))->count(), 4);
+    click(dialog->cancelButton());
+}
+
+void TestIpRangePage::edit()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    // Row 3 (id 101003) belongs to the first area.
+    const MinerListPageItems row = *f.state()->rowList()->at(2);
+    IpRangeFixture::clickAction(2, 0);
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("ipPoolEditDialog"))); }));
+    QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("ipAreaCombo"))->currentIndex(), 0);
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("ipPasswordField"))->text(), row.miner_password);
+
+    type(octet(dialog, -1, 8), QString());
+    type(octet(dialog, -1, 8), QStringLiteral("250"));
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("ipAccountField")), QStringLiteral("2"));
+    click(dialog->okButton());
+
+    const QString updatePath = QStringLiteral("iprange/update/101/%1").arg(row.id);
+    QVERIFY(waitFor([&] { return f.requestCount(updatePath) == 1 && !lastToast().isEmpty(); }));
+    const QString endIp = row.end_ip.section(QLatin1Char('.'), 0, 2) + QStringLiteral(".250");
+    QCOMPARE(
+        f.bodies(updatePath),
+        QStringList{
+            QStringLiteral(
+                R"({"site_id":101001,"start_ip":"%1","end_ip":"%2","miner_account":"root2","miner_password":"%3"})")
+                .arg(row.start_ip, endIp, row.miner_password)});
+    QCOMPARE(lastToast(), QStringLiteral("添加成功!"));
+    QVERIFY(waitFor([&] { return f.listBodies().size() == 2 && f.state()->rowList()->size() == 100; }));
+    QCOMPARE(QString::fromStdString(f.store().at(2)["miner_account"].get<std::string>()), QStringLiteral("root2"));
+}
+
+void TestIpRangePage::deleteAsksFirst()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    const MinerListPageItems row = *f.state()->rowList()->at(1);
+    const QString deletePath = QStringLiteral("iprange/101/%1").arg(row.id);
+
+    // Cancel sends nothing.
+    IpRangeFixture::clickAction(1, 1);
+    QCOMPARE(f.state()->selectId, row.id);
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("boxDeleteDialog"))) != nullptr; }));
+    const QString range = row.start_ip + QLatin1Char('~') + row.end_ip;
+    QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("boxDeleteMessage"))->accessibleName(),
+             QStringLiteral("确定要删除“%1”吗?").arg(range));
+    click(dialog->cancelButton());
+    QTest::qWait(50);
+    QCOMPARE(f.requestCount(deletePath), 0);
+
+    // Ok deletes, reports and reloads page 1.
+    IpRangeFixture::clickAction(1, 1);
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("boxDeleteDialog"))) != nullptr; }));
+    click(dialog->okButton());
+    QVERIFY(waitFor([&] { return f.requestCount(deletePath) == 1 && !lastToast().isEmpty(); }));
+    QCOMPARE(lastToast(), QStringLiteral("删除成功!"));
+    QCOMPARE(f.server().requestsTo(deletePath).first().body, QByteArray());
+    QVERIFY(waitFor([&] { return f.listBodies().size() == 2 && f.state()->rowList()->size() == 100; }));
+    QVERIFY(f.state()->rowList()->at(1)->id != row.id);
+}
+
+QTEST_MAIN(TestIpRangePage)
+#include "tst_iprange_page.moc"
