@@ -315,8 +315,8 @@ void TestSiteSelection::failedPickReturnsToTheSiteInUse()
 
     // Opening the menu loads the picked site's details, which fail.
     QSignalSpy details(frame, &NavigationPage::siteDetailsLoaded);
-    // A dropped read is sent again once by the stack: both tries fail.
-    f.server().failNext(QStringLiteral("site/list/all"), failure == 0 ? 1 : 2,
+    // The stack sends a dropped read again, once or twice depending on timing: every try fails.
+    f.server().failNext(QStringLiteral("site/list/all"), failure == 0 ? 1 : 3,
                         failure == 0 ? sim::Failure::serverError(QStringLiteral("down")) : sim::Failure::drop());
     FrameFixture::press(f.titleBar()->sitePill());
     QTRY_COMPARE_WITH_TIMEOUT(details.size(), 1, 10000);
@@ -337,6 +337,7 @@ void TestSiteSelection::failedPickReturnsToTheSiteInUse()
     QCOMPARE(toasts, QStringList{message});
     if (auto *menu = FrameFixture::popup(QStringLiteral("siteMenu")))
         menu->close();
+    f.server().clearFailures();
     f.sim.drain();
 }
 
