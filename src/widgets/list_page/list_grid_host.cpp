@@ -1,5 +1,7 @@
 #include "list_page/list_grid_host.h"
 
+#include "app/app_color.h"
+#include "app/localization.h"
 #include "list_page/list_page_state.h"
 
 #include <QScrollBar>
@@ -44,4 +46,15 @@ void ListGridHost::refreshGrid()
     m_state->gridReplaced(grid->viewState().selectedItems);
     ListPageState *state = m_state;
     new ScrollEndWatcher(grid, {grid->verticalBar(), grid->horizontalBar()}, [state] { state->onScrolledToEnd(); });
+}
+
+void ListGridHost::followLanguageAndColour(std::function<void()> refresh)
+{
+    const auto restyle = [this, refresh = std::move(refresh)] {
+        refresh();
+        if (m_grid)
+            m_grid->rebuild();
+    };
+    connect(&Localization::instance(), &Localization::languageChanged, this, restyle);
+    connect(AppColor::notifier(), &AppColorNotifier::changed, this, restyle);
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ListPageState;
@@ -35,6 +36,9 @@ public:
     void refreshGrid();
     // The grid on screen, or null.
     TvItemsView<MinerListPageItemsPtr> *grid() const { return m_grid; }
+    // After a language or colour switch: refresh (the page's own texts and looks), then the grid's
+    // cells drawn anew. Ends with the page.
+    void followLanguageAndColour(std::function<void()> refresh);
 
 private:
     ListPageState *m_state;

@@ -123,16 +123,7 @@ MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageSt
 
     connect(m_state, &MBoxMPageState::changed, this, &MBoxMPage::refresh);
     connect(m_state, &MBoxMPageState::modeChanged, this, &MBoxMPage::refresh);
-    connect(&Localization::instance(), &Localization::languageChanged, this, [this] {
-        refresh();
-        if (grid())
-            grid()->rebuild();
-    });
-    connect(AppColor::notifier(), &AppColorNotifier::changed, this, [this] {
-        refresh();
-        if (grid())
-            grid()->rebuild();
-    });
+    m_gridHost->followLanguageAndColour([this] { refresh(); });
 
     refresh();
     QMetaObject::invokeMethod(m_state, &MBoxMPageState::initState, Qt::QueuedConnection);

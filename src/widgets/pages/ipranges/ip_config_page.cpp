@@ -58,13 +58,7 @@ IpConfigPage::IpConfigPage(QWidget *parent) : QWidget(parent), m_state(new IpCon
     m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("ipRangeGrid"), true});
 
     connect(m_state, &IpConfigPageState::changed, this, &IpConfigPage::refresh);
-    const auto restyle = [this] {
-        refresh();
-        if (grid())
-            grid()->rebuild();
-    };
-    connect(&Localization::instance(), &Localization::languageChanged, this, restyle);
-    connect(AppColor::notifier(), &AppColorNotifier::changed, this, restyle);
+    m_gridHost->followLanguageAndColour([this] { refresh(); });
 
     refresh();
     // Loads once the page sits in its frame.

@@ -63,16 +63,7 @@ MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmM
     m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("minersGrid"), true});
 
     connect(m_state, &MmMoniterPageState::changed, this, &MmMoniterPage::refresh);
-    connect(&Localization::instance(), &Localization::languageChanged, this, [this] {
-        refresh();
-        if (grid())
-            grid()->rebuild();
-    });
-    connect(AppColor::notifier(), &AppColorNotifier::changed, this, [this] {
-        refresh();
-        if (grid())
-            grid()->rebuild();
-    });
+    m_gridHost->followLanguageAndColour([this] { refresh(); });
 
     // A dialog of the tool row took the pointer; the buttons look as it stands when it is back.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
