@@ -105,12 +105,12 @@ json HomeData::count(int siteId)
         for (int k = 1; k <= 5; ++k)
             abnormal["per" + std::to_string(k)] = 0.2 * k;
         for (int k = 1; k <= 5; ++k)
-            abnormal["y" + std::to_string(k)] = 2 * k;
+            abnormal[std::string("y").append(std::to_string(k))] = 2 * k;
     } else {
         shares(abnormal, "excpt", except);
         qint64 largest = *std::max_element(except.begin(), except.end());
         for (int k = 1; k <= 5; ++k)
-            abnormal["y" + std::to_string(k)] = k * largest / 5;
+            abnormal[std::string("y").append(std::to_string(k))] = k * largest / 5;
     }
 
     json scan = json::array();

@@ -8,9 +8,10 @@
 // Repeatable counts: a fixed number of iterations (ZORVEK_BENCH_ITERATIONS) under callgrind,
 // collecting inside one case only, e.g.
 //
-//   ZORVEK_BENCH_ITERATIONS=200 QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind \
-//       --collect-atstart=no --toggle-collect='*newFigures*' build-bench/bench/containers/bench_box_circuit \
+//   ZORVEK_BENCH_ITERATIONS=200 QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind
+//       --collect-atstart=no --toggle-collect='*newFigures*' build-bench/bench/containers/bench_box_circuit
 //       --benchmark_filter='NewFigures/round:1'
+// (one command line)
 #include "app/localization.h"
 #include "pages/containers/box_circuit_body.h"
 #include "ui/app_images.h"
