@@ -244,7 +244,12 @@ void TestBoxDetailView::targetChangeIsConfirmedThenSent()
     DetailFixture::pickItem(selector, index);
     DialogFrame *confirm = nullptr;
     QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
-    QCOMPARE(confirm->titleLabel()->text(), BoxDetailTexts::confirmTitle(value));
+    // The list pages' confirmation: "删除" as its title line, the question as its message.
+    QCOMPARE(confirm->titleLabel()->text(), QStringLiteral("删除"));
+    auto *message = confirm->findChild<QWidget *>(QStringLiteral("boxDeleteMessage"));
+    QVERIFY(message);
+    QCOMPARE(message->accessibleName(), BoxDetailTexts::confirmTitle(value));
+    QCOMPARE(confirm->width(), 358);
     QCOMPARE(selector->currentText(), before);
 
     f.answerSettemp();

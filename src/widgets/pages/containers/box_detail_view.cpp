@@ -11,6 +11,7 @@
 #include "utils/warn_util.h"
 #include "widgets/app_srollbar.h"
 #include "widgets/dialog_helper.h"
+#include "widgets/dialog_helper.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -31,13 +32,15 @@ BoxDetailView::ConfirmDialog &confirmDialog()
     return dialog;
 }
 
-// The confirmation on the dialog frame: the question as its title and Ok and Cancel.
+// The list pages' confirmation, with no name and the temperature question as its message; only
+// Ok counts as yes.
 void defaultConfirm(QWidget *context, const QString &title, std::function<void(bool)> answer)
 {
-    auto *dialog = new DialogFrame(context, title, QSize(420, 160), true);
-    dialog->setObjectName(QStringLiteral("boxTempConfirmDialog"));
-    dialog->onFinished(std::move(answer));
-    dialog->showDialog();
+    DialogFrame *dialog = DialogHelper::showBoxDeleteDialog(
+        context, QString(),
+        [answer = std::move(answer)](std::optional<bool> confirmed) { answer(confirmed.value_or(false)); }, title);
+    if (dialog)
+        dialog->setObjectName(QStringLiteral("boxTempConfirmDialog"));
 }
 
 QFont pixelFont(int size)
