@@ -295,6 +295,25 @@ std::optional<qint64> wholeAreaId(const QString &text)
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
+// Hands the result to the page (when Ok gave one), clears the family's fields and closes.
+void closeIpRangeDialog(DialogFrame *dialog, const DialogHelper::ResultCallback &callback, const QVariantMap *result)
+{
+    if (result && callback)
+        callback(*result);
+    clearIpRangeFields();
+    dialog->finish(result != nullptr);
+}
+
+// Cancel and the close icon leave without a result; then the dialog shows.
+DialogFrame *showIpRangeDialog(DialogFrame *dialog)
+{
+    const auto leave = [dialog] { closeIpRangeDialog(dialog, {}, nullptr); };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
 } // namespace
 
 void IpRangeDialogState::reset()
@@ -429,19 +448,9 @@ DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<Sit
                                  {QStringLiteral("account"), accountText},
                                  {QStringLiteral("password"), passwordText},
                                  {QStringLiteral("site_id"), selectArea->site_id}};
-        if (callback)
-            callback(result);
-        clearIpRangeFields();
-        dialog->finish(true);
+        closeIpRangeDialog(dialog, callback, &result);
     });
-    const auto leave = [dialog] {
-        clearIpRangeFields();
-        dialog->finish(false);
-    };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
-    dialog->showDialog();
-    return dialog;
+    return showIpRangeDialog(dialog);
 }
 
 DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString &endIp,
@@ -559,17 +568,7 @@ DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString 
                                  {QStringLiteral("account"), accountText},
                                  {QStringLiteral("password"), passwordText},
                                  {QStringLiteral("site_id"), selectArea->site_id}};
-        if (callback)
-            callback(result);
-        clearIpRangeFields();
-        dialog->finish(true);
+        closeIpRangeDialog(dialog, callback, &result);
     });
-    const auto leave = [dialog] {
-        clearIpRangeFields();
-        dialog->finish(false);
-    };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
-    dialog->showDialog();
-    return dialog;
+    return showIpRangeDialog(dialog);
 }
