@@ -10,6 +10,7 @@
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
+#include "widgets/date_time_picker.h"
 #include "widgets/segmented_control.h"
 
 #include <QApplication>
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void failedPageRecovers();
     void segmentsAndTicks();
     void resultPopupChangesNothing();
+    void timePickChangesNothing_data();
+    void timePickChangesNothing();
     void copyIcon();
 };
 
@@ -282,6 +285,54 @@ void TestInspectionPage::resultPopupChangesNothing()
     QVERIFY(waitFor([] { return !QApplication::activePopupWidget(); }));
     QCoreApplication::processEvents();
     QCOMPARE(InspectionFixture::text(2, "checkjieguo"), QStringLiteral("请选择"));
+    QVERIFY(f.server().requests().isEmpty());
+}
+
+void TestInspectionPage::timePickChangesNothing_data()
+{
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("picked") << true;
+    QTest::newRow("dismissed") << false;
+}
+
+// Only the text of a "Time" cell opens the picker; whatever it answers, the cell keeps its text.
+void TestInspectionPage::timePickChangesNothing()
+{
+    QFETCH(bool, picked);
+    InspectionFixture f;
+    QVERIFY(f.open());
+    QVERIFY(waitFor([&] { return f.requestCount(f.path("site/list/childs")) == 1; }));
+    QList<DateTimePickerRequest> asked;
+    int answered = 0;
+    DateTimePicker::setAnswerForTests([&](const DateTimePickerRequest &request) -> std::optional<QDateTime> {
+        asked << request;
+        ++answered;
+        return picked ? std::optional<QDateTime>(QDateTime(QDate(2026, 3, 1), QTime(7, 30))) : std::nullopt;
+    });
+    auto *grid = f.page()->grid();
+    const int time = InspectionFixture::column(QStringLiteral("shijian"));
+    const QRect cell = grid->cellRect(1, time);
+    const QRect text = TvCellPainter::layout(cell, grid->cellContent(1, time), true).textRect;
+    QVERIFY(text.isValid() && text.left() > cell.left() + 4);
+
+    // Beside the text, and on another column's text: nothing.
+    InspectionFixture::clickCell(1, "shijian", QPoint(cell.left() + 2, cell.center().y()));
+    InspectionFixture::clickCell(1, "xunjianren");
+    QCoreApplication::processEvents();
+    QVERIFY(asked.isEmpty());
+
+    f.server().clearRequests();
+    const QDateTime before = QDateTime::currentDateTime();
+    InspectionFixture::clickCell(1, "shijian", text.center());
+    QVERIFY(waitFor([&] { return answered == 1; }));
+    QCoreApplication::processEvents();
+    DateTimePicker::setAnswerForTests({});
+    const DateTimePickerRequest &request = asked.first();
+    QCOMPARE(request.title, QStringLiteral("结束日期"));
+    QVERIFY(request.initial >= before.addSecs(-1) && request.initial <= QDateTime::currentDateTime());
+    QCOMPARE(request.first, QDateTime(QDate(1600, 1, 1).addDays(-3652), QTime(0, 0)));
+    QCOMPARE(request.initial.secsTo(request.last), 315532800);
+    QCOMPARE(InspectionFixture::text(1, "shijian"), QStringLiteral("2025-08-13 09:00"));
     QVERIFY(f.server().requests().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "app/localization.h"
 #include "models/miner_list_page_items.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
+#include "widgets/date_time_picker.h"
 
 #include <QFontMetrics>
 #include <QMenu>
@@ -173,5 +174,11 @@ void DailyInspectionPageState::openCheckResultMenu(const QRect &globalCell)
 
 void DailyInspectionPageState::openTimePicker()
 {
-    rebuild();
+    const QPointer<DailyInspectionPageState> self(this);
+    // The sheet keeps its sample time: a pick only redraws what is there.
+    DateTimePicker::open(pageWidget(), DateTimePickerRequest::standard(QStringLiteral("结束日期")),
+                         [self](const QDateTime &) {
+                             if (self)
+                                 self->rebuild();
+                         });
 }
