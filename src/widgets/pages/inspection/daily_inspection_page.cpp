@@ -54,7 +54,7 @@ DailyInspectionPage::DailyInspectionPage(QWidget *parent) : QWidget(parent), m_s
     setPalette(p);
 
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
+    root->setContentsMargins(0, 0, 0, 12);
     root->setSpacing(12);
 
     auto *segmentCard = new Card(QStringLiteral("inspectionSegmentCard"), this);
