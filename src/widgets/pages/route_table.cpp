@@ -7,6 +7,7 @@
 #include "pages/demo/settings_screen.h"
 #include "pages/files/file_page.h"
 #include "pages/files/transfer_list_page.h"
+#include "pages/inspection/daily_inspection_page.h"
 #include "pages/ipranges/ip_config_page.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
@@ -54,7 +55,7 @@ QList<AppRouter::Route> shellRoutes()
         placeholder("powersupply", "PowerSupplyPage", "powersupply"),
         {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},
         {QStringLiteral("mmmoniterpage"), [] { return new MmMoniterPage; }},
-        placeholder("dailyinspection", "DailyInspectionPage", "ipconfig"),
+        {QStringLiteral("dailyinspection"), [] { return new DailyInspectionPage; }},
     };
 }
 
