@@ -336,6 +336,7 @@ void DialogHelper::resetState()
     PoolConfDialogState::reset();
     BoxDialogState::reset();
     IpRangeDialogState::reset();
+    PoolDialogState::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)
