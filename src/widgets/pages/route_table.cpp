@@ -11,6 +11,7 @@
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/power/power_supply_page.h"
 #include "pages/report/operation_maintenance_daily_report_page.h"
 #include "pages/tavro_domo.h"
 #include "pages/zorvektools/zorvektools_page.h"
@@ -51,7 +52,7 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("mboxm"), [] { return new MBoxMPage; }},
         placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
         {QStringLiteral("operationconfig"), [] { return new OperationMaintenanceDailyReportPage; }},
-        placeholder("powersupply", "PowerSupplyPage", "powersupply"),
+        {QStringLiteral("powersupply"), [] { return new PowerSupplyPage; }},
         {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},
         {QStringLiteral("mmmoniterpage"), [] { return new MmMoniterPage; }},
         placeholder("dailyinspection", "DailyInspectionPage", "ipconfig"),

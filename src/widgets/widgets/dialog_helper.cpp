@@ -336,6 +336,7 @@ void DialogHelper::resetState()
     PoolConfDialogState::reset();
     BoxDialogState::reset();
     IpRangeDialogState::reset();
+    PowerDialogState::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)
