@@ -42,7 +42,7 @@ QLabel *label(const QString &text, QWidget *parent, QRgb color = DialogPalette::
 }
 
 // A number field of the dialogs: digits with at most one decimal point (or digits only), framed,
-// at least minWidth wide and growing with its text.
+// growing from minWidth with its text (a digits-only field keeps minWidth).
 QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int minWidth, bool digitsOnly)
 {
     auto *field = new QLineEdit(parent);
@@ -54,6 +54,11 @@ QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int 
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setValidator(new QRegularExpressionValidator(
         QRegularExpression(digitsOnly ? QStringLiteral("^\\d*$") : QStringLiteral("^\\d*\\.?\\d*$")), field));
+    if (digitsOnly) {
+        // The percentage's three digits fit: it keeps its width.
+        field->setFixedWidth(minWidth);
+        return field;
+    }
     const auto fit = [field, minWidth] {
         field->setFixedWidth(std::max(minWidth, field->fontMetrics().horizontalAdvance(field->text()) + 16));
     };
@@ -454,7 +459,6 @@ DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString
     auto *relativeRadio = new DialogRadio(lz(QStringLiteral("Adjusted_to_the_total_load")), dialog->body());
     relativeRadio->setObjectName(QStringLiteral("powerPercentRadio"));
     QLineEdit *percentField = numberField(dialog->body(), QStringLiteral("percentField"), 3, 32, true);
-    percentField->setFixedWidth(32);
     percentField->setText(percentText);
     QLabel *percentPower = label(percentPowerText, dialog->body());
     percentPower->setObjectName(QStringLiteral("percentPowerBox"));

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -265,9 +266,15 @@ void PowerSupplyPage::placeChartPanel()
 
 bool PowerSupplyPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // The panel's own size decides where its parts stand; the window's height, how tall it is.
-    if ((watched == m_chartPanel && event->type() == QEvent::Resize) ||
-        (watched == window() && event->type() == QEvent::Resize))
+    // The panel's own width decides where its parts stand.
+    if (watched == m_chartPanel && event->type() == QEvent::Resize)
         placeChartPanel();
     return QWidget::eventFilter(watched, event);
+}
+
+void PowerSupplyPage::resizeEvent(QResizeEvent *event)
+{
+    // The window's height decides how tall the panel is.
+    QWidget::resizeEvent(event);
+    placeChartPanel();
 }

@@ -56,7 +56,11 @@ PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, 
 void PowerSupplyPageState::initState()
 {
     ListPageState::initState();
-    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &) { selectedSite = storedSite(); });
+    // Any page's reload may follow a new site choice: the dialogs take its contract power.
+    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &) {
+        if (std::optional<SiteListSimpleEntity> site = storedSite())
+            selectedSite = std::move(site);
+    });
 }
 
 void PowerSupplyPageState::getTvTableColumnId()
