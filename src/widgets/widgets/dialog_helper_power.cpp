@@ -77,11 +77,20 @@ void frameField(QLineEdit *field, bool chosen)
         field->setStyleSheet(style);
 }
 
+// The lines of both dialogs are long in English for their fixed widths: they may run closer to the
+// right edge than the other dialogs' bodies.
+void useNarrowRightMargin(QVBoxLayout *body)
+{
+    QMargins margins = body->contentsMargins();
+    margins.setRight(8);
+    body->setContentsMargins(margins);
+}
+
 QHBoxLayout *lineLayout()
 {
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    line->setSpacing(2);
     return line;
 }
 
@@ -318,7 +327,7 @@ QLineEdit *ruleField(DialogFrame *dialog, const QString &name, QString *target, 
 QComboBox *workModeCombo(DialogFrame *dialog, const QString &name, const QStringList &workModes, QString *target,
                          QWidget *parent)
 {
-    QComboBox *combo = DialogKit::dialogCombo(workModes, 120, parent);
+    QComboBox *combo = DialogKit::dialogCombo(workModes, 150, parent);
     combo->setObjectName(name);
     QObject::connect(combo, &QComboBox::activated, dialog, [combo, target](int index) {
         const QString text = index >= 0 ? combo->itemText(index) : QString();
@@ -423,11 +432,12 @@ DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString
         context, title, QSize(409, 255 + timeRowHeight * int(listPowerTime.size())), true, std::move(done));
     dialog->setObjectName(QStringLiteral("powerAdjustDialog"));
     QVBoxLayout *body = dialog->bodyLayout();
+    useNarrowRightMargin(body);
     body->setSpacing(8);
 
     // The current and the contracted load.
     QHBoxLayout *load = lineLayout();
-    load->setSpacing(2);
+    load->setSpacing(0);
     load->addWidget(label(QStringLiteral("*"), dialog->body(), DialogPalette::requiredColor));
     load->addWidget(label(lz(QStringLiteral("Current_load")) + QStringLiteral("："), dialog->body()));
     QLabel *current = label(totalPower, dialog->body(), DialogPalette::textColor, true);
@@ -598,6 +608,7 @@ DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<Cust
     DialogFrame *dialog = DialogKit::openFrame(context, title, QSize(width, 352), true, std::move(done));
     dialog->setObjectName(QStringLiteral("xianDianDialog"));
     QVBoxLayout *body = dialog->bodyLayout();
+    useNarrowRightMargin(body);
     body->setSpacing(10);
     body->addWidget(requiredHeading(lz(QStringLiteral("Electricity_price_source")), true, dialog->body()));
     QStringList names;
