@@ -13,6 +13,7 @@
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/pools/mpool_config_page.h"
+#include "pages/power/power_supply_page.h"
 #include "pages/report/operation_maintenance_daily_report_page.h"
 #include "pages/tavro_domo.h"
 #include "pages/zorvektools/zorvektools_page.h"
@@ -53,7 +54,7 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("mboxm"), [] { return new MBoxMPage; }},
         {QStringLiteral("mpoolconfig"), [] { return new MPoolConfigPage; }},
         {QStringLiteral("operationconfig"), [] { return new OperationMaintenanceDailyReportPage; }},
-        placeholder("powersupply", "PowerSupplyPage", "powersupply"),
+        {QStringLiteral("powersupply"), [] { return new PowerSupplyPage; }},
         {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},
         {QStringLiteral("mmmoniterpage"), [] { return new MmMoniterPage; }},
         {QStringLiteral("dailyinspection"), [] { return new DailyInspectionPage; }},

@@ -337,6 +337,7 @@ void DialogHelper::resetState()
     BoxDialogState::reset();
     IpRangeDialogState::reset();
     PoolDialogState::reset();
+    PowerDialogState::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)

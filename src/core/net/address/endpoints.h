@@ -68,6 +68,15 @@ inline constexpr auto iprangeBatchAdd = "iprange/batch/add";
 inline constexpr auto iprangeUpdate = "iprange/update";
 // DELETE iprange/<site>/<id> removes an IP range.
 inline constexpr auto iprange = "iprange";
+// The power page: four paged lists, the minute chart, the plants, and the adjustment tasks (POST to
+// the site, PUT and DELETE to recordUrl(powerAdjustTask, site, task)).
+inline constexpr auto powerSiteListPage = "power/site/list/page";
+inline constexpr auto powerPlantRecordListPage = "power/plant/record/list/page";
+inline constexpr auto powerAdjustRecordListPage = "power/adjust/record/list/page";
+inline constexpr auto powerAdjustTaskListPage = "power/adjust/task/list/page";
+inline constexpr auto powerChartMinute = "power/chart/minute";
+inline constexpr auto powerPlantSimple = "power/plant/simple";
+inline constexpr auto powerAdjustTask = "power/adjust/task";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";
