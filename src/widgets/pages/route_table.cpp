@@ -18,24 +18,11 @@
 #include "pages/tavro_domo.h"
 #include "pages/zorvektools/zorvektools_page.h"
 
-namespace {
-
-AppRouter::Route placeholder(const char *name, const char *pageClass, const char *pageKey = "")
-{
-    const QString routeName = QString::fromLatin1(name);
-    const QString className = QString::fromLatin1(pageClass);
-    const QString key = QString::fromLatin1(pageKey);
-    return {routeName, [=] { return new PlaceholderPage(className, routeName, key); }};
-}
-
-} // namespace
-
 namespace RouteTable {
 
 QList<AppRouter::Route> shellRoutes()
 {
     return {
-
         {QStringLiteral("file"), [] { return new FilePage; }},
         {QStringLiteral("photo"), [] { return new PhotoPage; }},
         {QStringLiteral("password"), [] { return new PasswordPage; }},
