@@ -72,9 +72,24 @@ void FrozenTableData::startControllers(int row, const QString &column)
     }
     if (row < 0 || row >= rows.size())
         return;
-    const QStringList parts = FrozenTableText::items(rows.at(row).value(column));
+    const QStringList parts = cellItems(row, column);
     for (int j = 0; j < parts.size(); ++j)
-        textControllers.insert(controllerKey(row, column, j), parts.at(j));
+        textControllers.insert(controllerKey(row, column, j),
+                               !emptyMarker.isEmpty() && parts.at(j) == emptyMarker ? QString() : parts.at(j));
+}
+
+QStringList FrozenTableData::itemsOf(const QString &column, const QString &value) const
+{
+    if (unsplitColumns.contains(column))
+        return value.isEmpty() ? QStringList() : QStringList{value};
+    return FrozenTableText::items(value);
+}
+
+QStringList FrozenTableData::cellItems(int row, const QString &column) const
+{
+    if (row < 0 || row >= rows.size())
+        return {};
+    return itemsOf(column, rows.at(row).value(column));
 }
 
 namespace FrozenTableText {

@@ -51,6 +51,10 @@ struct FrozenTableData
     qreal actionWidth = 0;
     // Narrows the scrolled block by this much.
     qreal widthCorrection = 0;
+    // Columns whose cell is one item, commas included.
+    QSet<QString> unsplitColumns;
+    // The back end's text for "no value": a text box starts empty on such an item.
+    QString emptyMarker;
 
     std::optional<EditMark> editing;
     // Texts of the edited cell's items under controllerKey(row, column, item).
@@ -58,6 +62,10 @@ struct FrozenTableData
 
     bool isDraggingColumn = false;
     QString draggingColumn;
+
+    // The items a cell of the column shows: its comma parts, or the whole text in an unsplit column.
+    QStringList itemsOf(const QString &column, const QString &value) const;
+    QStringList cellItems(int row, const QString &column) const;
 
     static QString controllerKey(int row, const QString &column, int item);
     // The positions and texts of the controllers of one cell, in ascending position.
