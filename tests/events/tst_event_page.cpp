@@ -194,9 +194,8 @@ void TstEventPage::todayRowsAndFaces()
                           l("Affects_Number_Units"), l("Event_Cause")}));
 
     // The faces of the frozen type cell: label, prompt, or the code itself in grey.
-    const auto *style = static_cast<const EventTableStyle *>(nullptr);
-    EventTableStyle faces(&o.state()->selectedTab, &o.state()->events, o.records());
-    style = &faces;
+    const EventTableStyle faces(&o.state()->selectedTab, &o.state()->events, o.records());
+    const EventTableStyle *style = &faces;
     const struct
     {
         const char *id;

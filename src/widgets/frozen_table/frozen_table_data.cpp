@@ -78,6 +78,23 @@ void FrozenTableData::startControllers(int row, const QString &column)
                                !emptyMarker.isEmpty() && parts.at(j) == emptyMarker ? QString() : parts.at(j));
 }
 
+void FrozenTableData::rebindEdit(const std::function<int(const QString &)> &rowOf)
+{
+    std::optional<EditMark> mark = editing;
+    QList<std::pair<int, QString>> typed;
+    if (mark)
+        typed = cellControllers(mark->row, mark->column);
+    textControllers.clear();
+    editing.reset();
+    const int row = mark ? rowOf(mark->rowId) : -1;
+    if (row < 0)
+        return;
+    mark->row = row;
+    editing = mark;
+    for (const auto &[position, text] : typed)
+        textControllers.insert(controllerKey(row, mark->column, position), text);
+}
+
 QStringList FrozenTableData::itemsOf(const QString &column, const QString &value) const
 {
     if (unsplitColumns.contains(column))

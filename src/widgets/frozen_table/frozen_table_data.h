@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -72,6 +73,9 @@ struct FrozenTableData
     QList<std::pair<int, QString>> cellControllers(int row, const QString &column) const;
     // Controllers for the cell's present items, dropping any the cell held before.
     void startControllers(int row, const QString &column);
+    // After new rows: the edit moves to the row rowOf gives for its record id, keeping its typed
+    // texts, or ends unsaved when that is -1; no other typed text survives.
+    void rebindEdit(const std::function<int(const QString &rowId)> &rowOf);
 };
 
 namespace FrozenTableText {

@@ -102,22 +102,8 @@ void EventRecords::applyToday(const ResponseInfo &info)
 
 void EventRecords::rebindEdit()
 {
-    FrozenTableData &events = m_state->events;
-    std::optional<EditMark> mark = events.editing;
-    QList<std::pair<int, QString>> typed;
-    if (mark)
-        typed = events.cellControllers(mark->row, mark->column);
-    events.textControllers.clear();
-    events.editing.reset();
-    if (!mark || m_state->selectedTab != Today)
-        return;
-    const int row = rowOf(mark->rowId);
-    if (row < 0)
-        return;
-    mark->row = row;
-    events.editing = mark;
-    for (const auto &[position, text] : typed)
-        events.textControllers.insert(FrozenTableData::controllerKey(row, mark->column, position), text);
+    const bool today = m_state->selectedTab == Today;
+    m_state->events.rebindEdit([this, today](const QString &id) { return today ? rowOf(id) : -1; });
 }
 
 void EventRecords::loadCustomers()

@@ -258,24 +258,16 @@ void ReportPageState::applyToday(const ResponseInfo &info)
 
 void ReportPageState::rebindEdit()
 {
-    std::optional<EditMark> mark = report.editing;
-    QList<std::pair<int, QString>> typed;
-    if (mark)
-        typed = report.cellControllers(mark->row, mark->column);
-    report.textControllers.clear();
-    report.editing.reset();
-    if (!mark || selectedTab != Today)
-        return;
-    for (int r = 0; r < report.rows.size(); ++r) {
-        const QString *id = report.rows.at(r).find(QStringLiteral("id"));
-        if (!id || *id != mark->rowId)
-            continue;
-        mark->row = r;
-        report.editing = mark;
-        for (const auto &[position, text] : typed)
-            report.textControllers.insert(FrozenTableData::controllerKey(r, mark->column, position), text);
-        return;
-    }
+    report.rebindEdit([this](const QString &reportId) {
+        if (selectedTab != Today)
+            return -1;
+        for (int r = 0; r < report.rows.size(); ++r) {
+            const QString *id = report.rows.at(r).find(QStringLiteral("id"));
+            if (id && *id == reportId)
+                return r;
+        }
+        return -1;
+    });
 }
 
 // ---- history ----
