@@ -63,6 +63,13 @@ inline constexpr auto controlBoxSettemp = "control/box/settemp";
 inline constexpr auto operateReportToday = "operate/ma/strs/yesterday";
 inline constexpr auto operateReportListPage = "operate/ma/strs/list/page";
 inline constexpr auto operateReport = "operate/ma/strs";
+// The events of the report page: today's list, add and update (site-scoped, record), the log's
+// pages, the delete (no "strs"), and the customers and their models the event editors offer.
+inline constexpr auto operateEvent = "operate/event/strs";
+inline constexpr auto operateEventListPage = "operate/event/strs/list/page";
+inline constexpr auto operateEventDelete = "operate/event";
+inline constexpr auto operateEventCustomers = "customer/list/simple";
+inline constexpr auto operateEventCustomerModels = "customer/list/info";
 inline constexpr auto iprangeListPage = "iprange/list/page";
 inline constexpr auto iprangeBatchAdd = "iprange/batch/add";
 inline constexpr auto iprangeUpdate = "iprange/update";
