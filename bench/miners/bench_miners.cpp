@@ -8,15 +8,15 @@
 #include "app/even/event_bus.h"
 #include "miner_data.h"
 #include "models/miner_list_page_entity.h"
-#include "net/address/endpoints.h"
 #include "models/site_list_simple_entity.h"
 #include "net/address/backend_address.h"
+#include "net/address/endpoints.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/miners/mm_moniter_page_state.h"
-#include "tv_items_view/tv_items_view.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "sim_server.h"
+#include "tv_items_view/tv_items_view.h"
 #include "utils/warn_util.h"
 
 #include <QApplication>
