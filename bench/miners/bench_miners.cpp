@@ -16,6 +16,7 @@
 #include "services/storage.h"
 #include "sim_data.h"
 #include "sim_server.h"
+#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "utils/warn_util.h"
 
@@ -267,7 +268,10 @@ void restoreRows(OpenPage &open, const MinerRowList &loaded, int rows)
     *open.state()->rowList() = loaded.mid(0, rows);
     open.state()->pager.page = rows / MmMoniterPageState::pageSize + 1;
     eventBus().fire(TavroTableEven{});
-    QCoreApplication::processEvents();
+    // The grid's refill and the repaint it asks for are done before the measured part starts.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    open.window->repaint();
 }
 
 // A further page from the end of the scroll to the rows on screen: request, reply, records, the
@@ -284,15 +288,27 @@ void restoreRows(OpenPage &open, const MinerRowList &loaded, int rows)
     return open.state()->rowList()->size() == before + MmMoniterPageState::pageSize ? seconds : -1;
 }
 
-// The least a page's arrival can cost: parse its bytes, build its records, paint the grid once.
+// The least a page's arrival can cost: parse its bytes, build its records, paint the grid's rows
+// once.
 [[gnu::noinline]] double floorSeconds(OpenPage &open, const std::string &bytes)
 {
     const double t0 = threadSeconds();
     const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(bytes);
     const std::optional<MinerListPageEntity> page = MinerListPageEntity::fromJson(parsed.at("data"));
-    open.page->grid()->repaint();
+    open.page->grid()->body()->viewport()->repaint();
     const double seconds = threadSeconds() - t0;
     return page && page->items.size() == MmMoniterPageState::pageSize ? seconds : -1;
+}
+
+// The two arrivals under names of their own, so an instruction count can tell them apart:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*arrivalWith*' ...
+[[gnu::noinline, gnu::no_icf]] double arrivalWithFewHeld(OpenPage &open)
+{
+    return arrivalSeconds(open);
+}
+[[gnu::noinline, gnu::no_icf]] double arrivalWithManyHeld(OpenPage &open)
+{
+    return arrivalSeconds(open);
 }
 
 // Each round: the arrival with 100 rows held, its floor, the arrival with 2,900 rows held.
@@ -311,10 +327,10 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     std::vector<double> few, many, floors, toFloor, heldRatio;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
-        const double a = arrivalSeconds(open);
+        const double a = arrivalWithFewHeld(open);
         const double f = floorSeconds(open, bytes);
         restoreRows(open, loaded, manyHeld);
-        const double b = arrivalSeconds(open);
+        const double b = arrivalWithManyHeld(open);
         if (a < 0 || b < 0 || f < 0) {
             state.SkipWithError("the page did not arrive");
             return;
