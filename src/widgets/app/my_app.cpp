@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_color.h"
+#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "net/dio_utils.h"
@@ -27,9 +28,10 @@ MyApp::~MyApp()
 
 void MyApp::applyFonts()
 {
+    AppFonts::waitForConfiguration();
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(AppFonts::installed({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
+                                          QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")}));
     font.setPixelSize(14);
     QApplication::setFont(font);
 }

@@ -1,6 +1,7 @@
 #include "pages/login_page.h"
 
 #include "app/app_color.h"
+#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "info_toast/info_toast.h"
@@ -213,8 +214,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     m_title->setObjectName(QStringLiteral("loginTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
-    titleFont.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                           QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")});
+    titleFont.setFamilies(AppFonts::installed({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                                               QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")}));
     titleFont.setPixelSize(28);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
