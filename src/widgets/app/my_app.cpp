@@ -51,6 +51,11 @@ void MyApp::onTranslatedLanguage()
 
 MainWindow *MyApp::start()
 {
+    // The login page's picture takes longer to draw than the rest of start-up: it starts first.
+    const bool loggedIn = UserService::isLogin();
+    if (!loggedIn)
+        LoginPage::prepareBackground(WindowShell::loggedOutStartSize);
+
     applyFonts();
 
     // The language of an earlier run, before anything looks a text up.
@@ -85,7 +90,6 @@ MainWindow *MyApp::start()
     SaveFileDialog::install();
 
     // The window follows the stored login state.
-    const bool loggedIn = UserService::isLogin();
     WindowShell::applySize(m_window, loggedIn ? WindowShell::loggedInStartSize : WindowShell::loggedOutStartSize);
     m_window->setWindowTitle(QStringLiteral("Zorvek"));
     r.go(QStringLiteral("/login"));

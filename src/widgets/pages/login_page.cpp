@@ -190,6 +190,11 @@ private:
     bool m_caretOn = false;
 };
 
+void LoginPage::prepareBackground(const QSize &windowSize)
+{
+    AppImages::prepare(backgroundName, coverSize(windowSize));
+}
+
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
@@ -197,7 +202,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     // The page fills the window: its background is drawn on a worker thread while the window is
     // being built and shown, instead of inside the first paint.
     if (const QWidget *window = WindowShell::window())
-        AppImages::prepare(backgroundName, coverSize(window->size()));
+        prepareBackground(window->size());
 
     // The caption strip across the top moves the window; the window buttons sit at its right.
     m_caption = new WindowDragArea(this);
