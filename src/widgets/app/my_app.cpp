@@ -14,6 +14,7 @@
 #include "services/storage.h"
 #include "services/tray.h"
 #include "tv_drag_utils/tv_drag_drop_provider.h"
+#include "ui/app_images.h"
 
 #include <QApplication>
 #include <QFont>
@@ -24,6 +25,9 @@ MyApp::MyApp() = default;
 MyApp::~MyApp()
 {
     delete m_window.data();
+    // Pictures drawn ahead on worker threads are done before the application goes.
+    LoginPage::finishBackground();
+    AppImages::finishPrepared();
 }
 
 void MyApp::applyFonts()

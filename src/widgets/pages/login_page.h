@@ -28,6 +28,8 @@ public:
     // Starts drawing the page's background for a window of that size on a worker thread, so a
     // page made later finds it drawn.
     static void prepareBackground(const QSize &windowSize);
+    // Waits for a background still being drawn and drops it (before the application ends).
+    static void finishBackground();
 
     QString typedUserName() const { return m_userName; }
     QString typedPassword() const { return m_password; }

@@ -217,6 +217,23 @@ void AppImages::prepare(const QString &name, const QSize &size)
     preparing().insert(cacheKey, renderInBands(source, size, ratio));
 }
 
+std::shared_future<QImage> AppImages::takePrepared(const QString &name, const QSize &size)
+{
+    const auto it = preparing().find(cacheKeyOf(name, size, devicePixelRatio()));
+    if (it == preparing().end())
+        return {};
+    std::shared_future<QImage> image = *it;
+    preparing().erase(it);
+    return image;
+}
+
+void AppImages::finishPrepared()
+{
+    for (const std::shared_future<QImage> &image : std::as_const(preparing()))
+        image.wait();
+    preparing().clear();
+}
+
 QPixmap AppImages::tinted(const QString &name, const QSize &size, const QColor &color)
 {
     static QHash<QString, QPixmap> cache;
