@@ -57,7 +57,8 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
 
 // Draws the picture in horizontal bands, one worker thread each, straight into one image: the
 // picture's pixels, not its parse, take most of the time, so bands finish sooner than one thread.
-// Each worker parses a renderer of its own (a renderer is not shared between threads).
+// Each worker parses a renderer of its own (a renderer is not shared between threads), so more
+// than two bands cost more in parses than they save in drawing on a busy machine.
 std::shared_future<QImage> renderInBands(const QString &source, const QSize &size, qreal ratio)
 {
     const auto image = std::make_shared<QImage>(size * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -66,7 +67,7 @@ std::shared_future<QImage> renderInBands(const QString &source, const QSize &siz
     const int height = image->height();
     const qsizetype stride = image->bytesPerLine();
     uchar *const pixels = image->bits();
-    const int bands = std::clamp(QThread::idealThreadCount(), 1, 4);
+    const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
     const auto valid = std::make_shared<std::atomic<bool>>(true);
     std::vector<std::shared_future<void>> workers;
     for (int band = 0; band < bands; ++band) {
