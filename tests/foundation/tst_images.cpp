@@ -55,7 +55,7 @@ void TestImages::preparedPictureIsTheDrawnOne_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("login window") << QSize(1206, 720);
     QTest::newRow("rows not a multiple of the workers") << QSize(301, 181);
-    QTest::newRow("fewer rows than workers") << QSize(40, 2);
+    QTest::newRow("fewer rows than workers") << QSize(40, 1);
 }
 
 // A picture drawn ahead on worker threads is the picture drawn in one go, every row in its place.
