@@ -1,24 +1,37 @@
 // The miners page against the simulated back end serving 10,000 miners from a thread of its own:
 // opening to page 1 shown, one further page with 100 and with 10,000 rows held (with and without the
-// round trip), and the heap held per loaded row.
+// round trip), a page's arrival against its floor, and the heap held per loaded row.
+//
+// Goals of a page's arrival (BM_ArrivalVsFloor, this thread's CPU time, cases in turn each round):
+// the arrival at most 1.3 times its floor (parse the page, build its records, paint the grid once),
+// and the arrival with 2,900 rows held at most 1.1 times the arrival with 100 held.
 #include "app/even/event_bus.h"
 #include "miner_data.h"
 #include "models/miner_list_page_entity.h"
 #include "models/site_list_simple_entity.h"
 #include "net/address/backend_address.h"
+#include "net/address/endpoints.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/miners/mm_moniter_page_state.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "sim_server.h"
+#include "tv_items_view/grid_views/tv_items_grid_view.h"
+#include "tv_items_view/tv_items_view.h"
 #include "utils/warn_util.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <ctime>
 #include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +97,10 @@ private:
         server->listen(0);
     }
 
+public:
     decltype(std::declval<sim::SimServer>().issueTokens(QString())) issued;
+
+private:
     QString storedSite;
 };
 
@@ -206,6 +222,134 @@ void BM_ApplyPage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ApplyPage)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Sleeps until an event comes, so waiting costs this thread no CPU time.
+void sleepUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(120000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The bytes the back end answers to body, fetched past the client.
+std::string replyBytes(const nlohmann::ordered_json &body)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), siteId))};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    request.setRawHeader("authorization", "Bearer " + backend->issued.token.toUtf8());
+    QNetworkReply *reply = nam.post(request, QByteArray::fromStdString(body.dump()));
+    bool done = false;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&done] { done = true; });
+    sleepUntil([&done] { return done; });
+    const QByteArray bytes = reply->readAll();
+    reply->deleteLater();
+    return bytes.toStdString();
+}
+
+// Exactly the first `rows` of the loaded rows held again, the next page due.
+void restoreRows(OpenPage &open, const MinerRowList &loaded, int rows)
+{
+    *open.state()->rowList() = loaded.mid(0, rows);
+    open.state()->pager.page = rows / MmMoniterPageState::pageSize + 1;
+    eventBus().fire(TavroTableEven{});
+    // The grid's refill and the repaint it asks for are done before the measured part starts.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    open.window->repaint();
+}
+
+// A further page from the end of the scroll to the rows on screen: request, reply, records, the
+// grid taking them and any repaint that follows. The page's thread only; the back end and the
+// network run on threads of their own.
+[[gnu::noinline]] double arrivalSeconds(OpenPage &open)
+{
+    const qsizetype before = open.state()->rowList()->size();
+    const double t0 = threadSeconds();
+    open.state()->onScrolledToEnd();
+    sleepUntil([&] { return !open.state()->isLoading(); });
+    QCoreApplication::processEvents(); // the grid takes the rows and repaints what changed
+    const double seconds = threadSeconds() - t0;
+    return open.state()->rowList()->size() == before + MmMoniterPageState::pageSize ? seconds : -1;
+}
+
+// The least a page's arrival can cost: parse its bytes, build its records, paint the grid's rows
+// once.
+[[gnu::noinline]] double floorSeconds(OpenPage &open, const std::string &bytes)
+{
+    const double t0 = threadSeconds();
+    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(bytes);
+    const std::optional<MinerListPageEntity> page = MinerListPageEntity::fromJson(parsed.at("data"));
+    open.page->grid()->body()->viewport()->repaint();
+    const double seconds = threadSeconds() - t0;
+    return page && page->items.size() == MmMoniterPageState::pageSize ? seconds : -1;
+}
+
+// The two arrivals under names of their own, so an instruction count can tell them apart:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*arrivalWith*' ...
+[[gnu::noinline, gnu::no_icf]] double arrivalWithFewHeld(OpenPage &open)
+{
+    return arrivalSeconds(open);
+}
+[[gnu::noinline, gnu::no_icf]] double arrivalWithManyHeld(OpenPage &open)
+{
+    return arrivalSeconds(open);
+}
+
+// Each round: the arrival with 100 rows held, its floor, the arrival with 2,900 rows held.
+void BM_ArrivalVsFloor(benchmark::State &state)
+{
+    constexpr int fewHeld = 100;
+    constexpr int manyHeld = 2900;
+    OpenPage open;
+    if (!waitUntil([&] { return open.firstPageShown(); }) || !open.loadUntil(manyHeld + 100)) {
+        state.SkipWithError("could not load the rows");
+        return;
+    }
+    const MinerRowList loaded = *open.state()->rowList();
+    restoreRows(open, loaded, fewHeld);
+    const std::string bytes = replyBytes(open.state()->listBody());
+    std::vector<double> few, many, floors, toFloor, heldRatio;
+    for (auto _ : state) {
+        restoreRows(open, loaded, fewHeld);
+        const double a = arrivalWithFewHeld(open);
+        const double f = floorSeconds(open, bytes);
+        restoreRows(open, loaded, manyHeld);
+        const double b = arrivalWithManyHeld(open);
+        if (a < 0 || b < 0 || f < 0) {
+            state.SkipWithError("the page did not arrive");
+            return;
+        }
+        few.push_back(a);
+        many.push_back(b);
+        floors.push_back(f);
+        if (f > 0)
+            toFloor.push_back(a / f);
+        if (a > 0)
+            heldRatio.push_back(b / a);
+    }
+    state.counters["arrival_100_us"] = median(few) * 1e6;
+    state.counters["arrival_2900_us"] = median(many) * 1e6;
+    state.counters["floor_us"] = median(floors) * 1e6;
+    state.counters["arrival_to_floor"] = median(toFloor);
+    state.counters["held_2900_to_100"] = median(heldRatio);
+}
+BENCHMARK(BM_ArrivalVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Heap held per row loaded beyond page 1.
 void BM_MemoryPerRow(benchmark::State &state)

@@ -148,7 +148,7 @@ std::string replyBytes(int rows)
 
 // One page through DioUtils: request out, reply in, parsed, the result handed over, the records
 // built. Returns the thread's CPU seconds up to the records, or a negative value on failure.
-double replyPathSeconds(int rows)
+[[gnu::noinline]] double replyPathSeconds(int rows)
 {
     bool done = false;
     double seconds = -1;
@@ -168,7 +168,7 @@ double replyPathSeconds(int rows)
     return seconds;
 }
 
-double bareParseSeconds(const std::string &bytes)
+[[gnu::noinline]] double bareParseSeconds(const std::string &bytes)
 {
     const double t0 = threadSeconds();
     json parsed = json::parse(bytes);

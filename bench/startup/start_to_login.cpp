@@ -5,6 +5,7 @@
 // Goal: at most 1.5 times the bare window's start to its first paint.
 //
 // Run with an empty XDG_CONFIG_HOME (no token stored) so the login page is the first page.
+#include "app/app_fonts.h"
 #include "app/my_app.h"
 #include "net/address/backend_address.h"
 #include "pages/login_page.h"
@@ -37,6 +38,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    AppFonts::startLoadingConfiguration();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvek"));
     QApplication::setApplicationName(QStringLiteral("Zorvek"));

@@ -1,3 +1,4 @@
+#include "app/app_fonts.h"
 #include "app/my_app.h"
 #include "app/safe_text.h"
 #include "net/address/backend_address.h"
@@ -11,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     SafeText::installLogFilter();
+    AppFonts::startLoadingConfiguration();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvek"));
     QApplication::setApplicationName(QStringLiteral("Zorvek"));

@@ -3,8 +3,10 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTest>
 
 class TestImages : public QObject
@@ -14,11 +16,14 @@ class TestImages : public QObject
 private Q_SLOTS:
     void everyNameUsedRenders();
     void unknownNameIsNull();
+    void preparedPictureIsTheDrawnOne_data();
+    void preparedPictureIsTheDrawnOne();
 };
 
 void TestImages::everyNameUsedRenders()
 {
-    static const QRegularExpression literal(QStringLiteral(R"re("((?:images|assets)/[A-Za-z0-9_\-./]+\.(?:png|ico|svg|jpg|gif))")re"));
+    static const QRegularExpression literal(
+        QStringLiteral(R"re("((?:images|assets)/[A-Za-z0-9_\-./]+\.(?:png|ico|svg|jpg|gif))")re"));
     QSet<QString> names;
     QDirIterator it(QStringLiteral(ZORVEK_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -43,6 +48,47 @@ void TestImages::unknownNameIsNull()
 {
     QVERIFY(AppImages::pixmap(QStringLiteral("images/does_not_exist.png"), QSize(16, 16)).isNull());
     QVERIFY(!AppImages::exists(QStringLiteral("images/does_not_exist.png")));
+}
+
+void TestImages::preparedPictureIsTheDrawnOne_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("login window") << QSize(1206, 720);
+    QTest::newRow("rows not a multiple of the workers") << QSize(301, 181);
+    QTest::newRow("fewer rows than workers") << QSize(40, 1);
+}
+
+// A picture drawn ahead on worker threads is the picture drawn in one go, every row in its place.
+void TestImages::preparedPictureIsTheDrawnOne()
+{
+    QFETCH(QSize, size);
+    const QString name = QStringLiteral("images/login_bgd.png");
+    AppImages::prepare(name, size);
+    const QImage prepared =
+        AppImages::pixmap(name, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QSvgRenderer renderer(QStringLiteral(":/images/login_bgd.svg"));
+        QVERIFY(renderer.isValid());
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    QCOMPARE(prepared.size(), drawn.size());
+    int worst = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(prepared.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                               qMax(qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x]))));
+            worst = qMax(worst, d);
+        }
+    }
+    // Rounding where a worker's rows meet may differ by a step; a shifted or missing band does not.
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
 }
 
 QTEST_MAIN(TestImages)

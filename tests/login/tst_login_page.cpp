@@ -104,6 +104,7 @@ private Q_SLOTS:
     void firstStartIsChineseLaterChoiceKept();
     void passwordShownAsBullets();
     void backgroundCoversThePage();
+    void backgroundDrawnAheadIsTheOneDrawnOnPaint();
     void captionMovesTheWindow();
     void followsLanguageAndColour();
 };
@@ -368,6 +369,32 @@ void TestLoginPage::backgroundCoversThePage()
 
     // A repaint shows the same.
     QCOMPARE(page->grab().toImage(), shown);
+}
+
+// Start-up draws the background on worker threads before the first paint; after a resize the
+// page draws it itself. Both show the same page.
+void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
+{
+    Console console;
+    LoginPage *page = console.page();
+    QCOMPARE(page->size(), WindowShell::loggedOutStartSize);
+    const QImage ahead = page->grab().toImage();
+    page->resize(page->size() + QSize(10, 10));
+    page->grab();
+    page->resize(WindowShell::loggedOutStartSize);
+    const QImage onPaint = page->grab().toImage();
+    QCOMPARE(onPaint.size(), ahead.size());
+    int worst = 0;
+    for (int y = 0; y < ahead.height(); ++y) {
+        for (int x = 0; x < ahead.width(); ++x) {
+            const QColor a = ahead.pixelColor(x, y);
+            const QColor b = onPaint.pixelColor(x, y);
+            worst = qMax(worst,
+                         qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue()))));
+        }
+    }
+    // Rounding where the workers' rows meet may differ by a step; a misplaced card or picture does not.
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
 }
 
 void TestLoginPage::captionMovesTheWindow()

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_color.h"
+#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "net/dio_utils.h"
@@ -13,6 +14,7 @@
 #include "services/storage.h"
 #include "services/tray.h"
 #include "tv_drag_utils/tv_drag_drop_provider.h"
+#include "ui/app_images.h"
 
 #include <QApplication>
 #include <QFont>
@@ -23,13 +25,17 @@ MyApp::MyApp() = default;
 MyApp::~MyApp()
 {
     delete m_window.data();
+    // Pictures drawn ahead on worker threads are done before the application goes.
+    LoginPage::finishBackground();
+    AppImages::finishPrepared();
 }
 
 void MyApp::applyFonts()
 {
+    AppFonts::waitForConfiguration();
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(AppFonts::installed({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
+                                          QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")}));
     font.setPixelSize(14);
     QApplication::setFont(font);
 }
@@ -49,6 +55,11 @@ void MyApp::onTranslatedLanguage()
 
 MainWindow *MyApp::start()
 {
+    // The login page's picture takes longer to draw than the rest of start-up: it starts first.
+    const bool loggedIn = UserService::isLogin();
+    if (!loggedIn)
+        LoginPage::prepareBackground(WindowShell::loggedOutStartSize);
+
     applyFonts();
 
     // The language of an earlier run, before anything looks a text up.
@@ -83,7 +94,6 @@ MainWindow *MyApp::start()
     SaveFileDialog::install();
 
     // The window follows the stored login state.
-    const bool loggedIn = UserService::isLogin();
     WindowShell::applySize(m_window, loggedIn ? WindowShell::loggedInStartSize : WindowShell::loggedOutStartSize);
     m_window->setWindowTitle(QStringLiteral("Zorvek"));
     r.go(QStringLiteral("/login"));

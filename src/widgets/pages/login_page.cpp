@@ -1,6 +1,7 @@
 #include "pages/login_page.h"
 
 #include "app/app_color.h"
+#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "info_toast/info_toast.h"
@@ -22,6 +23,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <future>
+#include <type_traits>
 
 namespace {
 
@@ -62,19 +66,25 @@ QSize coverSize(const QSize &page)
     return backgroundArtSize.scaled(page, Qt::KeepAspectRatioByExpanding);
 }
 
-QPixmap composeBackground(const QSize &size, const QRectF &card, qreal ratio)
+// Where the card stands on a page of that size: in the left part, centred from top to bottom.
+QRect cardRectFor(const QSize &page)
 {
-    // Everything behind the controls, drawn once per size: the picture (covering the page,
-    // centred), the card's soft shadow, its glass (white at 20 % over the picture) and a light rim.
-    // Repaints (the fields' blinking cursor shows the page through) only copy it.
+    const int x = qMax(40, page.width() * 150 / backgroundArtSize.width());
+    const int y = qMax(captionHeight, (page.height() - LoginPage::cardSize.height()) / 2);
+    return QRect(QPoint(x, y), LoginPage::cardSize);
+}
+
+// Everything behind the controls: the picture (covering the page, centred), the card's soft
+// shadow, its glass (white at 20 % over the picture) and a light rim.
+template <class Picture> void paintBackground(QPainter &painter, const Picture &art, const QSize &size)
+{
+    const QRectF card(cardRectFor(size));
     const QSize scaled = coverSize(size);
-    const QPixmap art = AppImages::pixmap(backgroundName, scaled);
-    QPixmap page(size * ratio);
-    page.setDevicePixelRatio(ratio);
-    page.fill(QColor(0xFFEFF4F2));
-    QPainter painter(&page);
     const QPoint artAt((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2);
-    painter.drawPixmap(artAt, art);
+    if constexpr (std::is_same_v<Picture, QImage>)
+        painter.drawImage(artAt, art);
+    else
+        painter.drawPixmap(artAt, art);
 
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath glass;
@@ -92,7 +102,33 @@ QPixmap composeBackground(const QSize &size, const QRectF &card, qreal ratio)
     painter.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+}
+
+// The background drawn once per size; repaints (the fields' blinking cursor shows the page
+// through) only copy it.
+QPixmap composeBackground(const QSize &size, qreal ratio)
+{
+    const QPixmap art = AppImages::pixmap(backgroundName, coverSize(size));
+    QPixmap page(size * ratio);
+    page.setDevicePixelRatio(ratio);
+    page.fill(QColor(0xFFEFF4F2));
+    QPainter painter(&page);
+    paintBackground(painter, art, size);
     return page;
+}
+
+// A background being composed on a worker thread for a page of that size.
+struct ComposingBackground
+{
+    QSize size;
+    qreal ratio = 0;
+    std::shared_future<QImage> image;
+};
+
+ComposingBackground &composing()
+{
+    static ComposingBackground pending;
+    return pending;
 }
 
 QString colorCss(const QColor &color)
@@ -189,6 +225,41 @@ private:
     bool m_caretOn = false;
 };
 
+void LoginPage::prepareBackground(const QSize &windowSize)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    ComposingBackground &pending = composing();
+    if (pending.image.valid() && pending.size == windowSize && pending.ratio == ratio)
+        return;
+    AppImages::prepare(backgroundName, coverSize(windowSize));
+    std::shared_future<QImage> art = AppImages::takePrepared(backgroundName, coverSize(windowSize));
+    if (!art.valid()) {
+        // Drawn already: the worker takes the drawn picture.
+        std::promise<QImage> drawn;
+        drawn.set_value(AppImages::pixmap(backgroundName, coverSize(windowSize)).toImage());
+        art = drawn.get_future().share();
+    }
+    // The rest of the background is composed on a worker too, once the picture is drawn.
+    pending = {windowSize, ratio, std::async(std::launch::async, [art, windowSize, ratio] {
+                                      const QImage picture = art.get();
+                                      if (picture.isNull())
+                                          return QImage();
+                                      QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
+                                      page.setDevicePixelRatio(ratio);
+                                      page.fill(QColor(0xFFEFF4F2));
+                                      QPainter painter(&page);
+                                      paintBackground(painter, picture, windowSize);
+                                      return page;
+                                  }).share()};
+}
+
+void LoginPage::finishBackground()
+{
+    if (composing().image.valid())
+        composing().image.wait();
+    composing() = {};
+}
+
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
@@ -196,7 +267,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     // The page fills the window: its background is drawn on a worker thread while the window is
     // being built and shown, instead of inside the first paint.
     if (const QWidget *window = WindowShell::window())
-        AppImages::prepare(backgroundName, coverSize(window->size()));
+        prepareBackground(window->size());
 
     // The caption strip across the top moves the window; the window buttons sit at its right.
     m_caption = new WindowDragArea(this);
@@ -213,8 +284,8 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     m_title->setObjectName(QStringLiteral("loginTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
-    titleFont.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                           QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")});
+    titleFont.setFamilies(AppFonts::installed({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                                               QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")}));
     titleFont.setPixelSize(28);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
@@ -368,10 +439,7 @@ void LoginPage::placeWidgets()
     m_caption->setGeometry(0, 0, width(), captionHeight);
     m_windowButtons->adjustSize();
     m_windowButtons->move(m_caption->width() - m_windowButtons->width(), 0);
-    // The card stands in the left part of the window, centred from top to bottom.
-    const int x = qMax(40, width() * 150 / backgroundArtSize.width());
-    const int y = qMax(captionHeight, (height() - cardSize.height()) / 2);
-    m_card->move(x, y);
+    m_card->move(cardRectFor(size()).topLeft());
 }
 
 void LoginPage::resizeEvent(QResizeEvent *event)
@@ -384,7 +452,17 @@ void LoginPage::resizeEvent(QResizeEvent *event)
 void LoginPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size())
-        m_background = composeBackground(size(), QRectF(m_card->geometry()), devicePixelRatioF());
+    if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size()) {
+        m_background = {};
+        ComposingBackground &pending = composing();
+        if (pending.image.valid() && pending.size == size() && pending.ratio == devicePixelRatioF()) {
+            const QImage page = pending.image.get();
+            pending = {};
+            if (!page.isNull())
+                m_background = QPixmap::fromImage(page, Qt::NoOpaqueDetection);
+        }
+        if (m_background.isNull())
+            m_background = composeBackground(size(), devicePixelRatioF());
+    }
     painter.drawPixmap(0, 0, m_background);
 }

@@ -25,6 +25,12 @@ public:
     explicit LoginPage(QWidget *parent = nullptr);
     ~LoginPage() override;
 
+    // Starts drawing the page's background for a window of that size on a worker thread, so a
+    // page made later finds it drawn.
+    static void prepareBackground(const QSize &windowSize);
+    // Waits for a background still being drawn and drops it (before the application ends).
+    static void finishBackground();
+
     QString typedUserName() const { return m_userName; }
     QString typedPassword() const { return m_password; }
     // Whether a login request is on its way.

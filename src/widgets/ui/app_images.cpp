@@ -11,9 +11,13 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,53 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
     return image;
 }
 
+// Draws the picture in horizontal bands, one worker thread each, straight into one image: the
+// picture's pixels, not its parse, take most of the time, so bands finish sooner than one thread.
+// Each worker parses a renderer of its own (a renderer is not shared between threads), so more
+// than two bands cost more in parses than they save in drawing on a busy machine.
+std::shared_future<QImage> renderInBands(const QString &source, const QSize &size, qreal ratio)
+{
+    const auto image = std::make_shared<QImage>(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image->fill(Qt::transparent);
+    const int width = image->width();
+    const int height = image->height();
+    const qsizetype stride = image->bytesPerLine();
+    uchar *const pixels = image->bits();
+    const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
+    const auto valid = std::make_shared<std::atomic<bool>>(true);
+    std::vector<std::shared_future<void>> workers;
+    for (int band = 0; band < bands; ++band) {
+        const int top = height * band / bands;
+        const int rows = height * (band + 1) / bands - top;
+        if (rows <= 0)
+            continue;
+        workers.push_back(std::async(std::launch::async, [=] {
+                              QSvgRenderer renderer(source);
+                              if (!renderer.isValid()) {
+                                  *valid = false;
+                                  return;
+                              }
+                              // The band's rows of the shared image; no other worker writes them.
+                              QImage rowsOfBand(pixels + top * stride, width, rows, stride,
+                                                QImage::Format_ARGB32_Premultiplied);
+                              QPainter painter(&rowsOfBand);
+                              painter.setRenderHint(QPainter::Antialiasing);
+                              painter.translate(0, -top);
+                              renderer.render(&painter, QRectF(0, 0, width, height));
+                          }).share());
+    }
+    return std::async(std::launch::deferred,
+                      [image, workers, valid, ratio] {
+                          for (const std::shared_future<void> &worker : workers)
+                              worker.wait();
+                          if (!*valid)
+                              return QImage();
+                          image->setDevicePixelRatio(ratio);
+                          return *image;
+                      })
+        .share();
+}
+
 // Parsed sources of the UI thread, each parsed once.
 QSvgRenderer *parsed(const QString &source)
 {
@@ -73,15 +124,6 @@ QHash<QString, std::shared_future<QImage>> &preparing()
 {
     static QHash<QString, std::shared_future<QImage>> futures;
     return futures;
-}
-
-// A picture still being drawn when the application goes away would run on while Qt tears down what
-// the drawing uses (its thread pool, font and image data): let it finish first.
-void finishPreparing()
-{
-    for (const std::shared_future<QImage> &future : std::as_const(preparing()))
-        future.wait();
-    preparing().clear();
 }
 
 // An icon drawn at the sizes it is asked for, when it is asked for them: a tray icon that no tray
@@ -147,7 +189,8 @@ QPixmap AppImages::pixmap(const QString &name, const QSize &size)
     if (auto it = preparing().find(cacheKey); it != preparing().end()) {
         QImage image = it->get();
         preparing().erase(it);
-        const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
+        // Drawn with a transparent start: no need to look for opaque pixels.
+        const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
         if (!pixmap.isNull())
             cache.insert(cacheKey, pixmap);
         return pixmap;
@@ -173,14 +216,28 @@ void AppImages::prepare(const QString &name, const QSize &size)
     if (drawn().contains(cacheKey) || preparing().contains(cacheKey))
         return;
     static const bool finishedAtExit = [] {
-        qAddPostRoutine(finishPreparing);
+        qAddPostRoutine(finishPrepared);
         return true;
     }();
     Q_UNUSED(finishedAtExit);
-    preparing().insert(cacheKey, std::async(std::launch::async, [source, size, ratio] {
-                                     QSvgRenderer renderer(source);
-                                     return renderer.isValid() ? render(renderer, size, ratio) : QImage();
-                                 }).share());
+    preparing().insert(cacheKey, renderInBands(source, size, ratio));
+}
+
+std::shared_future<QImage> AppImages::takePrepared(const QString &name, const QSize &size)
+{
+    const auto it = preparing().find(cacheKeyOf(name, size, devicePixelRatio()));
+    if (it == preparing().end())
+        return {};
+    std::shared_future<QImage> image = *it;
+    preparing().erase(it);
+    return image;
+}
+
+void AppImages::finishPrepared()
+{
+    for (const std::shared_future<QImage> &image : std::as_const(preparing()))
+        image.wait();
+    preparing().clear();
 }
 
 QPixmap AppImages::tinted(const QString &name, const QSize &size, const QColor &color)

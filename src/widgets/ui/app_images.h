@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <future>
 
 // Our pictures, asked for by the names the views use ("images/app_loading.png",
 // "assets/app_icon.ico"). Each is drawn from an SVG source kept in the repository, so a name
@@ -21,6 +24,12 @@ public:
     // Starts drawing the picture at that size on a worker thread, so that a later pixmap() of the
     // same name and size (a first paint, say) only takes what is not done yet.
     static void prepare(const QString &name, const QSize &size);
+    // The image of a prepare() of that name and size still on its way or not yet taken, handed
+    // over to the caller (the picture is then not kept here); an invalid future when there is none.
+    static std::shared_future<QImage> takePrepared(const QString &name, const QSize &size);
+    // Waits for the pictures still being drawn and drops them: the workers use Qt, so they end
+    // before the application does.
+    static void finishPrepared();
     // The same picture tinted in one colour (icons drawn in the main colour or grey).
     static QPixmap tinted(const QString &name, const QSize &size, const QColor &color);
     static QIcon icon(const QString &name);

@@ -1,0 +1,18 @@
+#pragma once
+// The console's font families and the font set-up that start-up can do ahead.
+
+#include <QStringList>
+
+namespace AppFonts {
+
+// families kept to those installed here, in their order; all of them when none is. A family that
+// is missing costs every text a search of the whole font set for a stand-in, so it is left out of
+// the request; where it is installed it stays first. Answers are kept for the program's life.
+QStringList installed(const QStringList &families);
+
+// Loads the system's font configuration on a thread of its own while the application is made.
+// Call it first in main(); waitForConfiguration() before the first text is measured.
+void startLoadingConfiguration();
+void waitForConfiguration();
+
+} // namespace AppFonts
