@@ -4,6 +4,7 @@
 #include "app/localization.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_palette.h"
+#include "widgets/dialog_pool_helper.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -336,6 +337,7 @@ void DialogHelper::resetState()
     PoolConfDialogState::reset();
     BoxDialogState::reset();
     IpRangeDialogState::reset();
+    DialogPoolHelper::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)
