@@ -11,6 +11,7 @@
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/pools/mpool_config_page.h"
 #include "pages/report/operation_maintenance_daily_report_page.h"
 #include "pages/tavro_domo.h"
 #include "pages/zorvektools/zorvektools_page.h"
@@ -49,7 +50,7 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("settingsscreen"), [] { return new SettingsScreen; }},
         {QStringLiteral("ipconfig"), [] { return new IpConfigPage; }},
         {QStringLiteral("mboxm"), [] { return new MBoxMPage; }},
-        placeholder("mpoolconfig", "MPoolConfigPage", "mpoolconfig"),
+        {QStringLiteral("mpoolconfig"), [] { return new MPoolConfigPage; }},
         {QStringLiteral("operationconfig"), [] { return new OperationMaintenanceDailyReportPage; }},
         placeholder("powersupply", "PowerSupplyPage", "powersupply"),
         {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},

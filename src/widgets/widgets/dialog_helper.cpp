@@ -337,6 +337,7 @@ void DialogHelper::resetState()
     PoolConfDialogState::reset();
     BoxDialogState::reset();
     IpRangeDialogState::reset();
+    PoolDialogState::reset();
     DialogPoolHelper::reset();
 }
 

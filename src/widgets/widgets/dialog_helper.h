@@ -3,6 +3,7 @@
 #include "models/customer_list_simple_entity.h"
 #include "models/poolsubaccount_list_all_entity.h"
 #include "models/site_list_childs_entity.h"
+#include "widgets/pool_dialog_state.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -217,7 +218,8 @@ class DialogHelper : public DialogSharedState,
                      public MinerDialogState,
                      public PoolConfDialogState,
                      public BoxDialogState,
-                     public IpRangeDialogState
+                     public IpRangeDialogState,
+                     public PoolDialogState
 {
 public:
     DialogHelper() = delete;
@@ -312,6 +314,20 @@ public:
                                              const QList<SiteListChildsEntity> &areas, const QString &account,
                                              const QString &password, ResultCallback callback, const QString &areaId,
                                              const QString &areaName, const QString &startIp, Completion done = {});
+
+    // ---- Pool sub-account dialogs -----------------------------------------------------------
+    // Add and edit of one pool sub-account; result {"name", "customer_id" (the chosen customer's id
+    // as text, else empty), "pool1_address" … "pool3_observer"} (texts as typed). Ok checks the
+    // required fields, each started pool and the observer links. The edit form starts from the
+    // stored values; a stored customer id the list does not offer goes back unless one is picked.
+    static DialogFrame *showPoolAddDialog(QWidget *context, const QList<CustomerListSimpleEntity> &customers,
+                                          ResultCallback callback, const QString &title, Completion done = {});
+    static DialogFrame *
+    showPoolEditDialog(QWidget *context, const QString &customerId, const QList<CustomerListSimpleEntity> &customers,
+                       const QString &name, ResultCallback callback, const QString &pool1Account,
+                       const QString &pool1Address, const QString &pool1Observer, const QString &pool2Account,
+                       const QString &pool2Address, const QString &pool2Observer, const QString &pool3Account,
+                       const QString &pool3Address, const QString &pool3Observer, Completion done = {});
 
     // Whether the power dialog accepts a value: a finite decimal number, white space around it allowed.
     static bool isPowerNumber(const QString &text);

@@ -39,6 +39,17 @@ inline constexpr auto minerListSelector = "miner/list/selector";
 inline constexpr auto minerAnggregation = "miner/anggregation";
 inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault";
 inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
+inline constexpr auto poolsubaccountListPage = "poolsubaccount/list/page";
+inline constexpr auto poolsubaccountAdd = "poolsubaccount/add";
+inline constexpr auto poolsubaccountUpdate = "poolsubaccount/update";
+// DELETE poolsubaccount/<site>/<id> removes a pool sub-account.
+inline constexpr auto poolsubaccount = "poolsubaccount";
+inline constexpr auto customerListPage = "customer/list/page";
+inline constexpr auto customerListSimple = "customer/list/simple";
+// DELETE customer/<site>/<id> removes a hosting customer.
+inline constexpr auto customer = "customer";
+// Not site-scoped: url(minermodelListAll).
+inline constexpr auto minermodelListAll = "minermodel/list/all";
 inline constexpr auto minerListPage = "miner/list/page";
 inline constexpr auto minerListExport = "miner/list/export";
 inline constexpr auto anggregationHomepage = "anggregation/homepage";

@@ -1,0 +1,80 @@
+#pragma once
+
+// The state of the pool and customer page: two tabs of one paged list (pool sub-accounts on tab 0,
+// hosting customers on tab 1), the customers and miner models the dialogs offer, and the add,
+// edit and delete of pool sub-accounts and the delete of customers.
+
+#include "list_page/list_page_state.h"
+#include "models/customer_list_simple_entity.h"
+#include "models/miner_moder_entity.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+class MPoolConfigPageState : public ListPageState
+{
+    Q_OBJECT
+
+public:
+    static constexpr int pageSize = 20;
+    static inline const QString pageKey = QStringLiteral("mpoolconfig");
+    static constexpr int poolTab = 0;
+    static constexpr int customerTab = 1;
+
+    explicit MPoolConfigPageState(QWidget *page);
+
+    // The loader: page key, language, site, then the list page, the customers and the miner models,
+    // none waiting for another. The tab stays as it is.
+    void getTvTableColumnId() override;
+    void requestListPage(bool) override { getNetMinerListData(); }
+
+    // One page of the shown tab's list.
+    void getNetMinerListData();
+    // The customers the pool dialogs offer; a failure keeps the list held. done runs after either.
+    void getNetCustomerListSimple(std::function<void()> done = {});
+    // The miner models the customer dialog offers.
+    void getNetMinermodelListAll();
+    // Sends a pool dialog's result: added, or replacing the record id.
+    void getNetPoolAdd(const QVariantMap &result);
+    void getNetPoolEdit(qint64 id, const QVariantMap &result);
+    // Asks first; deletes the row of the shown tab only after Ok.
+    void getNetBoxDelete(qint64 id, const QString &name);
+
+    // Picks a tab: page 1 of its list, no grid until that page arrives.
+    void switchTab(int tab);
+    // The pool tab's add button: the customers reloaded first, then the add dialog.
+    void openPoolAdd();
+    // The edit icon of a pool row: the edit dialog at once, with the customers as last loaded.
+    void openPoolEdit(const MinerListPageItems &row);
+
+    // The body of a pool add or edit: "name", "customer_id" when one is chosen, pool 1 always,
+    // pools 2 and 3 member by member when not empty.
+    static nlohmann::ordered_json poolBody(const QVariantMap &result);
+
+    // The columns of the shown tab (13 fixed widths on tab 0, 8 from the window's width on tab 1);
+    // fires TavroTableEven.
+    void setTableUI();
+    TvCellContent buildTableHeader(const QString &label) const;
+    TvCellContent buildTableCell(const QString &label, const QString &value, const QString &rateUnit = {}) const;
+    void showToastCellText();
+
+    int tabIndex = poolTab;
+    QList<CustomerListSimpleEntity> customers;
+    // Kept for the customer dialog.
+    QList<MinerModerEntity> minerModels;
+    // The row whose delete icon the pointer rests on.
+    qint64 selectId = 0;
+    bool isDeleteHover = false;
+
+    // The customer tab's edit icon; the view fills it.
+    std::function<void(const MinerListPageItems &row)> onCustomerEdit;
+
+private:
+    // The end of a change: on success page 1 of the shown tab again.
+    void afterChange(const ResponseInfo &info);
+};
