@@ -401,6 +401,12 @@ QWidget *heading(const QString &text, QWidget *parent, QLabel **extra = nullptr)
     return row;
 }
 
+QPointer<DialogFrame> &openCustomer()
+{
+    static QPointer<DialogFrame> dialog;
+    return dialog;
+}
+
 void closeCustomerDialog(DialogFrame *dialog, bool confirmed)
 {
     DialogPoolHelper::reset();
@@ -643,6 +649,12 @@ void DialogPoolHelper::reset()
     hostedCountSum.clear();
 }
 
+DialogFrame *DialogPoolHelper::openCustomerDialog()
+{
+    DialogFrame *dialog = openCustomer().data();
+    return dialog && !dialog->isFinished() ? dialog : nullptr;
+}
+
 void DialogPoolHelper::setCustomerState(const std::function<void()> &change)
 {
     if (customerSetState)
@@ -712,6 +724,7 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
     DialogFrame *dialog =
         DialogKit::openFrame(context, lz(QStringLiteral("Edit_Customer")), dialogSize, true, std::move(done));
     dialog->setObjectName(QStringLiteral("poolCustomerDialog"));
+    openCustomer() = dialog;
     auto view = std::make_shared<CustomerView>();
     view->dialog = dialog;
     view->models = models;

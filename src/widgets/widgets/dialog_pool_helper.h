@@ -90,6 +90,9 @@ public:
                                                    const QString &name = {}, const QString &elecPrice = {},
                                                    const QString &currency = {}, DialogHelper::Completion done = {});
 
+    // The customer dialog open now, or null: its state is shared, so a second one must not open.
+    static DialogFrame *openCustomerDialog();
+
     // A count text as the table accepts it: a whole number (in the finite grammar of the price field).
     static std::optional<qint64> wholeCount(const QString &text);
     // The total of the accepted counts of every row.
