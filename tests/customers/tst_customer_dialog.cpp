@@ -513,26 +513,32 @@ void TestCustomerDialog::everyWayOutResets()
 
 void TestCustomerDialog::screenshots()
 {
-    // Set ZORVEK_SHOT_DIR to look at both modes.
+    // Set ZORVEK_SHOT_DIR to look at both modes in both languages.
     const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR");
     if (dir.isEmpty())
         QSKIP("ZORVEK_SHOT_DIR not set");
-    DialogFrame *add = openAdd();
-    QVERIFY(add);
-    QTest::qWait(50);
-    QVERIFY(add->grab().save(QDir(dir).filePath(QStringLiteral("customer_add.png"))));
-    click(add->cancelButton());
-    DialogFrame *edit = openEdit(
-        {person("王磊", "wanglei@beichen.example"), person("李娜", "lina@beichen.example")},
-        ordered_json::array({hosted("Z19 Pro", 110, 300), hosted("Z19 XP", 141, 260), hosted("Z15 Legacy", 28.5, 64)}),
-        QStringLiteral("北辰算力"), QStringLiteral("0.38"), QStringLiteral("CNY/kWh"));
-    QVERIFY(edit);
-    QTest::qWait(50);
-    QVERIFY(edit->grab().save(QDir(dir).filePath(QStringLiteral("customer_edit.png"))));
-    // The whole form, scrolled or not.
-    QVERIFY(part<QWidget>(edit, "customerFormContent")
-                ->grab()
-                .save(QDir(dir).filePath(QStringLiteral("customer_edit_form.png"))));
+    for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
+        Localization::instance().switchLanguage(language, false);
+        const auto save = [&](QWidget *widget, const QString &name) {
+            return widget->grab().save(QDir(dir).filePath(QStringLiteral("customer_%1_%2.png").arg(name, language)));
+        };
+        DialogFrame *add = openAdd();
+        QVERIFY(add);
+        QTest::qWait(50);
+        QVERIFY(save(add, QStringLiteral("add")));
+        click(add->cancelButton());
+        DialogFrame *edit =
+            openEdit({person("王磊", "wanglei@beichen.example"), person("李娜", "lina@beichen.example")},
+                     ordered_json::array(
+                         {hosted("Z19 Pro", 110, 300), hosted("Z19 XP", 141, 260), hosted("Z15 Legacy", 28.5, 64)}),
+                     QStringLiteral("北辰算力"), QStringLiteral("0.38"), QStringLiteral("CNY/kWh"));
+        QVERIFY(edit);
+        QTest::qWait(50);
+        QVERIFY(save(edit, QStringLiteral("edit")));
+        // The whole form, scrolled or not.
+        QVERIFY(save(part<QWidget>(edit, "customerFormContent"), QStringLiteral("edit_form")));
+        click(edit->cancelButton());
+    }
 }
 
 QTEST_MAIN(TestCustomerDialog)

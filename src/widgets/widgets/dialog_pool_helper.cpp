@@ -383,6 +383,10 @@ QComboBox *rowCombo(const QString &name, QWidget *parent)
     combo->setObjectName(name);
     combo->setFixedHeight(28);
     combo->setFont(pixelFont(12));
+    // Narrower padding and arrow, so "Please select" fits in English.
+    combo->setStyleSheet(combo->styleSheet()
+                             .replace(QStringLiteral("padding: 0 8px;"), QStringLiteral("padding: 0 4px;"))
+                             .replace(QStringLiteral("width: 24px;"), QStringLiteral("width: 18px;")));
     QSizePolicy policy = combo->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     combo->setSizePolicy(policy);
