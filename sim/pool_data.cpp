@@ -151,7 +151,7 @@ PoolData::PoolData(quint32, SimData &data) : m_data(data)
     for (int k = 0; data.site(102) && k < 20; ++k) {
         const qint64 id = 4 + k;
         json body = json{{"name", s(QStringLiteral("Hosting client %1").arg(id))},
-                         {"elec_price", 0.045 + 0.001 * k},
+                         {"elec_price", std::round((0.045 + 0.001 * k) * 1000.0) / 1000.0},
                          {"currency", "USD/kWh"},
                          {"contact_person", json::array({contact(QStringLiteral("Client %1 ops").arg(id),
                                                                  QStringLiteral("ops%1@client.example").arg(id))})},

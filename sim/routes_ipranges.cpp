@@ -5,11 +5,26 @@
 
 namespace sim {
 
+namespace {
+
+// The ranges carry no status: a counter-chip label (the inspection sheet sends one) keeps every row.
+list::Rules ipRangeRules()
+{
+    list::Rules rules;
+    rules.label = [](const json &, QString *) -> std::function<bool(const json &)> {
+        return [](const json &) { return true; };
+    };
+    return rules;
+}
+
+} // namespace
+
 void registerIpRangeRoutes(SimServer &server)
 {
     server.addRoute("POST", QStringLiteral("iprange/list/page/{site}"), [](const RouteContext &c) {
         const auto site = siteOf(c);
-        return site ? listPageReply(c.server.data().ipRanges().rows(*site), c.request.jsonBody()) : noSite();
+        return site ? listPageReply(c.server.data().ipRanges().rows(*site), c.request.jsonBody(), ipRangeRules())
+                    : noSite();
     });
     server.addRoute("POST", QStringLiteral("iprange/batch/add/{site}"), [](const RouteContext &c) {
         const auto site = siteOf(c);

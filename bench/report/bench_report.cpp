@@ -2,10 +2,14 @@
 // view, with 100 and with 1,000 report rows. Layout grows with the rows; the paint must not. Goal:
 // the 1,000-row case at most 12x the 100-row case, measured in one run with the cases interleaved
 // (the "Interleaved" case reports the median ratio). A hover repaints one item and measures nothing.
+// The event table (the same engine in its event configuration) is measured the same way; its
+// columns stretch to the page, and the stretch is worked out once per layout.
 #include "app/localization.h"
 #include "frozen_table/frozen_table_layout.h"
 #include "frozen_table/frozen_table_view.h"
 #include "frozen_table/text_measurer.h"
+#include "pages/report/event_columns.h"
+#include "pages/report/event_table.h"
 #include "pages/report/report_columns.h"
 #include "pages/report/report_table_style.h"
 
@@ -127,6 +131,72 @@ Fixture &fixture(int count)
     return *f;
 }
 
+// Events shaped like the back end's: two customers, a model list, a cause of two lines.
+TableRows eventRows(int count)
+{
+    TableRows rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = QStringLiteral("%1").arg(i % 1000, 3, 10, QLatin1Char('0')).toStdString();
+        const json element = {
+            {"id", "9" + n},
+            {"event_type", std::to_string(i % 10 + 1)},
+            {"start_at", "2025-08-03T22:35:00+08:05"},
+            {"end_at", "2025-08-04T02:00:00Z"},
+            {"customers", {{{"id", 1}, {"name", "Hashpower " + n}}, {{"id", 2}, {"name", "北辰算力"}}}},
+            {"miner_type", {"Z19 Pro", "Z19 XP"}},
+            {"miner_count", "1" + n},
+            {"reason", "Substation maintenance " + n + ", planned with the grid operator two weeks ahead"},
+            {"updater", "ops-" + n},
+        };
+        rows.append(*EventColumns::todayRow(element));
+    }
+    return rows;
+}
+
+struct EventFixture
+{
+    explicit EventFixture(int count)
+    {
+        data.rows = eventRows(count);
+        data.frozenColumn = EventColumns::frozenColumn(ReportColumns::Today);
+        data.scrollableColumns =
+            EventColumns::scrollableColumns(EventColumns::blankRow(ReportColumns::Today), ReportColumns::Today);
+        data.editableColumns = EventColumns::editableColumns(ReportColumns::Today);
+        data.actionLabel = lz(QStringLiteral("Action"));
+        data.actionWidth = 60;
+        data.unsplitColumns = {EventColumns::label("Event_Cause")};
+        data.widthCorrection = 350;
+        metrics.setPageWidth(1049);
+        view = std::make_unique<FrozenTableView>(&data, &metrics, &style);
+        view->resize(1049, view->height());
+        image = QImage(1049, 700, QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void layoutAndPaint()
+    {
+        view->relayout(1049 - 260);
+        view->render(&image, QPoint(), QRegion(0, 0, 1049, 700));
+    }
+
+    int tab = ReportColumns::Today;
+    FrozenTableData data;
+    EventTableMetrics metrics{TextMeasurer::platform()};
+    EventTableStyle style{&tab, &data, nullptr};
+    std::unique_ptr<FrozenTableView> view;
+    QImage image;
+};
+
+EventFixture &eventFixture(int count)
+{
+    static std::unique_ptr<EventFixture> small;
+    static std::unique_ptr<EventFixture> large;
+    std::unique_ptr<EventFixture> &f = count <= 100 ? small : large;
+    if (!f)
+        f = std::make_unique<EventFixture>(count);
+    return *f;
+}
+
 void LayoutAndPaint(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
@@ -158,6 +228,70 @@ void Interleaved(benchmark::State &state)
     state.counters["goal"] = 12;
 }
 BENCHMARK(Interleaved)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void EventLayoutAndPaint(benchmark::State &state)
+{
+    EventFixture &f = eventFixture(int(state.range(0)));
+    for (auto _ : state) {
+        CALLGRIND_TOGGLE_COLLECT;
+        f.layoutAndPaint();
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+}
+BENCHMARK(EventLayoutAndPaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void EventInterleaved(benchmark::State &state)
+{
+    EventFixture &small = eventFixture(100);
+    EventFixture &large = eventFixture(1000);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        small.layoutAndPaint();
+        const auto t1 = std::chrono::steady_clock::now();
+        large.layoutAndPaint();
+        const auto t2 = std::chrono::steady_clock::now();
+        ratios.push_back(std::chrono::duration<double>(t2 - t1).count() /
+                         std::max(std::chrono::duration<double>(t1 - t0).count(), 1e-9));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_1000_vs_100"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["goal"] = 12;
+}
+BENCHMARK(EventInterleaved)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// Counts how often one event layout works out the width table (the stretch is part of it).
+class CountingEventMetrics : public EventTableMetrics
+{
+public:
+    using EventTableMetrics::EventTableMetrics;
+    mutable int finished = 0;
+
+protected:
+    void finishWidths(WidthTable &widths, const FrozenTableData &data) const override
+    {
+        ++finished;
+        EventTableMetrics::finishWidths(widths, data);
+    }
+};
+
+void EventStretchPerLayout(benchmark::State &state)
+{
+    FrozenTableData data;
+    data.rows = eventRows(1000);
+    data.frozenColumn = EventColumns::frozenColumn(ReportColumns::Today);
+    data.actionLabel = lz(QStringLiteral("Action"));
+    data.actionWidth = 60;
+    CountingEventMetrics metrics(TextMeasurer::platform());
+    metrics.setPageWidth(3000);
+    int layouts = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FrozenTableLayout::compute(data, metrics));
+        ++layouts;
+    }
+    state.counters["stretches_per_layout"] = double(metrics.finished) / std::max(layouts, 1);
+}
+BENCHMARK(EventStretchPerLayout)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Moving the pointer from one item to the next repaints one item box each and measures nothing.
 void HoverRepaint(benchmark::State &state)

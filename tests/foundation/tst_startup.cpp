@@ -90,7 +90,8 @@ void TestStartup::shellRoutesKeepTheFrame()
 
     router().go(QStringLiteral("/dailyinspection"));
     QCOMPARE(router().frame(), frame.data());
-    QCOMPARE(Storage::getString(QStringLiteral("app_left_sel")), QStringLiteral("ipconfig"));
+    // The page stores its key when it loads, once it sits in the frame.
+    QTRY_COMPARE(Storage::getString(QStringLiteral("app_left_sel")), QStringLiteral("ipconfig"));
 
     router().go(QStringLiteral("/no-such-route"));
     QCOMPARE(router().location(), QStringLiteral("/dailyinspection"));

@@ -12,6 +12,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -126,6 +127,8 @@ private Q_SLOTS:
         QPointer<QFileDialog> dialog = openSaveDialog();
         QVERIFY(dialog);
         QLineEdit *name = dialog->findChild<QLineEdit *>();
+        QElapsedTimer sinceSave;
+        sinceSave.start();
         name->setText(dest.filePath(QStringLiteral("FILE/report.xlsx")));
         QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(waitUntil([&ended] { return ended; }));
@@ -133,9 +136,10 @@ private Q_SLOTS:
         QPointer<InfoToast> toast = toastSaying(QStringLiteral("保存失败"));
         QVERIFY(toast);
         QCOMPARE(toast->window(), static_cast<QWidget *>(window));
-        QVERIFY(toast->isVisible());
-        QTest::qWait(100);
-        QVERIFY(toast && toast->isVisible() && !toast->isClosing());
+        // Closing with the dialog would end the notice at once; on a loaded machine its own time may
+        // also run out before we look, so what counts is that it never ended early.
+        QVERIFY(waitUntil([&toast] { return !toast || toast->isClosing(); }));
+        QVERIFY(sinceSave.elapsed() >= InfoToast::errorDurationMs);
     }
 
     // A token that cannot be sealed (no key can be made where the store lives) is an error at

@@ -418,6 +418,19 @@ void TestPoolPage::addAfterFailedCustomerReload()
     QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("poolCustomerCombo"))->count(), 23);
     QVERIFY(InfoToast::shownToasts().isEmpty());
     click(dialog->cancelButton());
+
+    // A second press while the customers are on their way opens no second form.
+    f.server().failNext(QStringLiteral("customer/list/simple/.*"), 1, sim::Failure::delay(300));
+    click(PoolFixture::page()->poolAddButton());
+    click(PoolFixture::page()->poolAddButton());
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("poolAddDialog"))); }));
+    QVERIFY(waitFor([&] { return f.settled(); }));
+    QCOMPARE(f.requestCount(f.path("customer/list/simple")), 3);
+    int forms = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        forms += w->objectName() == QLatin1String("poolAddDialog") && w->isVisible();
+    QCOMPARE(forms, 1);
+    click(dialog->cancelButton());
 }
 
 void TestPoolPage::editPool()

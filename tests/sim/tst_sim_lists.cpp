@@ -37,6 +37,8 @@ class TstSimLists : public QObject
                 hit = text.contains(QLatin1Char('T')) && !text.endsWith(QLatin1Char('Z'));
             else if (kind.startsWith(QLatin1String("contains ")))
                 hit = text.contains(kind.mid(9));
+            else if (kind.startsWith(QLatin1String("lacks ")))
+                hit = has && !text.contains(kind.mid(6));
             else if (kind.startsWith(QLatin1String("size ")))
                 hit = value.is_array() && value.size() == size_t(kind.mid(5).toInt());
             else if (kind.startsWith(QLatin1String("more than ")))
@@ -186,6 +188,14 @@ private Q_SLOTS:
                                                       << "contains 42.5";
         QTest::newRow("restriction with one rule") << tasks << "condition_task"
                                                    << "size 1";
+        QTest::newRow("rule without threshold") << tasks << "condition_task"
+                                                << R"(contains {"power_id":1,"compare":"GT","threshold_count")";
+        QTest::newRow("rule with an unknown work mode") << tasks << "condition_task"
+                                                        << R"(contains "target_workmod":7)";
+        QTest::newRow("adjustment with percentage") << records << "ajust_content"
+                                                    << "contains target_power_percent";
+        QTest::newRow("adjustment without percentage") << records << "ajust_content"
+                                                       << "lacks target_power_percent";
     }
     void seededOddities()
     {
@@ -193,9 +203,10 @@ private Q_SLOTS:
         QFETCH(QString, member);
         QFETCH(QString, kind);
         json rows = client->all(path);
-        if (kind == QLatin1String("contains 42.5")) {
+        if (kind.startsWith(QLatin1String("contains ")) || kind.startsWith(QLatin1String("lacks "))) {
             for (json &row : rows) // look into a record member as its text
-                row[member.toStdString()] = row.value(member.toStdString(), json()).dump();
+                if (row.contains(member.toStdString()) && !row[member.toStdString()].is_string())
+                    row[member.toStdString()] = row.value(member.toStdString(), json()).dump();
         }
         QVERIFY2(occurs(rows, member.toStdString(), kind), qPrintable(member + QLatin1Char(' ') + kind));
     }

@@ -60,7 +60,7 @@ public:
 
 // A timed load adjustment (`timer_task` of a task row of kind "time").
 #define ZORVEK_MINER_POWER_TIMER_TASK_FIELDS(X)                                                                        \
-    X(qint64, target_power, 0)                                                                                         \
+    X(double, target_power, 0.0) /* a real: a fractional target keeps its fraction */                                  \
     X(QString, target_power_unit, {})                                                                                  \
     X(std::optional<qint64>, target_power_percent, std::nullopt) /* none when an absolute power is set */              \
     X(QList<MinerPowerTimerTaskTimes>, times, {})

@@ -72,9 +72,41 @@ void FrozenTableData::startControllers(int row, const QString &column)
     }
     if (row < 0 || row >= rows.size())
         return;
-    const QStringList parts = FrozenTableText::items(rows.at(row).value(column));
+    const QStringList parts = cellItems(row, column);
     for (int j = 0; j < parts.size(); ++j)
-        textControllers.insert(controllerKey(row, column, j), parts.at(j));
+        textControllers.insert(controllerKey(row, column, j),
+                               !emptyMarker.isEmpty() && parts.at(j) == emptyMarker ? QString() : parts.at(j));
+}
+
+void FrozenTableData::rebindEdit(const std::function<int(const QString &)> &rowOf)
+{
+    std::optional<EditMark> mark = editing;
+    QList<std::pair<int, QString>> typed;
+    if (mark)
+        typed = cellControllers(mark->row, mark->column);
+    textControllers.clear();
+    editing.reset();
+    const int row = mark ? rowOf(mark->rowId) : -1;
+    if (row < 0)
+        return;
+    mark->row = row;
+    editing = mark;
+    for (const auto &[position, text] : typed)
+        textControllers.insert(controllerKey(row, mark->column, position), text);
+}
+
+QStringList FrozenTableData::itemsOf(const QString &column, const QString &value) const
+{
+    if (unsplitColumns.contains(column))
+        return value.isEmpty() ? QStringList() : QStringList{value};
+    return FrozenTableText::items(value);
+}
+
+QStringList FrozenTableData::cellItems(int row, const QString &column) const
+{
+    if (row < 0 || row >= rows.size())
+        return {};
+    return itemsOf(column, rows.at(row).value(column));
 }
 
 namespace FrozenTableText {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -51,6 +52,10 @@ struct FrozenTableData
     qreal actionWidth = 0;
     // Narrows the scrolled block by this much.
     qreal widthCorrection = 0;
+    // Columns whose cell is one item, commas included.
+    QSet<QString> unsplitColumns;
+    // The back end's text for "no value": a text box starts empty on such an item.
+    QString emptyMarker;
 
     std::optional<EditMark> editing;
     // Texts of the edited cell's items under controllerKey(row, column, item).
@@ -59,11 +64,18 @@ struct FrozenTableData
     bool isDraggingColumn = false;
     QString draggingColumn;
 
+    // The items a cell of the column shows: its comma parts, or the whole text in an unsplit column.
+    QStringList itemsOf(const QString &column, const QString &value) const;
+    QStringList cellItems(int row, const QString &column) const;
+
     static QString controllerKey(int row, const QString &column, int item);
     // The positions and texts of the controllers of one cell, in ascending position.
     QList<std::pair<int, QString>> cellControllers(int row, const QString &column) const;
     // Controllers for the cell's present items, dropping any the cell held before.
     void startControllers(int row, const QString &column);
+    // After new rows: the edit moves to the row rowOf gives for its record id, keeping its typed
+    // texts, or ends unsaved when that is -1; no other typed text survives.
+    void rebindEdit(const std::function<int(const QString &rowId)> &rowOf);
 };
 
 namespace FrozenTableText {

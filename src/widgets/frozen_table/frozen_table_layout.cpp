@@ -167,10 +167,10 @@ FrozenTableLayout FrozenTableLayout::compute(const FrozenTableData &data, const 
             ri.cellStart.push_back(int(ri.heights.size()));
             const qreal width = layout.widths.value(key, FrozenTableMetrics::missingColumnWidth);
             cellItems.clear();
-            if (metrics.splitsItems()) {
+            if (metrics.splitsItems() && !data.unsplitColumns.contains(key)) {
                 for (QStringView part : QStringView(value).split(QLatin1Char(','), Qt::SkipEmptyParts))
                     cellItems.append(itemHeight(part.toString(), width, key));
-            } else {
+            } else if (!value.isEmpty() || !metrics.splitsItems()) {
                 cellItems.append(itemHeight(value, width, key));
             }
             ri.heights.insert(ri.heights.end(), cellItems.cbegin(), cellItems.cend());

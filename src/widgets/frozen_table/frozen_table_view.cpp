@@ -24,6 +24,8 @@ constexpr qreal cellPaddingY = 8;
 constexpr qreal itemMargin = 2;
 constexpr qreal copyMargin = 4;
 constexpr qreal editorInset = 8;
+constexpr int deleteIconSize = 16;
+constexpr QRgb deleteHoverColor = 0xFFE81123;
 
 QFont fontOf(int pixelSize, int weight)
 {
@@ -186,6 +188,19 @@ QPixmap FrozenTableView::copyIcon(int size) const
     return m_copyIcon;
 }
 
+QPixmap FrozenTableView::deleteIcon(bool hovered) const
+{
+    const QColor main = AppColor::main();
+    if (m_deleteIcons[0].isNull() || m_deleteIconColor != main.rgba()) {
+        const QString image = QStringLiteral("images/icon_pool_delete_red.png");
+        const QSize size(deleteIconSize, deleteIconSize);
+        m_deleteIcons[0] = AppImages::tinted(image, size, main);
+        m_deleteIcons[1] = AppImages::tinted(image, size, QColor::fromRgba(deleteHoverColor));
+        m_deleteIconColor = main.rgba();
+    }
+    return m_deleteIcons[hovered ? 1 : 0];
+}
+
 void FrozenTableView::syncEditor()
 {
     const std::optional<EditMark> &mark = m_data->editing;
@@ -223,6 +238,10 @@ void FrozenTableView::syncEditor()
     const QString key = FrozenTableData::controllerKey(mark->row, mark->column, mark->item);
     if (key != m_editorKey) {
         m_editorKey = key;
+        m_editor->setValidator(nullptr);
+        m_editor->setInputMethodHints(Qt::ImhNone);
+        if (m_editorSetup)
+            m_editorSetup(m_editor, mark->column);
         m_editor->setText(m_data->textControllers.value(key));
     }
     m_editor->setGeometry(box.adjusted(editorInset, 0, -editorInset, 0).toAlignedRect());
@@ -306,6 +325,16 @@ QRectF FrozenTablePane::copyRect(const QRectF &itemBox) const
     return QRectF(itemBox.right() - copyMargin - size, itemBox.center().y() - size / 2, size, size);
 }
 
+QRectF FrozenTablePane::actionRect(int row) const
+{
+    const FrozenTableLayout &layout = m_view->m_layout;
+    const FrozenTableData &data = *m_view->m_data;
+    if (m_frozenSide || data.actionWidth <= 0 || row < 0 || row >= layout.rowHeights.size() || layout.columnX.isEmpty())
+        return {};
+    return QRectF(layout.columnX.last(), FrozenTableMetrics::headerHeight + layout.rowTops.at(row), data.actionWidth,
+                  layout.rowHeights.at(row) + FrozenTableMetrics::rowPadding);
+}
+
 FrozenTablePane::Hit FrozenTablePane::itemAt(const QPointF &pos) const
 {
     const FrozenTableLayout &layout = m_view->m_layout;
@@ -376,6 +405,12 @@ void FrozenTablePane::paintHeader(QPainter &painter)
         if (j + 1 < columns.size())
             painter.fillRect(QRectF(rect.right() - 1, 0, 2, 60), line);
     }
+    if (data.actionWidth > 0 && !m_view->m_layout.columnX.isEmpty()) {
+        const QRectF rect(m_view->m_layout.columnX.last(), 0, data.actionWidth, FrozenTableMetrics::headerHeight);
+        FrozenTableCellStyle::drawText(painter, rect.adjusted(8, 0, -8, 0), data.actionLabel, 14, 400,
+                                       QColor::fromRgba(FrozenTableCellStyle::grey));
+        painter.fillRect(QRectF(rect.right() - 1, 0, 1, rect.height()), line);
+    }
 }
 
 void FrozenTablePane::paintRow(QPainter &painter, int row)
@@ -390,12 +425,18 @@ void FrozenTablePane::paintRow(QPainter &painter, int row)
         if (w > 0)
             paintCell(painter, row, column, QRectF(x, top, w, height));
     }
+    if (const QRectF action = actionRect(row); !action.isEmpty()) {
+        const QPixmap icon = m_view->deleteIcon(m_actionHover == row);
+        const QSizeF size = icon.deviceIndependentSize();
+        painter.drawPixmap(QPointF(action.center().x() - size.width() / 2, action.center().y() - size.height() / 2),
+                           icon);
+    }
 }
 
 void FrozenTablePane::paintCell(QPainter &painter, int row, const QString &column, const QRectF &)
 {
     const FrozenTableData &data = *m_view->m_data;
-    const QStringList texts = FrozenTableText::items(data.rows.at(row).value(column));
+    const QStringList texts = data.cellItems(row, column);
     const QList<QRectF> boxes = itemBoxes(row, column);
     const std::optional<EditMark> &mark = data.editing;
     for (int i = 0; i < boxes.size() && i < texts.size(); ++i) {
@@ -445,6 +486,14 @@ void FrozenTablePane::mouseMoveEvent(QMouseEvent *event)
         }
     }
     setHover(itemAt(pos));
+    int actionRow = m_view->m_layout.rowAt(pos.y() - FrozenTableMetrics::headerHeight);
+    if (!actionRect(actionRow).contains(pos))
+        actionRow = -1;
+    if (actionRow != m_actionHover) {
+        update(actionRect(m_actionHover).toAlignedRect());
+        m_actionHover = actionRow;
+        update(actionRect(m_actionHover).toAlignedRect());
+    }
     // The pointer left the edited item (the text box catches its own leave; the pane sees a move
     // outside the item when the box missed it, or when the item is drawn without one).
     if (data.editing && m_view->m_pointerInEdited &&
@@ -456,6 +505,10 @@ void FrozenTablePane::mouseMoveEvent(QMouseEvent *event)
 void FrozenTablePane::leaveEvent(QEvent *)
 {
     setHover({});
+    if (m_actionHover >= 0) {
+        update(actionRect(m_actionHover).toAlignedRect());
+        m_actionHover = -1;
+    }
     const FrozenTableData &data = *m_view->m_data;
     // Leaving towards the text box is no leave of the item.
     if (data.editing && !(data.textEditing && m_view->m_editor && m_view->m_editor->underMouse()))
@@ -480,16 +533,26 @@ void FrozenTablePane::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
+    const int actionRow = m_view->m_layout.rowAt(pos.y() - FrozenTableMetrics::headerHeight);
+    if (actionRect(actionRow).contains(pos)) {
+        Q_EMIT m_view->actionPressed(actionRow, m_view->m_rowId(actionRow));
+        return;
+    }
     const Hit hit = itemAt(pos);
     if (hit.row < 0)
         return;
-    const QStringList texts = FrozenTableText::items(data.rows.at(hit.row).value(hit.column));
+    const QStringList texts = data.cellItems(hit.row, hit.column);
     const QString text = texts.value(hit.item);
     if (!text.isEmpty() && copyRect(hit.box).contains(pos)) {
         QGuiApplication::clipboard()->setText(text);
         Q_EMIT m_view->copied(text);
         return;
     }
+    const QRect global(mapToGlobal(hit.box.topLeft().toPoint()), hit.box.size().toSize());
+    QPointer<FrozenTableView> view(m_view);
+    Q_EMIT m_view->itemPressed(hit.row, hit.column, hit.item, global);
+    if (!view || !data.rows.value(hit.row).contains(hit.column))
+        return; // the press changed the table
     if (!data.editableColumns.contains(hit.column))
         return;
     data.editing = EditMark{hit.row, hit.column, hit.item, m_view->m_rowId(hit.row)};

@@ -67,6 +67,12 @@ public:
 
     // The id an edit reports for a row.
     void setRowId(std::function<QString(int row)> rowId) { m_rowId = std::move(rowId); }
+    // Prepares the text box for the column it is about to edit (input rules, hints).
+    void setEditorSetup(std::function<void(QLineEdit *, const QString &column)> setup)
+    {
+        m_editorSetup = std::move(setup);
+    }
+    QString rowId(int row) const { return m_rowId(row); }
     // Measures again after the rows changed; the block is at least minBlockWidth wide.
     void relayout(qreal minBlockWidth = 0);
     // Shows the data again without measuring (marks, column order, colours).
@@ -89,8 +95,12 @@ public:
     int totalHeight() const;
 
 Q_SIGNALS:
+    // Any item was pressed (not on its copy button); box is where it stands, in global coordinates.
+    void itemPressed(int row, const QString &column, int item, const QRect &box);
     // An item of an editable column was tapped and is now the edited item.
     void itemTapped(int row, const QString &column, int item);
+    // The delete icon of a row's action cell was pressed.
+    void actionPressed(int row, const QString &rowId);
     // The pointer left the edited item; the page takes the typed texts.
     void editLeft(int row, const QString &column, const QString &rowId);
     // An item's text went to the clipboard.
@@ -104,11 +114,13 @@ private:
     void onEditorLeft();
     void reportLeave();
     QPixmap copyIcon(int size) const;
+    QPixmap deleteIcon(bool hovered) const;
 
     FrozenTableData *m_data;
     const FrozenTableMetrics *m_metrics;
     const FrozenTableCellStyle *m_style;
     std::function<QString(int)> m_rowId;
+    std::function<void(QLineEdit *, const QString &)> m_editorSetup;
     FrozenTableLayout m_layout;
     FrozenTablePane *m_frozen = nullptr;
     FrozenTablePane *m_scrolled = nullptr;
@@ -120,6 +132,8 @@ private:
     bool m_pointerInEdited = false;
     mutable QPixmap m_copyIcon;
     mutable QRgb m_copyIconColor = 0;
+    mutable QPixmap m_deleteIcons[2];
+    mutable QRgb m_deleteIconColor = 0;
 };
 
 // One side of the table: the frozen column, or the block of scrolled columns.
@@ -139,6 +153,9 @@ public:
     QList<QRectF> itemBoxes(int row, const QString &column) const;
     // The copy button of an item, when it is hovered.
     QRectF copyRect(const QRectF &itemBox) const;
+    // The action cell of a row (scrolled side only; empty without an action column).
+    QRectF actionRect(int row) const;
+    int hoveredActionRow() const { return m_actionHover; }
 
     struct Hit
     {
@@ -167,6 +184,7 @@ private:
     FrozenTableView *m_view;
     bool m_frozenSide;
     Hit m_hover;
+    int m_actionHover = -1;
     std::optional<QPointF> m_pressPos;
     QString m_pressColumn;
 };

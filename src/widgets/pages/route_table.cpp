@@ -7,33 +7,22 @@
 #include "pages/demo/settings_screen.h"
 #include "pages/files/file_page.h"
 #include "pages/files/transfer_list_page.h"
+#include "pages/inspection/daily_inspection_page.h"
 #include "pages/ipranges/ip_config_page.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/mmmonitor_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/pools/mpool_config_page.h"
+#include "pages/power/power_supply_page.h"
 #include "pages/report/operation_maintenance_daily_report_page.h"
 #include "pages/tavro_domo.h"
 #include "pages/zorvektools/zorvektools_page.h"
-
-namespace {
-
-AppRouter::Route placeholder(const char *name, const char *pageClass, const char *pageKey = "")
-{
-    const QString routeName = QString::fromLatin1(name);
-    const QString className = QString::fromLatin1(pageClass);
-    const QString key = QString::fromLatin1(pageKey);
-    return {routeName, [=] { return new PlaceholderPage(className, routeName, key); }};
-}
-
-} // namespace
 
 namespace RouteTable {
 
 QList<AppRouter::Route> shellRoutes()
 {
     return {
-
         {QStringLiteral("file"), [] { return new FilePage; }},
         {QStringLiteral("photo"), [] { return new PhotoPage; }},
         {QStringLiteral("password"), [] { return new PasswordPage; }},
@@ -52,10 +41,10 @@ QList<AppRouter::Route> shellRoutes()
         {QStringLiteral("mboxm"), [] { return new MBoxMPage; }},
         {QStringLiteral("mpoolconfig"), [] { return new MPoolConfigPage; }},
         {QStringLiteral("operationconfig"), [] { return new OperationMaintenanceDailyReportPage; }},
-        placeholder("powersupply", "PowerSupplyPage", "powersupply"),
+        {QStringLiteral("powersupply"), [] { return new PowerSupplyPage; }},
         {QStringLiteral("tavrodomo"), [] { return new TavroDomo; }},
         {QStringLiteral("mmmoniterpage"), [] { return new MmMoniterPage; }},
-        placeholder("dailyinspection", "DailyInspectionPage", "ipconfig"),
+        {QStringLiteral("dailyinspection"), [] { return new DailyInspectionPage; }},
     };
 }
 

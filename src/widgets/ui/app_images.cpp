@@ -75,6 +75,15 @@ QHash<QString, std::shared_future<QImage>> &preparing()
     return futures;
 }
 
+// A picture still being drawn when the application goes away would run on while Qt tears down what
+// the drawing uses (its thread pool, font and image data): let it finish first.
+void finishPreparing()
+{
+    for (const std::shared_future<QImage> &future : std::as_const(preparing()))
+        future.wait();
+    preparing().clear();
+}
+
 // An icon drawn at the sizes it is asked for, when it is asked for them: a tray icon that no tray
 // shows costs nothing at start.
 class PictureIconEngine : public QIconEngine
@@ -163,6 +172,11 @@ void AppImages::prepare(const QString &name, const QSize &size)
     const QString cacheKey = cacheKeyOf(name, size, ratio);
     if (drawn().contains(cacheKey) || preparing().contains(cacheKey))
         return;
+    static const bool finishedAtExit = [] {
+        qAddPostRoutine(finishPreparing);
+        return true;
+    }();
+    Q_UNUSED(finishedAtExit);
     preparing().insert(cacheKey, std::async(std::launch::async, [source, size, ratio] {
                                      QSvgRenderer renderer(source);
                                      return renderer.isValid() ? render(renderer, size, ratio) : QImage();

@@ -338,6 +338,7 @@ void DialogHelper::resetState()
     BoxDialogState::reset();
     IpRangeDialogState::reset();
     PoolDialogState::reset();
+    PowerDialogState::reset();
     DialogPoolHelper::reset();
 }
 

@@ -4,6 +4,7 @@
 #include "models/poolsubaccount_list_all_entity.h"
 #include "models/site_list_childs_entity.h"
 #include "widgets/pool_dialog_state.h"
+#include "widgets/power_dialog_state.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class MinerListPageItems;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -219,7 +221,8 @@ class DialogHelper : public DialogSharedState,
                      public PoolConfDialogState,
                      public BoxDialogState,
                      public IpRangeDialogState,
-                     public PoolDialogState
+                     public PoolDialogState,
+                     public PowerDialogState
 {
 public:
     DialogHelper() = delete;
@@ -328,6 +331,23 @@ public:
                        const QString &pool1Address, const QString &pool1Observer, const QString &pool2Account,
                        const QString &pool2Address, const QString &pool2Observer, const QString &pool3Account,
                        const QString &pool3Address, const QString &pool3Observer, Completion done = {});
+    // ---- Power dialogs (their family's fields reset on every way out, never on opening) -------
+    // A load-adjustment task; item fills the dialog from a task row. Result {"is_time", "selected",
+    // "total_power", "power", "percent", "unit" (totalPowerUnit), "time" (rows {"start_time",
+    // "end_time"})}. Ok needs a current load and the chosen way's text, a percentage up to 100 and,
+    // with a schedule, whole hours and minutes.
+    static DialogFrame *showPowerAdjustDialog(QWidget *context, const QString &contractPower,
+                                              const QString &contractPowerUnit, ResultCallback callback,
+                                              const QString &title, const QString &totalPower,
+                                              const QString &totalPowerUnit, const MinerListPageItems *item = nullptr,
+                                              Completion done = {});
+    // A power-restriction task from a price source and two rules; item fills it from a task row.
+    // Result {"id", "thresholdValue1", "thresholdCount1", "thresholdWorkmod1", "thresholdValue2",
+    // "thresholdCount2", "thresholdWorkmod2"} (work modes as the labels of workModes). Ok needs all
+    // seven and whole counts.
+    static DialogFrame *showXianDianDialog(QWidget *context, const QList<CustomerListSimpleEntity> &plants,
+                                           const QStringList &workModes, ResultCallback callback, const QString &title,
+                                           int width, const MinerListPageItems *item = nullptr, Completion done = {});
 
     // Whether the power dialog accepts a value: a finite decimal number, white space around it allowed.
     static bool isPowerNumber(const QString &text);

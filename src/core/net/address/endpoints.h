@@ -67,11 +67,27 @@ inline constexpr auto controlBoxSettemp = "control/box/settemp";
 inline constexpr auto operateReportToday = "operate/ma/strs/yesterday";
 inline constexpr auto operateReportListPage = "operate/ma/strs/list/page";
 inline constexpr auto operateReport = "operate/ma/strs";
+// The events of the report page: today's list, add and update (site-scoped, record), the log's
+// pages, the delete (no "strs"), and the customers and their models the event editors offer.
+inline constexpr auto operateEvent = "operate/event/strs";
+inline constexpr auto operateEventListPage = "operate/event/strs/list/page";
+inline constexpr auto operateEventDelete = "operate/event";
+inline constexpr auto operateEventCustomers = "customer/list/simple";
+inline constexpr auto operateEventCustomerModels = "customer/list/info";
 inline constexpr auto iprangeListPage = "iprange/list/page";
 inline constexpr auto iprangeBatchAdd = "iprange/batch/add";
 inline constexpr auto iprangeUpdate = "iprange/update";
 // DELETE iprange/<site>/<id> removes an IP range.
 inline constexpr auto iprange = "iprange";
+// The power page: four paged lists, the minute chart, the plants, and the adjustment tasks (POST to
+// the site, PUT and DELETE to recordUrl(powerAdjustTask, site, task)).
+inline constexpr auto powerSiteListPage = "power/site/list/page";
+inline constexpr auto powerPlantRecordListPage = "power/plant/record/list/page";
+inline constexpr auto powerAdjustRecordListPage = "power/adjust/record/list/page";
+inline constexpr auto powerAdjustTaskListPage = "power/adjust/task/list/page";
+inline constexpr auto powerChartMinute = "power/chart/minute";
+inline constexpr auto powerPlantSimple = "power/plant/simple";
+inline constexpr auto powerAdjustTask = "power/adjust/task";
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";

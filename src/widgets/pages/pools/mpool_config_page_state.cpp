@@ -45,20 +45,13 @@ void MPoolConfigPageState::getNetMinerListData()
     rebuild();
 }
 
-void MPoolConfigPageState::getNetCustomerListSimple(std::function<void()> done)
+void MPoolConfigPageState::getNetCustomerListSimple()
 {
-    const auto finish = [done] {
-        if (done)
-            done();
-    };
-    getRecordList<CustomerListSimpleEntity>(
-        siteUrl(Endpoints::customerListSimple, getSiteid()), this, loads,
-        [this, finish](const QList<CustomerListSimpleEntity> &list) {
-            customers = list;
-            rebuild();
-            finish();
-        },
-        [finish](const ResponseInfo &) { finish(); });
+    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::customerListSimple, getSiteid()), this, loads,
+                                            [this](const QList<CustomerListSimpleEntity> &list) {
+                                                customers = list;
+                                                rebuild();
+                                            });
 }
 
 void MPoolConfigPageState::getNetMinermodelListAll()
@@ -80,18 +73,33 @@ void MPoolConfigPageState::switchTab(int tab)
 
 void MPoolConfigPageState::openPoolAdd()
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    getNetCustomerListSimple([self] {
-        if (!self || !self->pageWidget())
+    if (m_poolAddPending)
+        return;
+    m_poolAddPending = true;
+    // Every reply ends the wait; the form opens only while the load it was asked in is current
+    // (a reload in between may have changed the site).
+    const quint64 generation = loads.current();
+    const auto open = [this, generation](const std::optional<QList<CustomerListSimpleEntity>> &list) {
+        m_poolAddPending = false;
+        if (!loads.isCurrent(generation) || !pageWidget())
             return;
+        if (list) {
+            customers = *list;
+            rebuild();
+        }
+        const QPointer<MPoolConfigPageState> self(this);
         DialogHelper::showPoolAddDialog(
-            self->pageWidget(), self->customers,
+            pageWidget(), customers,
             [self](const QVariantMap &result) {
                 if (self)
                     self->getNetPoolAdd(result);
             },
             lz(QStringLiteral("Add_Pool")));
-    });
+    };
+    getRecordList<CustomerListSimpleEntity>(
+        siteUrl(Endpoints::customerListSimple, getSiteid()), this,
+        [open](const QList<CustomerListSimpleEntity> &list) { open(list); },
+        [open](const ResponseInfo &) { open(std::nullopt); });
 }
 
 void MPoolConfigPageState::openPoolEdit(const MinerListPageItems &row)

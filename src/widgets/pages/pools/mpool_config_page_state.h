@@ -35,8 +35,8 @@ public:
 
     // One page of the shown tab's list.
     void getNetMinerListData();
-    // The customers the pool dialogs offer; a failure keeps the list held. done runs after either.
-    void getNetCustomerListSimple(std::function<void()> done = {});
+    // The customers the pool dialogs offer; a failure keeps the list held.
+    void getNetCustomerListSimple();
     // The miner models the customer dialog offers.
     void getNetMinermodelListAll();
     // Sends a pool dialog's result: added, or replacing the record id.
@@ -47,7 +47,8 @@ public:
 
     // Picks a tab: page 1 of its list, no grid until that page arrives.
     void switchTab(int tab);
-    // The pool tab's add button: the customers reloaded first, then the add dialog.
+    // The pool tab's add button: the customers reloaded first (a failure keeps the list held), then
+    // the add dialog.
     void openPoolAdd();
     // The edit icon of a pool row: the edit dialog at once, with the customers as last loaded.
     void openPoolEdit(const MinerListPageItems &row);
@@ -85,6 +86,8 @@ public:
     std::function<void(const MinerListPageItems &row)> onCustomerEdit;
 
 private:
+    // The add button's customer reload is on its way: further presses wait for it.
+    bool m_poolAddPending = false;
     // The end of a change: on success page 1 of the shown tab again.
     void afterChange(const ResponseInfo &info);
 };

@@ -6,10 +6,14 @@
 #include "frozen_table/frozen_table_view.h"
 #include "frozen_table/text_measurer.h"
 #include "list_page/list_page_support.h"
+#include "pages/report/event_editors.h"
+#include "pages/report/event_records.h"
+#include "pages/report/event_table.h"
 #include "pages/report/report_page_state.h"
 #include "pages/report/report_table_style.h"
 #include "ui/app_images.h"
 #include "widgets/app_srollbar.h"
+#include "widgets/pill_button.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_control.h"
 
@@ -18,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -55,18 +58,6 @@ protected:
     }
 };
 
-// The event table's frozen header is in the main colour on the event log only.
-class EventTableStyle : public FrozenTableCellStyle
-{
-public:
-    explicit EventTableStyle(const int *tab) : m_tab(tab) {}
-    QColor frozenHeaderColor() const override { return *m_tab == EventLog ? AppColor::main() : QColor::fromRgba(grey); }
-    int copyIconSize() const override { return 14; }
-
-private:
-    const int *m_tab;
-};
-
 QList<SegmentedControl::Segment> tabSegments()
 {
     return {{QStringLiteral("0"), lz(QStringLiteral("Operations_Daily_Reports"))},
@@ -88,7 +79,8 @@ QWidget *headerBar(QWidget *parent)
 
 OperationMaintenanceDailyReportPage::OperationMaintenanceDailyReportPage(QWidget *parent)
     : QWidget(parent), m_state(new ReportPageState(this)),
-      m_metrics(std::make_unique<FrozenTableMetrics>(TextMeasurer::platform()))
+      m_metrics(std::make_unique<FrozenTableMetrics>(TextMeasurer::platform())),
+      m_eventMetrics(std::make_unique<EventTableMetrics>(TextMeasurer::platform()))
 {
     setObjectName(QStringLiteral("OperationMaintenanceDailyReportPage"));
     setAutoFillBackground(true);
@@ -96,7 +88,7 @@ OperationMaintenanceDailyReportPage::OperationMaintenanceDailyReportPage(QWidget
     palette.setColor(QPalette::Window, QColor::fromRgba(pageBackground));
     setPalette(palette);
     m_reportStyle = std::make_unique<ReportTableStyle>(&m_state->selectedTab);
-    m_eventStyle = std::make_unique<EventTableStyle>(&m_state->selectedTab);
+    m_eventStyle = std::make_unique<EventTableStyle>(&m_state->selectedTab, &m_state->events, m_state->eventRecords());
 
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("reportPageContent"));
@@ -139,6 +131,8 @@ OperationMaintenanceDailyReportPage::OperationMaintenanceDailyReportPage(QWidget
             &OperationMaintenanceDailyReportPage::onHistoryScrolled);
     connect(m_historyScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &OperationMaintenanceDailyReportPage::onHistoryScrolled);
+    connect(m_state->eventRecords(), &EventRecords::logLoadingChanged, this,
+            &OperationMaintenanceDailyReportPage::rebuild);
 
     m_state->open();
     retranslate();
@@ -233,18 +227,66 @@ void OperationMaintenanceDailyReportPage::buildEventCard()
     static_cast<QHBoxLayout *>(m_eventTabsBar->layout())->addStretch(1);
     layout->addWidget(m_eventTabsBar);
 
-    m_eventTable = new FrozenTableView(&m_state->events, m_metrics.get(), m_eventStyle.get());
+    m_eventTable = new FrozenTableView(&m_state->events, m_eventMetrics.get(), m_eventStyle.get());
     m_eventTable->setObjectName(QStringLiteral("eventTable"));
+    m_eventTable->setRowId([this](int r) {
+        if (m_state->selectedTab != Today)
+            return QStringLiteral("event-log-row"); // names no event; nothing is sent off tab 0
+        const QString *id = m_state->events.rows.value(r).find(QStringLiteral("id"));
+        return id ? *id : QStringLiteral("0");
+    });
     connect(m_eventTable, &FrozenTableView::copied, this, [this] { ListPageSupport::showToastCellText(this); });
+    m_eventEditors = new EventEditors(m_eventTable, m_state, this);
     layout->addWidget(m_eventTable);
+    m_eventCardLayout = layout;
+
+    // The event log scrolls under pull-to-refresh, with a ring under the rows while a further
+    // page loads.
+    m_eventLogContent = new QWidget;
+    m_eventLogContent->setObjectName(QStringLiteral("eventLogContent"));
+    auto *logLayout = new QVBoxLayout(m_eventLogContent);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    logLayout->setSpacing(0);
+    m_eventLogRing = new RefreshRing(m_eventLogContent);
+    m_eventLogRing->setObjectName(QStringLiteral("eventLogRing"));
+    logLayout->addWidget(m_eventLogRing, 0, Qt::AlignHCenter);
+    logLayout->addStretch(1);
+    m_eventLogRing->hide();
+    m_eventLogScroll = new QScrollArea;
+    m_eventLogScroll->setObjectName(QStringLiteral("eventLogScroll"));
+    m_eventLogScroll->setFrameShape(QFrame::NoFrame);
+    m_eventLogScroll->setWidgetResizable(true);
+    m_eventLogScroll->setWidget(m_eventLogContent);
+    auto *logBar = new AppSrollbar(m_eventLogScroll);
+    m_eventLogRefresh = new PullToRefresh(logBar, m_eventLogScroll, [this](std::function<void()> done) {
+        m_state->eventRecords()->reloadLog(std::move(done));
+    });
+    m_eventLogRefresh->setObjectName(QStringLiteral("eventLogRefresh"));
+    m_eventLogRefresh->setStrokeWidth(2.5);
+    m_eventLogRefresh->hide();
+    layout->addWidget(m_eventLogRefresh, 1);
+    connect(m_eventLogScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &OperationMaintenanceDailyReportPage::onHistoryScrolled);
 
     auto *addRow = new QHBoxLayout;
-    addRow->setContentsMargins(cardMargin, 0, 0, 0);
-    m_addEvent = new QPushButton(m_eventCard);
+    addRow->setContentsMargins(cardMargin, 12, 0, 12);
+    m_addEvent = new PillButton(m_eventCard);
     m_addEvent->setObjectName(QStringLiteral("addEvent"));
-    m_addEvent->setFixedSize(120, 52);
-    m_addEvent->setFlat(true);
     m_addEvent->setCursor(Qt::PointingHandCursor);
+    m_addEvent->lookFor = [] {
+        PillButton::Look look;
+        look.fill = Qt::transparent;
+        look.text = AppColor::main();
+        look.image = QStringLiteral("images/icon_pool_dialog_add.png");
+        look.imageWidth = 16;
+        look.gap = 6;
+        look.leadingImage = true;
+        look.fontPixelSize = 14;
+        look.height = 28;
+        look.padding = 0;
+        return look;
+    };
+    connect(m_addEvent, &PillButton::clicked, m_state->eventRecords(), &EventRecords::addEvent);
     addRow->addWidget(m_addEvent);
     addRow->addStretch(1);
     layout->addLayout(addRow);
@@ -274,6 +316,11 @@ int OperationMaintenanceDailyReportPage::reportCardHeight() const
 
 int OperationMaintenanceDailyReportPage::eventCardHeight() const
 {
+    if (m_state->selectedTab == EventLog) {
+        // The tabs, the rows, the ring while a further page loads, a margin.
+        const int ring = m_eventLogRing->isVisibleTo(m_eventLogContent) ? RefreshRing::diameter + 32 : 0;
+        return headerBarHeight + m_eventTable->totalHeight() + ring + cardMargin;
+    }
     qreal height = 58;
     for (qreal h : m_eventTable->tableLayout().rowHeights)
         height += h + 20;
@@ -293,6 +340,7 @@ void OperationMaintenanceDailyReportPage::relayoutTables()
     m_state->report.widthCorrection = m_state->selectedTab == Today ? m_state->reportWidthCorrection : 0;
     m_reportTable->relayout();
     m_state->events.widthCorrection = m_state->selectedTab == Today ? m_state->eventWidthCorrection : 0;
+    m_eventMetrics->setPageWidth(pageWidth());
     m_eventTable->relayout(0);
     rebuild();
 }
@@ -313,6 +361,10 @@ void OperationMaintenanceDailyReportPage::rebuild()
     m_tabGap->setVisible(tab == History);
     m_eventCard->setVisible(tab != History);
     placeReportTable();
+    placeEventTable();
+    m_eventLogRing->setVisible(tab == EventLog && m_state->eventRecords()->logLoading() &&
+                               m_state->eventRecords()->logPage() > 1);
+    m_eventLogRing->setSpinning(m_eventLogRing->isVisibleTo(m_eventLogContent));
 
     // Corrections apply at the next rebuild; the event block never gets narrower than the room.
     const qreal reportCorrection = tab == Today ? m_state->reportWidthCorrection : 0;
@@ -320,6 +372,13 @@ void OperationMaintenanceDailyReportPage::rebuild()
     if (m_state->report.widthCorrection != reportCorrection) {
         m_state->report.widthCorrection = reportCorrection;
         m_reportTable->relayout();
+    }
+    // The event columns stretch to the page: a new width measures them again.
+    const bool widthChanged = m_eventMetrics->pageWidth() != w;
+    m_eventMetrics->setPageWidth(w);
+    if (widthChanged) {
+        m_state->events.widthCorrection = eventCorrection;
+        m_eventTable->relayout();
     }
     const qreal eventRoom = std::max<qreal>(w - m_eventTable->tableLayout().frozenWidth, 0);
     if (m_state->events.widthCorrection != eventCorrection ||
@@ -345,12 +404,7 @@ void OperationMaintenanceDailyReportPage::rebuild()
     markPalette.setColor(QPalette::Window, AppColor::main());
     m_eventTitle->findChild<QWidget *>(QStringLiteral("eventTitleMark"))->setPalette(markPalette);
     m_eventTitleText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColor::main().name()));
-    m_addEvent->setIcon(
-        QIcon(AppImages::tinted(QStringLiteral("images/icon_pool_dialog_add.png"), QSize(16, 16), AppColor::main())));
-    m_addEvent->setIconSize(QSize(16, 16));
-    m_addEvent->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 14px; font-weight: 400; border: none;"
-                                             " padding: 0; text-align: left; background: transparent; }")
-                                  .arg(AppColor::main().name()));
+    m_addEvent->refreshLook();
     m_reportTable->refresh();
     m_eventTable->refresh();
 }
@@ -384,6 +438,22 @@ void OperationMaintenanceDailyReportPage::placeReportTable()
     m_historyRefresh->setVisible(history);
 }
 
+void OperationMaintenanceDailyReportPage::placeEventTable()
+{
+    const bool log = m_state->selectedTab == EventLog;
+    auto *logLayout = static_cast<QVBoxLayout *>(m_eventLogContent->layout());
+    if (log && m_eventTable->parentWidget() != m_eventLogContent) {
+        m_eventCardLayout->removeWidget(m_eventTable);
+        logLayout->insertWidget(0, m_eventTable);
+        m_eventTable->show();
+    } else if (!log && m_eventTable->parentWidget() == m_eventLogContent) {
+        logLayout->removeWidget(m_eventTable);
+        m_eventCardLayout->insertWidget(2, m_eventTable);
+        m_eventTable->show();
+    }
+    m_eventLogRefresh->setVisible(log);
+}
+
 void OperationMaintenanceDailyReportPage::retranslate()
 {
     QStringList texts;
@@ -398,6 +468,15 @@ void OperationMaintenanceDailyReportPage::retranslate()
 
 void OperationMaintenanceDailyReportPage::onHistoryScrolled()
 {
+    if (m_state->selectedTab == EventLog) {
+        for (QScrollBar *bar : {m_pageScroll->verticalScrollBar(), m_eventLogScroll->verticalScrollBar()}) {
+            if (bar->maximum() > 0 && bar->value() >= bar->maximum() - 100) {
+                m_state->eventRecords()->loadMoreLog();
+                return;
+            }
+        }
+        return;
+    }
     if (m_state->selectedTab != History)
         return;
     for (QScrollBar *bar : {m_pageScroll->verticalScrollBar(), m_historyScroll->verticalScrollBar()}) {

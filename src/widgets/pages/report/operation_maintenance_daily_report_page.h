@@ -6,11 +6,14 @@
 #include <memory>
 
 class AppSrollbar;
+class EventEditors;
+class EventTableMetrics;
 class FrozenTableMetrics;
+class PillButton;
+class RefreshRing;
 class FrozenTableView;
 class PullToRefresh;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class ReportPageState;
@@ -36,6 +39,10 @@ public:
     QWidget *eventCard() const { return m_eventCard; }
     QScrollArea *pageScroll() const { return m_pageScroll; }
     PullToRefresh *historyRefresh() const { return m_historyRefresh; }
+    PullToRefresh *eventLogRefresh() const { return m_eventLogRefresh; }
+    RefreshRing *eventLogRing() const { return m_eventLogRing; }
+    PillButton *addEventButton() const { return m_addEvent; }
+    EventEditors *eventEditors() const { return m_eventEditors; }
 
     // The page's width W: the window's width less the menu and margins.
     int pageWidth() const;
@@ -56,6 +63,9 @@ private:
     // Brings the view in line with the state ("rebuild"): tab, texts, date, card sizes.
     void rebuild();
     void placeReportTable();
+    void placeEventTable();
+    // Measures the event table again when the page's width changed its stretch.
+    void followPageWidth();
     void switchTab(const QString &key);
     void scrollTablesHome();
     void retranslate();
@@ -63,6 +73,7 @@ private:
 
     ReportPageState *m_state;
     std::unique_ptr<FrozenTableMetrics> m_metrics;
+    std::unique_ptr<EventTableMetrics> m_eventMetrics;
     std::unique_ptr<ReportTableStyle> m_reportStyle;
     std::unique_ptr<FrozenTableCellStyle> m_eventStyle;
 
@@ -87,7 +98,13 @@ private:
     QWidget *m_eventTabsBar = nullptr;
     SegmentedControl *m_eventTabs = nullptr;
     FrozenTableView *m_eventTable = nullptr;
-    QPushButton *m_addEvent = nullptr;
+    QVBoxLayout *m_eventCardLayout = nullptr;
+    QScrollArea *m_eventLogScroll = nullptr;
+    QWidget *m_eventLogContent = nullptr;
+    PullToRefresh *m_eventLogRefresh = nullptr;
+    RefreshRing *m_eventLogRing = nullptr;
+    PillButton *m_addEvent = nullptr;
+    EventEditors *m_eventEditors = nullptr;
 
     QPointer<QWidget> m_watchedWindow;
     bool m_shown = false;

@@ -6,6 +6,7 @@
 #include "list_page/list_change.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
+#include "pages/report/event_records.h"
 #include "services/pref_keys.h"
 #include "services/storage.h"
 
@@ -30,7 +31,8 @@ std::optional<int> pageNumber(const json &object, const char *member)
 
 } // namespace
 
-ReportPageState::ReportPageState(QWidget *host) : QObject(host), m_host(host), m_refreshTimer(new QTimer(this))
+ReportPageState::ReportPageState(QWidget *host)
+    : QObject(host), m_host(host), m_refreshTimer(new QTimer(this)), m_eventRecords(new EventRecords(this, host))
 {
     m_refreshTimer->setInterval(refreshIntervalMs);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] {
@@ -71,14 +73,21 @@ QString ReportPageState::getSiteid()
 void ReportPageState::fetchData()
 {
     fetchOperationsDailyReportData();
+    m_eventRecords->loadToday();
+    m_eventRecords->loadCustomers();
 }
 
 void ReportPageState::reloadTab()
 {
-    if (selectedTab == Today)
+    if (selectedTab == Today) {
         fetchOperationsDailyReportData();
-    else if (selectedTab == History)
+        m_eventRecords->loadToday();
+        m_eventRecords->loadCustomers();
+    } else if (selectedTab == History) {
         fetchRibaojilu(1, false);
+    } else {
+        m_eventRecords->reloadLog();
+    }
 }
 
 void ReportPageState::switchTab(int tab)
@@ -162,33 +171,24 @@ void ReportPageState::initEditableColumns()
 
 void ReportPageState::initTableData1()
 {
-    // The event rows come with the event log; until then the card shows its columns.
-    static const char *keys[] = {
-        "Statistical_Date", "Event_type",           "Start_Time",  "End_Time", "Belonging_Customers",
-        "Affects_Model",    "Affects_Number_Units", "Event_Cause", "Reporter"};
-    events.rows.clear();
-    events.frozenColumn = lz(QString::fromLatin1(selectedTab == EventLog ? "Statistical_Date" : "Event_type"));
-    events.scrollableColumns.clear();
-    for (const char *key : keys) {
-        const QString label = lz(QString::fromLatin1(key));
-        const bool todayOnly = selectedTab != EventLog;
-        if (label == events.frozenColumn ||
-            (todayOnly && (qstrcmp(key, "Statistical_Date") == 0 || qstrcmp(key, "Reporter") == 0)))
-            continue;
-        events.scrollableColumns.append(label);
-    }
+    events.rows = {EventColumns::blankRow(selectedTab)};
+    events.frozenColumn = EventColumns::frozenColumn(selectedTab);
+    events.scrollableColumns = EventColumns::scrollableColumns(events.rows.first(), selectedTab);
+    events.actionLabel = lz(QStringLiteral("Action"));
+    events.actionWidth = selectedTab == Today ? 60 : 0;
+    events.textEditing = selectedTab == Today;
+    events.unsplitColumns = {EventColumns::label("Event_Cause")};
+    events.emptyMarker = EventColumns::emptyMarker;
     events.editing.reset();
     events.textControllers.clear();
+    events.isDraggingColumn = false;
+    events.draggingColumn.clear();
     Q_EMIT rowsChanged();
 }
 
 void ReportPageState::initEditableColumns1()
 {
-    if (selectedTab == Today)
-        events.editableColumns = {lz(QStringLiteral("Affects_Number_Units")), lz(QStringLiteral("Event_Cause")),
-                                  lz(QStringLiteral("Reporter"))};
-    else
-        events.editableColumns = {lz(QStringLiteral("Event_type"))};
+    events.editableColumns = EventColumns::editableColumns(selectedTab);
     Q_EMIT changed();
 }
 
@@ -258,24 +258,16 @@ void ReportPageState::applyToday(const ResponseInfo &info)
 
 void ReportPageState::rebindEdit()
 {
-    std::optional<EditMark> mark = report.editing;
-    QList<std::pair<int, QString>> typed;
-    if (mark)
-        typed = report.cellControllers(mark->row, mark->column);
-    report.textControllers.clear();
-    report.editing.reset();
-    if (!mark || selectedTab != Today)
-        return;
-    for (int r = 0; r < report.rows.size(); ++r) {
-        const QString *id = report.rows.at(r).find(QStringLiteral("id"));
-        if (!id || *id != mark->rowId)
-            continue;
-        mark->row = r;
-        report.editing = mark;
-        for (const auto &[position, text] : typed)
-            report.textControllers.insert(FrozenTableData::controllerKey(r, mark->column, position), text);
-        return;
-    }
+    report.rebindEdit([this](const QString &reportId) {
+        if (selectedTab != Today)
+            return -1;
+        for (int r = 0; r < report.rows.size(); ++r) {
+            const QString *id = report.rows.at(r).find(QStringLiteral("id"));
+            if (id && *id == reportId)
+                return r;
+        }
+        return -1;
+    });
 }
 
 // ---- history ----

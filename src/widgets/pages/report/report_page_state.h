@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class EventRecords;
 class QTimer;
 class QWidget;
 
@@ -50,6 +51,8 @@ public:
     // timer started, the blank tables set up, the events subscribed.
     void open();
     QTimer *refreshTimer() const { return m_refreshTimer; }
+    // Today's events, the event log and the customers of the event editors.
+    EventRecords *eventRecords() const { return m_eventRecords; }
 
     QString getSiteid();
 
@@ -97,6 +100,7 @@ private:
 
     QPointer<QWidget> m_host;
     QTimer *m_refreshTimer;
+    EventRecords *m_eventRecords;
     LoadGeneration m_todayLoads;
     LoadGeneration m_historyLoads;
     bool m_historyLoading = false;

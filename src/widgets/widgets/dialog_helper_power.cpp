@@ -1,0 +1,672 @@
+// The power dialogs: the load adjustment (an absolute or relative target load, optionally on daily
+// windows) and the price-triggered power restriction (a price source and two rules).
+#include "widgets/dialog_helper.h"
+#include "widgets/dialog_kit.h"
+
+#include "app/app.h"
+#include "app/app_color.h"
+#include "app/app_string.h"
+#include "app/localization.h"
+#include "models/miner_list_page_items.h"
+#include "ui/app_images.h"
+#include "widgets/dialog_palette.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using DialogStyle::pixelFont;
+using DialogStyle::rgb;
+
+const QString numberToast = QStringLiteral("请输入数值");
+const QString startKey = QStringLiteral("start_time");
+const QString endKey = QStringLiteral("end_time");
+constexpr int maxTimeRows = 3;
+constexpr int timeRowHeight = 45;
+
+QLabel *label(const QString &text, QWidget *parent, QRgb color = DialogPalette::textColor, bool bold = false)
+{
+    return DialogKit::textLabel(text, parent, 14, color, bold);
+}
+
+// A number field of the dialogs: digits with at most one decimal point (or digits only), framed,
+// growing from minWidth with its text (a digits-only field keeps minWidth).
+QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int minWidth, bool digitsOnly)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setFont(pixelFont(14));
+    field->setMaxLength(maxLength);
+    field->setFixedHeight(28);
+    field->setAlignment(Qt::AlignCenter);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(digitsOnly ? QStringLiteral("^\\d*$") : QStringLiteral("^\\d*\\.?\\d*$")), field));
+    if (digitsOnly) {
+        // The percentage's three digits fit: it keeps its width.
+        field->setFixedWidth(minWidth);
+        return field;
+    }
+    const auto fit = [field, minWidth] {
+        field->setFixedWidth(std::max(minWidth, field->fontMetrics().horizontalAdvance(field->text()) + 16));
+    };
+    fit();
+    QObject::connect(field, &QLineEdit::textChanged, field, fit);
+    return field;
+}
+
+void frameField(QLineEdit *field, bool chosen)
+{
+    const QString style =
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 4px;"
+                       " background: white; color: %2; }")
+            .arg(chosen ? AppColor::main().name() : rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor));
+    if (field->styleSheet() != style)
+        field->setStyleSheet(style);
+}
+
+// The lines of both dialogs are long in English for their fixed widths: they may run closer to the
+// right edge than the other dialogs' bodies.
+void useNarrowRightMargin(QVBoxLayout *body)
+{
+    QMargins margins = body->contentsMargins();
+    margins.setRight(8);
+    body->setContentsMargins(margins);
+}
+
+QHBoxLayout *lineLayout()
+{
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    return line;
+}
+
+// The shortest text of a target power, a whole value without ".0".
+QString shortestText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+bool isWhole(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toLongLong(&ok, 10);
+    return ok;
+}
+
+// ---- Load adjustment ---------------------------------------------------------------------------
+
+QString hoursOf(const QString &time)
+{
+    return time.section(QLatin1Char(':'), 0, 0);
+}
+
+QString minutesOf(const QString &time)
+{
+    return time.section(QLatin1Char(':'), 1, 1);
+}
+
+struct TimeRowsView
+{
+    DialogFrame *dialog = nullptr;
+    QWidget *box = nullptr;
+    QVBoxLayout *layout = nullptr;
+    // What the four fields of each row show: empty (the hint "00") until typed, or the row's parts
+    // when a task is edited.
+    std::vector<std::array<QString, 4>> shown;
+    bool editing = false;
+    // The row widgets as last built, and the number of rows they show.
+    QList<QWidget *> rows;
+};
+
+std::array<QString, 4> partsOf(const PowerDialogState::TimeRow &row)
+{
+    return {hoursOf(row.value(startKey)), minutesOf(row.value(startKey)), hoursOf(row.value(endKey)),
+            minutesOf(row.value(endKey))};
+}
+
+// A typed part goes into its row with the other half of the old value.
+void editTimePart(int rowIndex, int part, const QString &text, const std::shared_ptr<TimeRowsView> &view)
+{
+    if (!DialogHelper::isPowerNumber(text)) {
+        App::showError(view->dialog, numberToast);
+        return;
+    }
+    DialogHelper::setState([rowIndex, part, text, view] {
+        if (rowIndex >= DialogHelper::listPowerTime.size())
+            return;
+        PowerDialogState::TimeRow &row = DialogHelper::listPowerTime[rowIndex];
+        const QString &key = part < 2 ? startKey : endKey;
+        const QString old = row.value(key);
+        row[key] = part % 2 == 0 ? text + QLatin1Char(':') + minutesOf(old) : hoursOf(old) + QLatin1Char(':') + text;
+    });
+}
+
+QToolButton *rowIcon(const QString &name, const QString &image, const QColor &colour, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setIcon(QIcon(AppImages::tinted(image, QSize(20, 20), colour)));
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    return button;
+}
+
+QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> &view)
+{
+    auto *row = new QWidget(view->box);
+    row->setObjectName(QStringLiteral("powerTimeRow"));
+    row->setFixedHeight(timeRowHeight);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+
+    auto *frame = new QWidget(row);
+    frame->setObjectName(QStringLiteral("powerTimeBox"));
+    frame->setFixedSize(200, 40);
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setStyleSheet(QStringLiteral("#powerTimeBox { border: 1px solid %1; border-radius: 4px; }")
+                             .arg(rgb(DialogPalette::borderColor)));
+    auto *inside = new QHBoxLayout(frame);
+    inside->setContentsMargins(10, 0, 8, 0);
+    inside->setSpacing(2);
+    const std::weak_ptr<TimeRowsView> weakView = view;
+    for (int part = 0; part < 4; ++part) {
+        if (part == 1 || part == 3)
+            inside->addWidget(label(QStringLiteral(":"), frame));
+        if (part == 2)
+            inside->addWidget(label(QStringLiteral("~"), frame));
+        auto *field = new QLineEdit(frame);
+        field->setObjectName(QStringLiteral("powerTime%1").arg(part));
+        field->setFixedSize(26, 28);
+        field->setMaxLength(2);
+        field->setFont(pixelFont(14));
+        field->setAlignment(Qt::AlignCenter);
+        field->setPlaceholderText(QStringLiteral("00"));
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; }")
+                                 .arg(rgb(DialogPalette::textColor)));
+        field->setText(view->shown[size_t(index)][size_t(part)]);
+        QObject::connect(field, &QLineEdit::textEdited, field, [weakView, index, part](const QString &text) {
+            const std::shared_ptr<TimeRowsView> v = weakView.lock();
+            if (!v)
+                return;
+            v->shown[size_t(index)][size_t(part)] = text;
+            editTimePart(index, part, text, v);
+        });
+        inside->addWidget(field);
+    }
+    inside->addStretch(1);
+    auto *clock = new QLabel(frame);
+    clock->setPixmap(AppImages::pixmap(QStringLiteral("images/icon_power_colock.png"), QSize(16, 16)));
+    inside->addWidget(clock);
+    line->addWidget(frame);
+
+    if (count >= 2) {
+        QToolButton *remove =
+            rowIcon(QStringLiteral("powerTimeDelete"), QStringLiteral("images/icon_pool_delete_red.png"),
+                    QColor(DialogPalette::requiredColor), row);
+        QObject::connect(remove, &QToolButton::clicked, view->dialog, [weakView, index] {
+            DialogHelper::setState([weakView, index] {
+                const std::shared_ptr<TimeRowsView> v = weakView.lock();
+                if (!v || DialogHelper::listPowerTime.size() < 2 || index >= DialogHelper::listPowerTime.size())
+                    return;
+                DialogHelper::listPowerTime.removeAt(index);
+                v->shown.erase(v->shown.begin() + index);
+            });
+        });
+        line->addWidget(remove);
+    }
+    if (index == count - 1) {
+        QToolButton *add = rowIcon(QStringLiteral("powerTimeAdd"), QStringLiteral("images/icon_pool_dialog_add.png"),
+                                   AppColor::main(), row);
+        QObject::connect(add, &QToolButton::clicked, view->dialog, [weakView] {
+            DialogHelper::setState([weakView] {
+                const std::shared_ptr<TimeRowsView> v = weakView.lock();
+                if (!v || DialogHelper::listPowerTime.size() >= maxTimeRows)
+                    return;
+                DialogHelper::listPowerTime.append(PowerDialogState::emptyTimeRow());
+                v->shown.push_back(v->editing ? partsOf(PowerDialogState::emptyTimeRow()) : std::array<QString, 4>{});
+            });
+        });
+        line->addWidget(add);
+    }
+    line->addStretch(1);
+    return row;
+}
+
+// The rows are made anew when their number changed; otherwise the fields keep what was typed.
+void syncTimeRows(const std::shared_ptr<TimeRowsView> &view)
+{
+    const int count = int(DialogHelper::listPowerTime.size());
+    if (view->rows.size() == count && int(view->shown.size()) == count)
+        return;
+    while (int(view->shown.size()) < count)
+        view->shown.push_back(view->editing ? partsOf(DialogHelper::listPowerTime.at(int(view->shown.size())))
+                                            : std::array<QString, 4>{});
+    view->shown.resize(size_t(count));
+    // The clicked icon may sit in one of these rows: they go once its click is over.
+    for (QWidget *row : std::as_const(view->rows)) {
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+    }
+    view->rows.clear();
+    for (int i = 0; i < count; ++i) {
+        QWidget *row = buildTimeRow(i, count, view);
+        view->layout->addWidget(row);
+        view->rows.append(row);
+    }
+}
+
+void closePowerAdjust(DialogFrame *dialog, bool confirmed)
+{
+    DialogHelper::selectIndex = 0;
+    PowerDialogState::resetLoadAdjustment();
+    dialog->finish(confirmed);
+}
+
+// The power that the percentage stands for, when both texts are there.
+void updatePercentPower(const QString &contractPower)
+{
+    if (DialogHelper::percentText.isEmpty() || contractPower.isEmpty())
+        return;
+    DialogHelper::percentPowerText =
+        QString::number(contractPower.toDouble() / 100.0 * DialogHelper::percentText.toDouble(), 'f', 2);
+}
+
+// ---- Power restriction ---------------------------------------------------------------------------
+
+// The label of a stored work mode: 0 and 1 their own, 2 and 3 low power; any other none.
+QString workModeLabel(qint64 workmod, const QStringList &workModes)
+{
+    const int position = workmod == 0 ? 0 : workmod == 1 ? 1 : (workmod == 2 || workmod == 3) ? 2 : -1;
+    return position >= 0 && position < workModes.size() ? workModes.at(position) : QString();
+}
+
+void closeRestriction(DialogFrame *dialog, bool confirmed)
+{
+    // Leaving this dialog leaves the load adjustment's fields in their reset form too.
+    DialogHelper::selectIndex = 0;
+    DialogHelper::selectCustomer.reset();
+    PowerDialogState::reset();
+    dialog->finish(confirmed);
+}
+
+// A number field bound to one text of the state: a text that reads is stored, else the number toast.
+QLineEdit *ruleField(DialogFrame *dialog, const QString &name, QString *target, QWidget *parent)
+{
+    QLineEdit *field = numberField(parent, name, 8, 45, false);
+    field->setText(*target);
+    frameField(field, true);
+    QObject::connect(field, &QLineEdit::textEdited, dialog, [dialog, target](const QString &text) {
+        if (!DialogHelper::isPowerNumber(text)) {
+            App::showError(dialog, numberToast);
+            return;
+        }
+        DialogHelper::setState([target, text] { *target = text; });
+    });
+    return field;
+}
+
+QComboBox *workModeCombo(DialogFrame *dialog, const QString &name, const QStringList &workModes, QString *target,
+                         QWidget *parent)
+{
+    QComboBox *combo = DialogKit::dialogCombo(workModes, 150, parent);
+    combo->setObjectName(name);
+    QObject::connect(combo, &QComboBox::activated, dialog, [combo, target](int index) {
+        const QString text = index >= 0 ? combo->itemText(index) : QString();
+        DialogHelper::setState([target, text] { *target = text; });
+    });
+    dialog->addRebuildStep(
+        [combo, target, workModes] { DialogKit::setComboIndex(combo, int(workModes.indexOf(*target))); });
+    return combo;
+}
+
+QWidget *ruleLine(DialogFrame *dialog, bool reduce, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    QHBoxLayout *line = lineLayout();
+    box->setLayout(line);
+    line->addWidget(label(lz(reduce ? QStringLiteral("Reduce_load") : QStringLiteral("Restore_load")) +
+                              QStringLiteral("：") + lz(QStringLiteral("electricity_price")),
+                          box));
+    line->addWidget(label(reduce ? QStringLiteral("＞") : QStringLiteral("≤"), box, DialogPalette::requiredColor));
+    line->addWidget(ruleField(dialog, reduce ? QStringLiteral("reducePriceField") : QStringLiteral("restorePriceField"),
+                              reduce ? &DialogHelper::reducePriceText : &DialogHelper::restorePriceText, box));
+    line->addWidget(label(QStringLiteral("USD/MW·h") + QStringLiteral("，") + lz(QStringLiteral("continuous")), box));
+    line->addWidget(ruleField(dialog, reduce ? QStringLiteral("reduceCountField") : QStringLiteral("restoreCountField"),
+                              reduce ? &DialogHelper::reduceCountText : &DialogHelper::restoreCountText, box));
+    line->addWidget(label(lz(QStringLiteral("time_ci")), box));
+    line->addStretch(1);
+    return box;
+}
+
+QWidget *switchLine(DialogFrame *dialog, bool reduce, const QStringList &workModes, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    QHBoxLayout *line = lineLayout();
+    box->setLayout(line);
+    line->addSpacing(70);
+    line->addWidget(label(lz(QStringLiteral("Switch_all_mining_machines_to_work_mode")), box));
+    line->addWidget(
+        workModeCombo(dialog, reduce ? QStringLiteral("reduceWorkmodCombo") : QStringLiteral("restoreWorkmodCombo"),
+                      workModes, reduce ? &DialogHelper::reduceWorkmod : &DialogHelper::restoreWorkmod, box));
+    line->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+PowerDialogState::TimeRow PowerDialogState::emptyTimeRow()
+{
+    return {{QStringLiteral("start_time"), QStringLiteral("00:00")},
+            {QStringLiteral("end_time"), QStringLiteral("00:00")}};
+}
+
+void PowerDialogState::resetLoadAdjustment()
+{
+    powerText.clear();
+    percentText.clear();
+    percentPowerText.clear();
+    isTime = false;
+    // A new list: one handed out earlier keeps its rows.
+    listPowerTime = {emptyTimeRow()};
+}
+
+void PowerDialogState::reset()
+{
+    resetLoadAdjustment();
+    reducePriceText.clear();
+    reduceCountText.clear();
+    reduceWorkmod.clear();
+    restorePriceText.clear();
+    restoreCountText.clear();
+    restoreWorkmod.clear();
+}
+
+DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString &contractPower,
+                                                 const QString &contractPowerUnit, ResultCallback callback,
+                                                 const QString &title, const QString &totalPower,
+                                                 const QString &totalPowerUnit, const MinerListPageItems *item,
+                                                 Completion done)
+{
+    // Editing fills what the task holds; a task without its timed part opens like a new one.
+    const bool editing = item && item->timer_task;
+    if (editing) {
+        const MinerPowerTimerTask &task = *item->timer_task;
+        if (!task.target_power_percent) {
+            selectIndex = 0;
+            powerText = shortestText(task.target_power);
+        } else {
+            selectIndex = 1;
+            percentText = QString::number(*task.target_power_percent);
+            updatePercentPower(contractPower);
+        }
+        if (!task.times.isEmpty()) {
+            isTime = true;
+            QList<TimeRow> rows;
+            for (const MinerPowerTimerTaskTimes &window : task.times)
+                rows.append({{startKey, AppString::secondsToHoursMinutes(window.start)},
+                             {endKey, AppString::secondsToHoursMinutes(window.end)}});
+            listPowerTime = rows;
+        }
+    }
+
+    DialogFrame *dialog = DialogKit::openFrame(
+        context, title, QSize(409, 255 + timeRowHeight * int(listPowerTime.size())), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("powerAdjustDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    useNarrowRightMargin(body);
+    body->setSpacing(8);
+
+    // The current and the contracted load.
+    QHBoxLayout *load = lineLayout();
+    load->setSpacing(0);
+    load->addWidget(label(QStringLiteral("*"), dialog->body(), DialogPalette::requiredColor));
+    load->addWidget(label(lz(QStringLiteral("Current_load")) + QStringLiteral("："), dialog->body()));
+    QLabel *current = label(totalPower, dialog->body(), DialogPalette::textColor, true);
+    current->setObjectName(QStringLiteral("powerCurrentLoad"));
+    load->addWidget(current);
+    load->addWidget(label(totalPowerUnit, dialog->body(), DialogPalette::hintColor));
+    load->addWidget(
+        label(QStringLiteral(",") + lz(QStringLiteral("Contracted_load")) + QStringLiteral("："), dialog->body()));
+    QLabel *contract = label(contractPower, dialog->body(), DialogPalette::textColor, true);
+    contract->setObjectName(QStringLiteral("powerContractLoad"));
+    load->addWidget(contract);
+    load->addWidget(label(contractPowerUnit, dialog->body(), DialogPalette::hintColor));
+    load->addStretch(1);
+    body->addLayout(load);
+
+    // Line 0: an absolute power; line 1: a percentage of the contracted load.
+    QHBoxLayout *absolute = lineLayout();
+    auto *absoluteRadio = new DialogRadio(lz(QStringLiteral("Adjust_to")), dialog->body());
+    absoluteRadio->setObjectName(QStringLiteral("powerAbsoluteRadio"));
+    QLineEdit *powerField = numberField(dialog->body(), QStringLiteral("powerField"), 8, 45, false);
+    powerField->setText(powerText);
+    absolute->addWidget(absoluteRadio);
+    absolute->addWidget(powerField);
+    absolute->addWidget(label(totalPowerUnit, dialog->body()));
+    absolute->addStretch(1);
+    body->addLayout(absolute);
+
+    QHBoxLayout *relative = lineLayout();
+    auto *relativeRadio = new DialogRadio(lz(QStringLiteral("Adjusted_to_the_total_load")), dialog->body());
+    relativeRadio->setObjectName(QStringLiteral("powerPercentRadio"));
+    QLineEdit *percentField = numberField(dialog->body(), QStringLiteral("percentField"), 3, 32, true);
+    percentField->setText(percentText);
+    QLabel *percentPower = label(percentPowerText, dialog->body());
+    percentPower->setObjectName(QStringLiteral("percentPowerBox"));
+    percentPower->setMinimumWidth(60);
+    percentPower->setFixedHeight(28);
+    percentPower->setAlignment(Qt::AlignCenter);
+    percentPower->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 4px; padding: 0 6px;"
+                                               " color: %2; }")
+                                    .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor)));
+    relative->addWidget(relativeRadio);
+    relative->addWidget(percentField);
+    relative->addWidget(label(QStringLiteral("%, "), dialog->body()));
+    relative->addWidget(percentPower);
+    relative->addWidget(label(totalPowerUnit, dialog->body()));
+    relative->addStretch(1);
+    body->addLayout(relative);
+
+    auto *schedule = new QCheckBox(lz(QStringLiteral("Set_daily_scheduled_execution_strategy")) + QStringLiteral("："),
+                                   dialog->body());
+    schedule->setObjectName(QStringLiteral("powerScheduleCheck"));
+    schedule->setFont(pixelFont(14));
+    body->addWidget(schedule);
+
+    auto view = std::make_shared<TimeRowsView>();
+    view->dialog = dialog;
+    view->editing = editing;
+    view->box = new QWidget(dialog->body());
+    view->layout = new QVBoxLayout(view->box);
+    view->layout->setContentsMargins(0, 0, 0, 0);
+    view->layout->setSpacing(0);
+    body->addWidget(view->box);
+    body->addStretch(1);
+
+    QObject::connect(absoluteRadio, &DialogRadio::clicked, dialog, [] { setSelectIndex(0); });
+    QObject::connect(relativeRadio, &DialogRadio::clicked, dialog, [] { setSelectIndex(1); });
+    QObject::connect(powerField, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
+        if (!text.isEmpty() && !isPowerNumber(text)) {
+            App::showError(dialog, numberToast);
+            return;
+        }
+        setState([text] { powerText = text; });
+    });
+    QObject::connect(percentField, &QLineEdit::textEdited, dialog, [dialog, contractPower](const QString &text) {
+        if (!text.isEmpty() && !isPowerNumber(text)) {
+            App::showError(dialog, numberToast);
+            return;
+        }
+        setState([text, contractPower] {
+            percentText = text;
+            updatePercentPower(contractPower);
+        });
+    });
+    QObject::connect(schedule, &QCheckBox::clicked, dialog, [] { setState([] { isTime = !isTime; }); });
+
+    dialog->addRebuildStep([absoluteRadio, relativeRadio, powerField, percentField, percentPower, schedule, view] {
+        absoluteRadio->setMarked(selectIndex == 0);
+        relativeRadio->setMarked(selectIndex == 1);
+        frameField(powerField, selectIndex == 0);
+        frameField(percentField, selectIndex == 1);
+        percentPower->setText(percentPowerText);
+        if (schedule->isChecked() != isTime)
+            schedule->setChecked(isTime);
+        syncTimeRows(view);
+    });
+    dialog->setHeightRule([] { return 255 + timeRowHeight * int(listPowerTime.size()); });
+
+    dialog->onOk([dialog, callback, totalPower, totalPowerUnit] {
+        const QString notSelected = lz(QStringLiteral("Not_selected"));
+        if (totalPower.isEmpty() || (powerText.isEmpty() && percentText.isEmpty())) {
+            App::showError(dialog, notSelected);
+            return;
+        }
+        if (selectIndex == 1 && !percentText.isEmpty() && percentText.toDouble() > 100) {
+            App::showError(dialog, QStringLiteral("百分比不能大于100"));
+            return;
+        }
+        // The request is built from the chosen way's text alone.
+        if ((selectIndex == 0 ? powerText : percentText).isEmpty()) {
+            App::showError(dialog, notSelected);
+            return;
+        }
+        QVariantList times;
+        for (const TimeRow &row : std::as_const(listPowerTime)) {
+            if (isTime && (!AppString::hoursMinutesToSeconds(row.value(startKey)) ||
+                           !AppString::hoursMinutesToSeconds(row.value(endKey)))) {
+                App::showError(dialog, numberToast);
+                return;
+            }
+            times.append(QVariantMap{{startKey, row.value(startKey)}, {endKey, row.value(endKey)}});
+        }
+        const QVariantMap result{{QStringLiteral("is_time"), isTime},
+                                 {QStringLiteral("selected"), selectIndex},
+                                 {QStringLiteral("total_power"), totalPower},
+                                 {QStringLiteral("power"), powerText},
+                                 {QStringLiteral("percent"), percentText},
+                                 {QStringLiteral("unit"), totalPowerUnit},
+                                 {QStringLiteral("time"), times}};
+        if (callback)
+            callback(result);
+        closePowerAdjust(dialog, true);
+    });
+    const auto leave = [dialog] { closePowerAdjust(dialog, false); };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
+DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<CustomerListSimpleEntity> &plants,
+                                              const QStringList &workModes, ResultCallback callback,
+                                              const QString &title, int width, const MinerListPageItems *item,
+                                              Completion done)
+{
+    if (item) {
+        // The first rule is the reduce-load rule, the second the restore-load rule, whatever they
+        // compare; a rule the task lacks leaves its fields as they are.
+        const QList<MinerPowerConditionTask> &rules = item->condition_task;
+        const auto fill = [&workModes](const MinerPowerConditionTask &rule, QString &price, QString &count,
+                                       QString &workmod) {
+            price = AppString::realText(rule.threshold_value);
+            count = QString::number(rule.threshold_count);
+            workmod = workModeLabel(rule.target_workmod, workModes);
+        };
+        if (!rules.isEmpty()) {
+            fill(rules.at(0), reducePriceText, reduceCountText, reduceWorkmod);
+            for (const CustomerListSimpleEntity &plant : plants) {
+                if (plant.id == rules.at(0).power_id) {
+                    selectCustomer = plant;
+                    break;
+                }
+            }
+        }
+        if (rules.size() >= 2)
+            fill(rules.at(1), restorePriceText, restoreCountText, restoreWorkmod);
+    }
+
+    DialogFrame *dialog = DialogKit::openFrame(context, title, QSize(width, 352), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("xianDianDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    useNarrowRightMargin(body);
+    body->setSpacing(10);
+    body->addWidget(requiredHeading(lz(QStringLiteral("Electricity_price_source")), true, dialog->body()));
+    QStringList names;
+    for (const CustomerListSimpleEntity &plant : plants)
+        names << plant.name;
+    QComboBox *source = DialogKit::dialogCombo(names, 200, dialog->body());
+    source->setObjectName(QStringLiteral("priceSourceCombo"));
+    QObject::connect(source, &QComboBox::activated, dialog, [plants](int index) {
+        if (index >= 0 && index < plants.size())
+            setSelectCustomer(plants.at(index));
+    });
+    dialog->addRebuildStep([source, plants] {
+        int index = -1;
+        for (int i = 0; selectCustomer && i < plants.size(); ++i) {
+            if (plants.at(i).id == selectCustomer->id) {
+                index = i;
+                break;
+            }
+        }
+        DialogKit::setComboIndex(source, index);
+    });
+    body->addWidget(source);
+    body->addWidget(requiredHeading(lz(QStringLiteral("Trigger_rules")), true, dialog->body()));
+    body->addWidget(ruleLine(dialog, true, dialog->body()));
+    body->addWidget(switchLine(dialog, true, workModes, dialog->body()));
+    body->addWidget(ruleLine(dialog, false, dialog->body()));
+    body->addWidget(switchLine(dialog, false, workModes, dialog->body()));
+    body->addStretch(1);
+
+    dialog->onOk([dialog, callback] {
+        const QString *required[] = {&reducePriceText,  &reduceCountText,  &reduceWorkmod,
+                                     &restorePriceText, &restoreCountText, &restoreWorkmod};
+        bool missing = !selectCustomer;
+        for (const QString *text : required)
+            missing = missing || text->isEmpty();
+        if (missing) {
+            App::showError(dialog, lz(QStringLiteral("Not_selected")));
+            return;
+        }
+        // A count is sent as a whole number.
+        if (!isWhole(reduceCountText) || !isWhole(restoreCountText)) {
+            App::showError(dialog, numberToast);
+            return;
+        }
+        const QVariantMap result{{QStringLiteral("id"), selectCustomer->id},
+                                 {QStringLiteral("thresholdValue1"), reducePriceText},
+                                 {QStringLiteral("thresholdCount1"), reduceCountText},
+                                 {QStringLiteral("thresholdWorkmod1"), reduceWorkmod},
+                                 {QStringLiteral("thresholdValue2"), restorePriceText},
+                                 {QStringLiteral("thresholdCount2"), restoreCountText},
+                                 {QStringLiteral("thresholdWorkmod2"), restoreWorkmod}};
+        if (callback)
+            callback(result);
+        closeRestriction(dialog, true);
+    });
+    const auto leave = [dialog] { closeRestriction(dialog, false); };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
