@@ -4,6 +4,7 @@
 #include "app/localization.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_palette.h"
+#include "widgets/dialog_pool_helper.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -338,6 +339,7 @@ void DialogHelper::resetState()
     IpRangeDialogState::reset();
     PoolDialogState::reset();
     PowerDialogState::reset();
+    DialogPoolHelper::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)

@@ -46,6 +46,10 @@ inline constexpr auto poolsubaccountUpdate = "poolsubaccount/update";
 inline constexpr auto poolsubaccount = "poolsubaccount";
 inline constexpr auto customerListPage = "customer/list/page";
 inline constexpr auto customerListSimple = "customer/list/simple";
+// One customer's hosted-miner rows: recordUrl(customerListInfo, site, customer).
+inline constexpr auto customerListInfo = "customer/list/info";
+inline constexpr auto customerAdd = "customer/add";
+inline constexpr auto customerUpdate = "customer/update";
 // DELETE customer/<site>/<id> removes a hosting customer.
 inline constexpr auto customer = "customer";
 // Not site-scoped: url(minermodelListAll).

@@ -1,6 +1,7 @@
 #include "pages/pools/mpool_config_page.h"
 
 #include "app/app_color.h"
+#include "app/app_string.h"
 #include "app/localization.h"
 #include "list_page/list_grid_host.h"
 #include "pages/pools/mpool_config_page_state.h"
@@ -78,12 +79,13 @@ TvItemsView<MinerListPageItemsPtr> *MPoolConfigPage::grid() const
 
 void MPoolConfigPage::openCustomerAdd()
 {
-    // Filled by the customer dialog.
+    m_state->openCustomerAdd();
 }
 
-void MPoolConfigPage::openCustomerEdit(const MinerListPageItems &)
+void MPoolConfigPage::openCustomerEdit(const MinerListPageItems &row)
 {
-    // Filled by the customer dialog.
+    m_state->getNetCustomerListInfo(row.id, row.name, AppString::realText(row.elec_price), row.currency,
+                                    row.contact_person);
 }
 
 PillButton *MPoolConfigPage::addButton(const QString &name)

@@ -72,6 +72,16 @@ public:
     qint64 selectId = 0;
     bool isDeleteHover = false;
 
+    // The customer tab's add button: the customer dialog for a new customer.
+    void openCustomerAdd();
+    // The hosted-miner rows of customer id, then the customer dialog for it with the row's values;
+    // a failed load opens nothing and shows nothing.
+    void getNetCustomerListInfo(qint64 id, const QString &name, const QString &elecPrice, const QString &currency,
+                                const QList<MPoolContactPerson> &contacts);
+    // Sends the customer dialog's body: added, or replacing customer id (the body gains "id").
+    void getNetCustomerAdd(const nlohmann::ordered_json &body);
+    void getNetCustomerEdit(qint64 id, nlohmann::ordered_json body);
+
     // The customer tab's edit icon; the view fills it.
     std::function<void(const MinerListPageItems &row)> onCustomerEdit;
 

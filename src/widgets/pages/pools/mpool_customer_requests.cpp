@@ -1,0 +1,70 @@
+// The customer tab's add and edit: the customer dialog, and the requests that send what it hands
+// over.
+#include "pages/pools/mpool_config_page_state.h"
+
+#include "list_page/list_change.h"
+#include "net/address/endpoints.h"
+#include "net/typed_reads.h"
+#include "widgets/dialog_pool_helper.h"
+
+#include <QPointer>
+
+using nlohmann::ordered_json;
+
+void MPoolConfigPageState::openCustomerAdd()
+{
+    const QPointer<MPoolConfigPageState> self(this);
+    DialogPoolHelper::showPoolCustomerEditDialog(
+        {}, pageWidget(), minerModels, ordered_json::array(),
+        [self](const ordered_json &result) {
+            if (self)
+                self->getNetCustomerAdd(result.at("json"));
+        },
+        DialogPoolHelper::CustomerMode::Add);
+}
+
+void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name, const QString &elecPrice,
+                                                  const QString &currency, const QList<MPoolContactPerson> &contacts)
+{
+    const QPointer<MPoolConfigPageState> self(this);
+    // Each row is checked to be an object; the dialog takes the rows as they came, so a row it
+    // cannot match to a model goes back unchanged.
+    getRecordList<MinerListPageItems>(
+        Endpoints::recordUrl(QString::fromLatin1(Endpoints::customerListInfo), getSiteid(), QString::number(id)), this,
+        loads,
+        [self, id, name, elecPrice, currency, contacts](const QList<MinerListPageItems> &, const ordered_json &rows) {
+            // A second click on an edit icon before the rows came would open a second dialog over
+            // the same state.
+            if (!self || !self->pageWidget() || DialogPoolHelper::openCustomerDialog())
+                return;
+            DialogPoolHelper::showPoolCustomerEditDialog(
+                contacts, self->pageWidget(), self->minerModels, rows,
+                [self, id](const ordered_json &result) {
+                    if (self)
+                        self->getNetCustomerEdit(id, result.at("json"));
+                },
+                DialogPoolHelper::CustomerMode::Edit, name, elecPrice, currency);
+        });
+}
+
+void MPoolConfigPageState::getNetCustomerAdd(const ordered_json &body)
+{
+    const QPointer<MPoolConfigPageState> self(this);
+    postChange(pageWidget(), Endpoints::siteUrl(QString::fromLatin1(Endpoints::customerAdd), getSiteid()), body,
+               QStringLiteral("添加成功!"), [self](const ResponseInfo &info) {
+                   if (self)
+                       self->afterChange(info);
+               });
+}
+
+void MPoolConfigPageState::getNetCustomerEdit(qint64 id, ordered_json body)
+{
+    body["id"] = id;
+    const QPointer<MPoolConfigPageState> self(this);
+    putChange(pageWidget(),
+              Endpoints::recordUrl(QString::fromLatin1(Endpoints::customerUpdate), getSiteid(), QString::number(id)),
+              body, QStringLiteral("修改成功!"), [self](const ResponseInfo &info) {
+                  if (self)
+                      self->afterChange(info);
+              });
+}

@@ -1,0 +1,819 @@
+#include "widgets/dialog_pool_helper.h"
+
+#include "app/app.h"
+#include "app/localization.h"
+#include "generated/json/base/json_convert.h"
+#include "ui/app_images.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/dialog_palette.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+using nlohmann::ordered_json;
+
+namespace {
+
+using namespace DialogPalette;
+using DialogStyle::pixelFont;
+using DialogStyle::rgb;
+
+const QString notNumberText = QStringLiteral("请输入数值");
+
+constexpr QSize dialogSize(495, 549);
+constexpr int scrollHeight = 436;
+constexpr int tableWidth = 400;
+constexpr int iconColumnWidth = 50;
+// A table is its header, its lines and a border of 1 above and below.
+constexpr int contactLineHeight = 40;
+constexpr int contactHeaderHeight = 41;
+constexpr int hostedLineHeight = 41;
+constexpr int hostedHeaderHeight = 39;
+constexpr int comboWidth = 115;
+
+// Whole values a double holds exactly enough to send as an integer.
+constexpr double wholeLimit = 9007199254740992.0; // 2^53
+
+QLineEdit *formField(const QString &name, const QString &hint, QSize size, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFixedSize(size);
+    edit->setFont(pixelFont(12));
+    edit->setPlaceholderText(hint);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 6px;"
+                                       " background: white; color: %2; }")
+                            .arg(rgb(borderColor), rgb(textColor)));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(hintColor));
+    edit->setPalette(palette);
+    return edit;
+}
+
+QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setIcon(QIcon(AppImages::pixmap(image, QSize(16, 16))));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(16, 16);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
+    return button;
+}
+
+// Shows a combo's value: its item when it has one, else the value's own text in the text colour
+// (a stored value the list does not offer), else the grey "Please_select".
+void showComboValue(QComboBox *combo, int index, const QString &value)
+{
+    DialogKit::setComboIndex(combo, index);
+    const bool foreign = index < 0 && !value.isEmpty();
+    const QString placeholder = foreign ? value : lz(QStringLiteral("Please_select"));
+    if (combo->placeholderText() != placeholder)
+        combo->setPlaceholderText(placeholder);
+    QPalette palette = combo->palette();
+    const QColor colour(foreign ? textColor : hintColor);
+    if (palette.color(QPalette::PlaceholderText) != colour) {
+        palette.setColor(QPalette::PlaceholderText, colour);
+        combo->setPalette(palette);
+    }
+}
+
+void setItems(QComboBox *combo, const QStringList &items)
+{
+    QStringList current;
+    for (int i = 0; i < combo->count(); ++i)
+        current << combo->itemText(i);
+    if (current == items)
+        return;
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+}
+
+void setTextIfChanged(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+// A value of a stored hosted row as a text; a missing or null member is empty.
+QString storedText(const ordered_json &row, const char *key)
+{
+    if (!row.is_object())
+        return {};
+    const auto it = row.find(key);
+    if (it == row.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    return jsonTextForm(*it);
+}
+
+// A number text as sent: a whole value as an integer, any other as a real.
+ordered_json numberValue(const QString &text)
+{
+    const double value = QLocale::c().toDouble(text.trimmed());
+    if (std::trunc(value) == value && std::fabs(value) <= wholeLimit)
+        return qint64(value);
+    return value;
+}
+
+ordered_json hostedItem(const CustomerHostedRow &row)
+{
+    const std::optional<qint64> count = DialogPoolHelper::wholeCount(row.hosted_count);
+    if (row.stored && !row.model) {
+        ordered_json item = *row.stored;
+        if (count)
+            item["hosted_count"] = *count;
+        return item;
+    }
+    ordered_json item = ordered_json::object();
+    item["miner_type"] = row.miner_type.toStdString();
+    item["hashrate"] = numberValue(row.hashrate);
+    item["rate_unit"] = row.rate_unit.toStdString();
+    item["currency"] = row.currency.toStdString();
+    item["hosted_count"] = count.value_or(0);
+    return item;
+}
+
+// A row the body leaves out: no model, nothing kept.
+bool isBlankRow(const CustomerHostedRow &row)
+{
+    return row.miner_type.isEmpty() && !row.stored;
+}
+
+bool rowComplete(const CustomerHostedRow &row)
+{
+    if (row.stored && !row.model)
+        return true; // sent back as it came
+    const bool counted = DialogPoolHelper::wholeCount(row.hosted_count).has_value();
+    if (isBlankRow(row))
+        return !counted; // a count typed on a row without a model would be lost unseen
+    return counted && DialogHelper::isPowerNumber(row.hashrate);
+}
+
+CustomerHostedRow takeOver(const ordered_json &stored, const QList<MinerModerEntity> &models)
+{
+    CustomerHostedRow row;
+    row.miner_type = storedText(stored, "miner_type");
+    row.hashrate = storedText(stored, "hashrate");
+    row.rate_unit = storedText(stored, "rate_unit");
+    row.currency = storedText(stored, "currency");
+    row.hosted_count = storedText(stored, "hosted_count");
+    for (const MinerModerEntity &model : models) {
+        if (model.model == row.miner_type) {
+            row.model = model;
+            row.hashrate_list = model.hashrate;
+            return row;
+        }
+    }
+    if (!row.miner_type.isEmpty() && stored.is_object())
+        row.stored = stored;
+    return row;
+}
+
+// The widgets of the open dialog. They live as long as the dialog; a redraw only brings them in
+// line with the static fields. The sixteen text fields are filled when the dialog opens and after
+// a delete, never by a redraw, so a refused text stays where it was typed.
+struct CustomerView
+{
+    QPointer<DialogFrame> dialog;
+    QList<MinerModerEntity> models;
+    DialogPoolHelper::CustomerResultCallback callback;
+
+    QFrame *contactTable = nullptr;
+    QFrame *hostedTable = nullptr;
+    QLineEdit *name = nullptr;
+    QLineEdit *price = nullptr;
+    QComboBox *unit = nullptr;
+    std::array<QWidget *, DialogPoolHelper::maxContacts> contactLines{};
+    std::array<QWidget *, DialogPoolHelper::maxContacts> contactIconCells{};
+    std::array<QLineEdit *, DialogPoolHelper::maxContacts> contactNames{};
+    std::array<QLineEdit *, DialogPoolHelper::maxContacts> contactEmails{};
+    std::array<QToolButton *, DialogPoolHelper::maxContacts> contactDeletes{};
+    std::array<QToolButton *, DialogPoolHelper::maxContacts> contactAdds{};
+    QLabel *sum = nullptr;
+    std::array<QWidget *, DialogPoolHelper::shownHostedRows> hostedLines{};
+    std::array<QWidget *, DialogPoolHelper::shownHostedRows> hostedIconCells{};
+    std::array<QComboBox *, DialogPoolHelper::shownHostedRows> modelCombos{};
+    std::array<QLabel *, DialogPoolHelper::shownHostedRows> currencies{};
+    std::array<QComboBox *, DialogPoolHelper::shownHostedRows> hashrates{};
+    std::array<QLineEdit *, DialogPoolHelper::shownHostedRows> counts{};
+    std::array<QToolButton *, DialogPoolHelper::shownHostedRows> hostedDeletes{};
+    std::array<QToolButton *, DialogPoolHelper::shownHostedRows> hostedAdds{};
+
+    void fillContactFields() const
+    {
+        const auto &list = DialogPoolHelper::listContactPerson;
+        for (int i = 0; i < DialogPoolHelper::maxContacts; ++i) {
+            contactNames[size_t(i)]->setText(i < list.size() ? list.at(i).name : QString());
+            contactEmails[size_t(i)]->setText(i < list.size() ? list.at(i).email : QString());
+        }
+    }
+
+    void fillCountFields() const
+    {
+        const auto &rows = DialogPoolHelper::listHostedInfo;
+        for (int i = 0; i < DialogPoolHelper::shownHostedRows; ++i)
+            counts[size_t(i)]->setText(i < rows.size() ? rows.at(i).hosted_count : QString());
+    }
+
+    void sync() const;
+};
+
+using CustomerViewPtr = std::shared_ptr<CustomerView>;
+
+// The table frame and the box that holds it beside its icon column take the height of the lines shown.
+void setTableHeight(QFrame *table, int height)
+{
+    table->setFixedHeight(height);
+    table->parentWidget()->setFixedHeight(height);
+}
+
+void CustomerView::sync() const
+{
+    showComboValue(unit, int(DialogPoolHelper::listUnit.indexOf(DialogPoolHelper::customerCurrency)),
+                   DialogPoolHelper::customerCurrency);
+
+    const auto &contacts = DialogPoolHelper::listContactPerson;
+    const int shownContacts = int(std::min<qsizetype>(contacts.size(), DialogPoolHelper::maxContacts));
+    setTableHeight(contactTable, contactHeaderHeight + 2 + contactLineHeight * shownContacts);
+    for (int i = 0; i < DialogPoolHelper::maxContacts; ++i) {
+        const bool shown = i < contacts.size();
+        contactLines[size_t(i)]->setVisible(shown);
+        contactIconCells[size_t(i)]->setVisible(shown);
+        contactDeletes[size_t(i)]->setVisible(contacts.size() > 1);
+        contactAdds[size_t(i)]->setVisible(i == contacts.size() - 1);
+    }
+
+    const QString &total = DialogPoolHelper::hostedCountSum;
+    setTextIfChanged(sum, total.isEmpty() ? QString() : QStringLiteral("(") + total + QStringLiteral(")"));
+    sum->setVisible(!total.isEmpty());
+
+    const auto &rows = DialogPoolHelper::listHostedInfo;
+    const int shownRows = int(std::min<qsizetype>(rows.size(), DialogPoolHelper::shownHostedRows));
+    setTableHeight(hostedTable, hostedHeaderHeight + 2 + hostedLineHeight * shownRows);
+    for (int i = 0; i < DialogPoolHelper::shownHostedRows; ++i) {
+        const size_t k = size_t(i);
+        const bool shown = i < rows.size();
+        hostedLines[k]->setVisible(shown);
+        hostedIconCells[k]->setVisible(shown);
+        hostedDeletes[k]->setVisible(rows.size() > 1);
+        hostedAdds[k]->setVisible(i == rows.size() - 1);
+        if (!shown)
+            continue;
+        const CustomerHostedRow &row = rows.at(i);
+        showComboValue(modelCombos[k], row.model ? int(models.indexOf(*row.model)) : -1, row.miner_type);
+        setTextIfChanged(currencies[k], row.currency);
+        QStringList items;
+        for (const QString &rate : row.hashrate_list)
+            items << (row.rate_unit.isEmpty() ? rate : rate + QLatin1Char(' ') + row.rate_unit);
+        setItems(hashrates[k], items);
+        const QString shownRate = row.hashrate.isEmpty() || row.rate_unit.isEmpty()
+                                      ? row.hashrate
+                                      : row.hashrate + QLatin1Char(' ') + row.rate_unit;
+        showComboValue(hashrates[k], int(row.hashrate_list.indexOf(row.hashrate)), shownRate);
+        hashrates[k]->setVisible(!row.miner_type.isEmpty());
+    }
+}
+
+QWidget *headerLine(const QStringList &texts, int height, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(height);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(8);
+    for (const QString &text : texts) {
+        QLabel *label = DialogKit::textLabel(text, line, 12, hintColor);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label, 1);
+    }
+    return line;
+}
+
+// A table: a bordered frame of lines, and beside it the column of icon cells, one per line.
+struct TableParts
+{
+    QWidget *box = nullptr;
+    QFrame *frame = nullptr;
+    QVBoxLayout *lines = nullptr;
+    QVBoxLayout *icons = nullptr;
+};
+
+TableParts tableParts(const QString &name, QWidget *header, int headerHeight, QWidget *parent)
+{
+    TableParts parts;
+    parts.box = new QWidget(parent);
+    auto *row = new QHBoxLayout(parts.box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    parts.frame = new QFrame(parts.box);
+    parts.frame->setObjectName(name);
+    parts.frame->setFixedWidth(tableWidth);
+    parts.frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 4px; background: white; }")
+            .arg(name, rgb(dividerColor)));
+    parts.lines = new QVBoxLayout(parts.frame);
+    // The style sheet's border already keeps the lines 1 px inside.
+    parts.lines->setContentsMargins(0, 0, 0, 0);
+    parts.lines->setSpacing(0);
+    header->setParent(parts.frame);
+    parts.lines->addWidget(header);
+    row->addWidget(parts.frame, 0, Qt::AlignTop);
+    auto *iconColumn = new QWidget(parts.box);
+    iconColumn->setFixedWidth(iconColumnWidth);
+    parts.icons = new QVBoxLayout(iconColumn);
+    parts.icons->setContentsMargins(0, 1 + headerHeight, 0, 0);
+    parts.icons->setSpacing(0);
+    parts.icons->addStretch(1);
+    row->addWidget(iconColumn, 0, Qt::AlignTop);
+    row->addStretch(1);
+    return parts;
+}
+
+QWidget *iconCell(int height, QToolButton *remove, QToolButton *add, QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    cell->setFixedHeight(height);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(10, 0, 0, 0);
+    layout->setSpacing(8);
+    remove->setParent(cell);
+    add->setParent(cell);
+    layout->addWidget(remove);
+    layout->addWidget(add);
+    layout->addStretch(1);
+    return cell;
+}
+
+QFrame *separatedLine(const QString &name, int height, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFixedHeight(height);
+    line->setStyleSheet(QStringLiteral("QFrame#%1 { border: none; border-top: 1px solid %2; background: white; }")
+                            .arg(name, rgb(dividerColor)));
+    return line;
+}
+
+QComboBox *rowCombo(const QString &name, QWidget *parent)
+{
+    QComboBox *combo = DialogKit::dialogCombo({}, comboWidth, parent);
+    combo->setObjectName(name);
+    combo->setFixedHeight(28);
+    combo->setFont(pixelFont(12));
+    // Narrower padding and arrow, so "Please select" fits in English.
+    combo->setStyleSheet(combo->styleSheet()
+                             .replace(QStringLiteral("padding: 0 8px;"), QStringLiteral("padding: 0 4px;"))
+                             .replace(QStringLiteral("width: 24px;"), QStringLiteral("width: 18px;")));
+    QSizePolicy policy = combo->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    combo->setSizePolicy(policy);
+    return combo;
+}
+
+QWidget *heading(const QString &text, QWidget *parent, QLabel **extra = nullptr)
+{
+    QWidget *row = DialogHelper::requiredHeading(text, false, parent);
+    if (extra) {
+        auto *layout = static_cast<QHBoxLayout *>(row->layout());
+        *extra = DialogKit::textLabel(QString(), row, 14, hintColor);
+        (*extra)->setObjectName(QStringLiteral("hostedCountSum"));
+        layout->insertWidget(layout->count() - 1, *extra);
+    }
+    return row;
+}
+
+QPointer<DialogFrame> &openCustomer()
+{
+    static QPointer<DialogFrame> dialog;
+    return dialog;
+}
+
+void closeCustomerDialog(DialogFrame *dialog, bool confirmed)
+{
+    DialogPoolHelper::reset();
+    dialog->finish(confirmed);
+}
+
+void buildContacts(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *form)
+{
+    form->addWidget(heading(lz(QStringLiteral("Contact_Person")), parent));
+    TableParts parts =
+        tableParts(QStringLiteral("contactTable"),
+                   headerLine({lz(QStringLiteral("Contact_Person")), lz(QStringLiteral("Contact_Email"))},
+                              contactHeaderHeight, parent),
+                   contactHeaderHeight, parent);
+    view->contactTable = parts.frame;
+    for (int i = 0; i < DialogPoolHelper::maxContacts; ++i) {
+        const size_t k = size_t(i);
+        QFrame *line = separatedLine(QStringLiteral("contactLine%1").arg(i + 1), contactLineHeight, parts.frame);
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(8, 0, 8, 0);
+        layout->setSpacing(16);
+        view->contactNames[k] = formField(QStringLiteral("contactName%1").arg(i + 1),
+                                          lz(QStringLiteral("Contact_Person")), QSize(170, 28), line);
+        view->contactEmails[k] = formField(QStringLiteral("contactEmail%1").arg(i + 1),
+                                           lz(QStringLiteral("Contact_Email")), QSize(190, 28), line);
+        layout->addWidget(view->contactNames[k]);
+        layout->addWidget(view->contactEmails[k]);
+        layout->addStretch(1);
+        parts.lines->addWidget(line);
+        view->contactLines[k] = line;
+
+        view->contactDeletes[k] = iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
+                                             QStringLiteral("contactDelete%1").arg(i + 1), parts.box);
+        view->contactAdds[k] = iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
+                                          QStringLiteral("contactAdd%1").arg(i + 1), parts.box);
+        view->contactIconCells[k] =
+            iconCell(contactLineHeight, view->contactDeletes[k], view->contactAdds[k], parts.box);
+        parts.icons->insertWidget(i, view->contactIconCells[k]);
+
+        QObject::connect(view->contactNames[k], &QLineEdit::textEdited, line, [i](const QString &text) {
+            DialogPoolHelper::setCustomerState([i, text] {
+                if (i < DialogPoolHelper::listContactPerson.size())
+                    DialogPoolHelper::listContactPerson[i].name = text;
+            });
+        });
+        QObject::connect(view->contactEmails[k], &QLineEdit::textEdited, line, [i](const QString &text) {
+            DialogPoolHelper::setCustomerState([i, text] {
+                if (i < DialogPoolHelper::listContactPerson.size())
+                    DialogPoolHelper::listContactPerson[i].email = text;
+            });
+        });
+        const std::weak_ptr<CustomerView> weak = view;
+        QObject::connect(view->contactDeletes[k], &QToolButton::clicked, line, [i, weak] {
+            const CustomerViewPtr v = weak.lock();
+            if (!v || i >= DialogPoolHelper::listContactPerson.size())
+                return;
+            DialogPoolHelper::setCustomerState([i, v] {
+                DialogPoolHelper::listContactPerson.removeAt(i);
+                v->fillContactFields();
+            });
+        });
+        QObject::connect(view->contactAdds[k], &QToolButton::clicked, line, [weak] {
+            const CustomerViewPtr v = weak.lock();
+            if (!v || DialogPoolHelper::listContactPerson.size() >= DialogPoolHelper::maxContacts)
+                return;
+            DialogPoolHelper::setCustomerState([v] {
+                DialogPoolHelper::listContactPerson.append(CustomerContactEntry{});
+                const qsizetype last = DialogPoolHelper::listContactPerson.size() - 1;
+                v->contactNames[size_t(last)]->clear();
+                v->contactEmails[size_t(last)]->clear();
+            });
+        });
+    }
+    form->addWidget(parts.box);
+}
+
+// tuoGuan: the view of hosted row `index`, with the count field lent to it.
+QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
+{
+    const size_t k = size_t(index);
+    const QString n = QString::number(index + 1);
+    QFrame *line = separatedLine(QStringLiteral("hostedRow") + n, hostedLineHeight, parent);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(6);
+
+    QStringList names;
+    for (const MinerModerEntity &model : view->models)
+        names << model.model;
+    QComboBox *modelCombo = rowCombo(QStringLiteral("hostedModel") + n, line);
+    setItems(modelCombo, names);
+    QLabel *currency = DialogKit::textLabel(QString(), line, 12, textColor);
+    currency->setObjectName(QStringLiteral("hostedCurrency") + n);
+    currency->setFixedWidth(44);
+    currency->setAlignment(Qt::AlignCenter);
+    QComboBox *hashrate = rowCombo(QStringLiteral("hostedHashrate") + n, line);
+    QLineEdit *count = formField(QStringLiteral("hostedCount") + n, lz(QStringLiteral("Units")), QSize(50, 28), line);
+    layout->addWidget(modelCombo);
+    layout->addWidget(currency);
+    layout->addWidget(hashrate);
+    layout->addWidget(count);
+    layout->addStretch(1);
+    view->modelCombos[k] = modelCombo;
+    view->currencies[k] = currency;
+    view->hashrates[k] = hashrate;
+    view->counts[k] = count;
+    view->hostedLines[k] = line;
+
+    const std::weak_ptr<CustomerView> weak = view;
+    QObject::connect(modelCombo, &QComboBox::activated, line, [index, weak](int picked) {
+        const CustomerViewPtr v = weak.lock();
+        if (!v || picked < 0 || picked >= v->models.size())
+            return;
+        const MinerModerEntity model = v->models.at(picked);
+        DialogPoolHelper::setCustomerState([index, model] {
+            if (index >= DialogPoolHelper::listHostedInfo.size())
+                return;
+            CustomerHostedRow &row = DialogPoolHelper::listHostedInfo[index];
+            row.model = model;
+            row.stored.reset();
+            row.miner_type = model.model;
+            row.rate_unit = model.units;
+            row.hashrate_list = model.hashrate;
+            row.currency = model.currency;
+        });
+    });
+    QObject::connect(hashrate, &QComboBox::activated, line, [index](int picked) {
+        DialogPoolHelper::setCustomerState([index, picked] {
+            if (index >= DialogPoolHelper::listHostedInfo.size())
+                return;
+            CustomerHostedRow &row = DialogPoolHelper::listHostedInfo[index];
+            if (picked >= 0 && picked < row.hashrate_list.size())
+                row.hashrate = row.hashrate_list.at(picked);
+        });
+    });
+    QObject::connect(count, &QLineEdit::textEdited, line, [index, weak](const QString &text) {
+        const CustomerViewPtr v = weak.lock();
+        const std::optional<qint64> accepted = DialogPoolHelper::wholeCount(text);
+        if (!accepted) {
+            if (v && v->dialog)
+                App::showError(v->dialog, notNumberText);
+            return;
+        }
+        DialogPoolHelper::setCustomerState([index, value = *accepted] {
+            if (index >= DialogPoolHelper::listHostedInfo.size())
+                return;
+            DialogPoolHelper::listHostedInfo[index].hosted_count = QString::number(value);
+            DialogPoolHelper::hostedCountSum = DialogPoolHelper::countSum(DialogPoolHelper::listHostedInfo);
+        });
+    });
+    return line;
+}
+
+// tuoGuanRight: the delete and add icons beside hosted row `index`.
+QWidget *tuoGuanRight(const CustomerViewPtr &view, int index, QWidget *parent)
+{
+    const size_t k = size_t(index);
+    const QString n = QString::number(index + 1);
+    view->hostedDeletes[k] =
+        iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("hostedDelete") + n, parent);
+    view->hostedAdds[k] =
+        iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("hostedAdd") + n, parent);
+    QWidget *cell = iconCell(hostedLineHeight, view->hostedDeletes[k], view->hostedAdds[k], parent);
+    view->hostedIconCells[k] = cell;
+
+    const std::weak_ptr<CustomerView> weak = view;
+    QObject::connect(view->hostedDeletes[k], &QToolButton::clicked, cell, [index, weak] {
+        const CustomerViewPtr v = weak.lock();
+        if (!v || index >= DialogPoolHelper::listHostedInfo.size())
+            return;
+        DialogPoolHelper::setCustomerState([index, v] {
+            DialogPoolHelper::listHostedInfo.removeAt(index);
+            v->fillCountFields();
+            DialogPoolHelper::hostedCountSum = DialogPoolHelper::countSum(DialogPoolHelper::listHostedInfo);
+        });
+    });
+    QObject::connect(view->hostedAdds[k], &QToolButton::clicked, cell, [weak] {
+        const CustomerViewPtr v = weak.lock();
+        if (!v || DialogPoolHelper::listHostedInfo.size() >= DialogPoolHelper::maxAddedHostedRows)
+            return;
+        DialogPoolHelper::setCustomerState([v] {
+            DialogPoolHelper::listHostedInfo.append(CustomerHostedRow{});
+            const qsizetype last = DialogPoolHelper::listHostedInfo.size() - 1;
+            if (last < DialogPoolHelper::shownHostedRows)
+                v->counts[size_t(last)]->clear();
+        });
+    });
+    return cell;
+}
+
+void buildHosted(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *form)
+{
+    form->addWidget(heading(lz(QStringLiteral("Number_of_Hosted_Units")), parent, &view->sum));
+    TableParts parts = tableParts(QStringLiteral("hostedTable"),
+                                  headerLine({lz(QStringLiteral("Model")), lz(QStringLiteral("Currency")),
+                                              lz(QStringLiteral("Hashrate")), lz(QStringLiteral("Units"))},
+                                             hostedHeaderHeight, parent),
+                                  hostedHeaderHeight, parent);
+    view->hostedTable = parts.frame;
+    for (int i = 0; i < DialogPoolHelper::shownHostedRows; ++i) {
+        parts.lines->addWidget(tuoGuan(view, i, parts.frame));
+        parts.icons->insertWidget(i, tuoGuanRight(view, i, parts.box));
+    }
+    form->addWidget(parts.box);
+}
+
+// Fills the static fields for the mode; the text fields follow once the view exists.
+void openState(DialogPoolHelper::CustomerMode mode, const QList<MPoolContactPerson> &contacts,
+               const QList<MinerModerEntity> &models, const ordered_json &hostedRows, const QString &name,
+               const QString &elecPrice, const QString &currency)
+{
+    DialogPoolHelper::reset();
+    if (mode == DialogPoolHelper::CustomerMode::Add)
+        return;
+    DialogPoolHelper::customerName = name;
+    DialogPoolHelper::customerElecPrice = elecPrice;
+    DialogPoolHelper::customerCurrency = currency;
+    if (!contacts.isEmpty()) {
+        DialogPoolHelper::listContactPerson.clear();
+        for (const MPoolContactPerson &person : contacts)
+            DialogPoolHelper::listContactPerson.append({person.name, person.email});
+    }
+    if (hostedRows.is_array() && !hostedRows.empty()) {
+        DialogPoolHelper::listHostedInfo.clear();
+        for (const ordered_json &stored : hostedRows)
+            DialogPoolHelper::listHostedInfo.append(takeOver(stored, models));
+    }
+    DialogPoolHelper::hostedCountSum = DialogPoolHelper::countSum(DialogPoolHelper::listHostedInfo);
+}
+
+} // namespace
+
+void DialogPoolHelper::reset()
+{
+    listContactPerson = {CustomerContactEntry{}};
+    listHostedInfo = {CustomerHostedRow{}};
+    customerName.clear();
+    customerElecPrice.clear();
+    customerCurrency.clear();
+    hostedCountSum.clear();
+}
+
+DialogFrame *DialogPoolHelper::openCustomerDialog()
+{
+    DialogFrame *dialog = openCustomer().data();
+    return dialog && !dialog->isFinished() ? dialog : nullptr;
+}
+
+void DialogPoolHelper::setCustomerState(const std::function<void()> &change)
+{
+    if (customerSetState)
+        customerSetState(change);
+    else if (change)
+        change();
+}
+
+std::optional<qint64> DialogPoolHelper::wholeCount(const QString &text)
+{
+    if (!DialogHelper::isPowerNumber(text))
+        return std::nullopt;
+    const double value = QLocale::c().toDouble(text.trimmed());
+    // A count of units is a whole number, never below zero.
+    if (std::trunc(value) != value || value < 0 || value > wholeLimit)
+        return std::nullopt;
+    return qint64(value);
+}
+
+QString DialogPoolHelper::countSum(const QList<CustomerHostedRow> &rows)
+{
+    qint64 total = 0;
+    for (const CustomerHostedRow &row : rows)
+        total += wholeCount(row.hosted_count).value_or(0);
+    return QString::number(total);
+}
+
+bool DialogPoolHelper::customerComplete()
+{
+    if (customerName.isEmpty() || customerCurrency.isEmpty() || !DialogHelper::isPowerNumber(customerElecPrice))
+        return false;
+    for (const CustomerHostedRow &row : std::as_const(listHostedInfo)) {
+        if (!rowComplete(row))
+            return false;
+    }
+    return true;
+}
+
+ordered_json DialogPoolHelper::customerBody()
+{
+    ordered_json body = ordered_json::object();
+    body["name"] = customerName.toStdString();
+    body["elec_price"] = QLocale::c().toDouble(customerElecPrice.trimmed());
+    body["currency"] = customerCurrency.toStdString();
+    ordered_json contacts = ordered_json::array();
+    for (const CustomerContactEntry &entry : std::as_const(listContactPerson))
+        contacts.push_back(ordered_json{{"name", entry.name.toStdString()}, {"email", entry.email.toStdString()}});
+    body["contact_person"] = std::move(contacts);
+    ordered_json hosted = ordered_json::array();
+    for (const CustomerHostedRow &row : std::as_const(listHostedInfo)) {
+        if (!isBlankRow(row))
+            hosted.push_back(hostedItem(row));
+    }
+    body["hosted_info"] = std::move(hosted);
+    return body;
+}
+
+DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolContactPerson> &contacts, QWidget *context,
+                                                          const QList<MinerModerEntity> &models,
+                                                          const ordered_json &hostedRows,
+                                                          CustomerResultCallback callback, CustomerMode mode,
+                                                          const QString &name, const QString &elecPrice,
+                                                          const QString &currency, DialogHelper::Completion done)
+{
+    openState(mode, contacts, models, hostedRows, name, elecPrice, currency);
+
+    DialogFrame *dialog =
+        DialogKit::openFrame(context, lz(QStringLiteral("Edit_Customer")), dialogSize, true, std::move(done));
+    dialog->setObjectName(QStringLiteral("poolCustomerDialog"));
+    openCustomer() = dialog;
+    auto view = std::make_shared<CustomerView>();
+    view->dialog = dialog;
+    view->models = models;
+    view->callback = std::move(callback);
+
+    dialog->bodyLayout()->setContentsMargins(24, 6, 6, 0);
+    auto *scroll = new QScrollArea(dialog->body());
+    scroll->setObjectName(QStringLiteral("customerForm"));
+    scroll->setFixedHeight(scrollHeight);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("customerFormContent"));
+    content->setStyleSheet(QStringLiteral("#customerFormContent { background: white; }"));
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(0, 4, 0, 8);
+    form->setSpacing(8);
+
+    form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
+    const QString hint = lz(QStringLiteral("Please_enter_the_content"));
+    view->name = formField(QStringLiteral("customerNameField"), hint, QSize(190, 28), content);
+    view->name->setText(customerName);
+    form->addWidget(view->name);
+
+    form->addWidget(heading(lz(QStringLiteral("Hosted_Electricity_Price")), content));
+    auto *priceLine = new QHBoxLayout;
+    priceLine->setContentsMargins(0, 0, 0, 0);
+    priceLine->setSpacing(12);
+    view->price = formField(QStringLiteral("customerPriceField"), hint, QSize(190, 28), content);
+    view->price->setText(customerElecPrice);
+    view->unit = DialogKit::dialogCombo(listUnit, 150, content);
+    view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
+    view->unit->setFixedHeight(28);
+    priceLine->addWidget(view->price);
+    priceLine->addWidget(view->unit);
+    priceLine->addStretch(1);
+    form->addLayout(priceLine);
+
+    buildContacts(view, content, form);
+    buildHosted(view, content, form);
+    form->addStretch(1);
+    scroll->setWidget(content);
+    dialog->bodyLayout()->addWidget(scroll);
+
+    view->fillContactFields();
+    view->fillCountFields();
+
+    QObject::connect(view->name, &QLineEdit::textEdited, dialog,
+                     [](const QString &text) { setCustomerState([text] { customerName = text; }); });
+    QObject::connect(view->price, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
+        if (!DialogHelper::isPowerNumber(text)) {
+            App::showError(dialog, notNumberText);
+            return;
+        }
+        setCustomerState([text] { customerElecPrice = text; });
+    });
+    QObject::connect(view->unit, &QComboBox::activated, dialog, [](int index) {
+        if (index >= 0 && index < listUnit.size())
+            setCustomerState([index] { customerCurrency = listUnit.at(index); });
+    });
+
+    dialog->addRebuildStep([view] {
+        view->sync();
+        QPointer<DialogFrame> self(view->dialog);
+        customerSetState = [self](const std::function<void()> &change) {
+            if (change)
+                change();
+            if (self && !self->isFinished())
+                self->rebuild();
+        };
+    });
+    dialog->onOk([dialog, view] {
+        if (!customerComplete()) {
+            App::showError(dialog, lz(QStringLiteral("Not_selected")));
+            return;
+        }
+        const ordered_json result{{"json", customerBody()}};
+        if (view->callback)
+            view->callback(result);
+        closeCustomerDialog(dialog, true);
+    });
+    const auto leave = [dialog] { closeCustomerDialog(dialog, false); };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
