@@ -10,6 +10,16 @@ QString shownText(const QString &text)
     return text.contains(QLatin1String("null")) ? QString() : text;
 }
 
+TvCellContent headerCell(const QString &label)
+{
+    TvCellContent content;
+    content.text = label;
+    content.textColor = QColor(unitColor);
+    content.fontSize = 14;
+    content.alignment = Qt::AlignCenter;
+    return content;
+}
+
 TvCellContent plainCell(const QString &text, QWidget *toastContext, const CellOptions &options)
 {
     TvCellContent content;

@@ -36,6 +36,9 @@ struct CellOptions
 // text is shown as given after the "null" rule; toastContext: the page the copy toast covers.
 TvCellContent plainCell(const QString &text, QWidget *toastContext, const CellOptions &options = {});
 
+// A column title of the list grids: grey, 14 px, centred on one line.
+TvCellContent headerCell(const QString &label);
+
 // The action cell of the list grids: the edit and the delete icon of a row, centred with 16 px
 // between them, in the main colour; the delete icon turns red while the pointer rests on it.
 inline constexpr int actionIconSpace = 16;

@@ -52,7 +52,6 @@ public:
 
     // The grid: nine columns sized from the window's width when a page arrives.
     void setTableUI();
-    TvCellContent buildTableHeader(const QString &label) const;
     // label: the column's label in the current language; the status column formats its value.
     TvCellContent buildTableCell(const QString &label, const QString &text, const QString &id,
                                  const QString &rateUnit = {}) const;

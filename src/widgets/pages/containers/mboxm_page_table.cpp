@@ -96,8 +96,8 @@ void MBoxMPageState::setTableUI()
     for (const BoxColumn &column : boxColumns()) {
         TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
         options.header = QString::fromUtf8(column.header);
-        options.buildColumnHeader = [self, &column](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-            return self ? self->buildTableHeader(labelOf(column)) : TvCellContent();
+        options.buildColumnHeader = [&column](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+            return ListCells::headerCell(labelOf(column));
         };
         options.buildDisplay = [self, &column](QWidget *, const MinerListPageItemsPtr &row,
                                                const TvItemsViewDisplayInfo &) {
@@ -120,17 +120,6 @@ void MBoxMPageState::setTableUI()
                                                                                          width, std::move(options)));
     }
     fireTableChanged();
-}
-
-TvCellContent MBoxMPageState::buildTableHeader(const QString &label) const
-{
-    TvCellContent content;
-    content.text = label;
-    content.textColor = QColor(ListCells::unitColor);
-    content.fontSize = 14;
-    content.wrap = false;
-    content.alignment = Qt::AlignCenter;
-    return content;
 }
 
 TvCellContent MBoxMPageState::buildTableCell(const QString &label, const QString &text, const QString &,

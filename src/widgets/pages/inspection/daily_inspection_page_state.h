@@ -59,7 +59,6 @@ public:
 
     // The six columns with widths from the window's width at this moment; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableHeader(const QString &title) const;
     TvCellContent buildTableCell(const QString &title, const QString &text);
     void showToastCellText();
 

@@ -90,8 +90,8 @@ void DailyInspectionPageState::setTableUI()
         TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
         options.header = QString::fromUtf8(column.header);
         options.buildColumnHeader =
-            [self, key = QString::fromLatin1(column.labelKey)](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-                return self ? self->buildTableHeader(lz(key)) : TvCellContent();
+            [key = QString::fromLatin1(column.labelKey)](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+                return ListCells::headerCell(lz(key));
             };
         options.buildDisplay = [self, id](QWidget *, const MinerListPageItemsPtr &row, const TvItemsViewDisplayInfo &) {
             if (!self || !row)
@@ -103,17 +103,6 @@ void DailyInspectionPageState::setTableUI()
             std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, std::max(width, 1), std::move(options)));
     }
     fireTableChanged();
-}
-
-TvCellContent DailyInspectionPageState::buildTableHeader(const QString &title) const
-{
-    TvCellContent content;
-    content.text = title;
-    content.textColor = QColor(ListCells::unitColor);
-    content.fontSize = 14;
-    content.wrap = false;
-    content.alignment = Qt::AlignCenter;
-    return content;
 }
 
 TvCellContent DailyInspectionPageState::buildTableCell(const QString &columnId, const QString &text)

@@ -46,7 +46,6 @@ public:
 
     // The seven columns with widths from the window's width; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableHeader(const QString &label) const;
     TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &copyText = {}) const;
     void showToastCellText();
 

@@ -62,8 +62,8 @@ void IpConfigPageState::setTableUI()
         TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
         options.header = QString::fromUtf8(column.header);
         options.buildColumnHeader =
-            [self, key = QString::fromLatin1(column.labelKey)](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-                return self ? self->buildTableHeader(lz(key)) : TvCellContent();
+            [key = QString::fromLatin1(column.labelKey)](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+                return ListCells::headerCell(lz(key));
             };
         options.buildDisplay = [self, id](QWidget *, const MinerListPageItemsPtr &row, const TvItemsViewDisplayInfo &) {
             if (!self || !row)
@@ -99,16 +99,6 @@ void IpConfigPageState::setTableUI()
             std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, std::max(width, 1), std::move(options)));
     }
     fireTableChanged();
-}
-
-TvCellContent IpConfigPageState::buildTableHeader(const QString &label) const
-{
-    TvCellContent content;
-    content.text = label;
-    content.textColor = QColor(ListCells::unitColor);
-    content.fontSize = 14;
-    content.alignment = Qt::AlignCenter;
-    return content;
 }
 
 TvCellContent IpConfigPageState::buildTableCell(const QString &columnId, const QString &text,

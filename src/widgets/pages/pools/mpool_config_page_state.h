@@ -60,7 +60,6 @@ public:
     // The columns of the shown tab (13 fixed widths on tab 0, 8 from the window's width on tab 1);
     // fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableHeader(const QString &label) const;
     TvCellContent buildTableCell(const QString &label, const QString &value, const QString &rateUnit = {}) const;
     void showToastCellText();
 

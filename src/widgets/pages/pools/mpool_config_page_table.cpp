@@ -97,8 +97,8 @@ void MPoolConfigPageState::setTableUI()
         TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
         options.header = QString::fromUtf8(column.header);
         const QString key = QString::fromLatin1(column.labelKey);
-        options.buildColumnHeader = [self, key](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-            return self ? self->buildTableHeader(lz(key)) : TvCellContent();
+        options.buildColumnHeader = [key](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+            return ListCells::headerCell(lz(key));
         };
         options.buildDisplay = [self, &column, key, tab](QWidget *, const MinerListPageItemsPtr &row,
                                                          const TvItemsViewDisplayInfo &) {
@@ -132,17 +132,6 @@ void MPoolConfigPageState::setTableUI()
             QString::fromUtf8(column.id), std::max(width, 1.0), std::move(options)));
     }
     fireTableChanged();
-}
-
-TvCellContent MPoolConfigPageState::buildTableHeader(const QString &label) const
-{
-    TvCellContent content;
-    content.text = label;
-    content.textColor = QColor(ListCells::unitColor);
-    content.fontSize = 14;
-    content.wrap = false;
-    content.alignment = Qt::AlignCenter;
-    return content;
 }
 
 TvCellContent MPoolConfigPageState::buildTableCell(const QString &label, const QString &value,

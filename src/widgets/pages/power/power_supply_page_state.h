@@ -78,7 +78,6 @@ public:
 
     // The columns of the current tab, widths from the window's width; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableHeader(const QString &label) const;
     TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &unit = {}) const;
     void showToastCellText();
 

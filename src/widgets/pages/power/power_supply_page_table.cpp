@@ -103,8 +103,8 @@ void PowerSupplyPageState::setTableUI()
         const QString key = QString::fromLatin1(column.labelKey);
         TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
         options.header = lz(key);
-        options.buildColumnHeader = [self, key](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-            return self ? self->buildTableHeader(lz(key)) : TvCellContent();
+        options.buildColumnHeader = [key](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+            return ListCells::headerCell(lz(key));
         };
         options.buildDisplay = [self, id](QWidget *, const MinerListPageItemsPtr &row, const TvItemsViewDisplayInfo &) {
             if (!self || !row)
@@ -135,16 +135,6 @@ void PowerSupplyPageState::setTableUI()
             std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, std::max(width, 1), std::move(options)));
     }
     fireTableChanged();
-}
-
-TvCellContent PowerSupplyPageState::buildTableHeader(const QString &label) const
-{
-    TvCellContent content;
-    content.text = label;
-    content.textColor = QColor(ListCells::unitColor);
-    content.fontSize = 14;
-    content.alignment = Qt::AlignCenter;
-    return content;
 }
 
 TvCellContent PowerSupplyPageState::buildTableCell(const QString &columnId, const QString &text,
