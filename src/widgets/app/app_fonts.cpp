@@ -65,4 +65,10 @@ void waitForConfiguration()
         loader().join();
 }
 
+QStringList uiFamilies()
+{
+    return installed({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Noto Sans")});
+}
+
 } // namespace AppFonts

@@ -10,6 +10,10 @@ namespace AppFonts {
 // the request; where it is installed it stays first. Answers are kept for the program's life.
 QStringList installed(const QStringList &families);
 
+// The console's own type ("Microsoft YaHei", then the CJK and Latin stand-ins), kept to what is
+// installed: for widgets that set their font themselves.
+QStringList uiFamilies();
+
 // Loads the system's font configuration on a thread of its own while the application is made.
 // Call it first in main(); waitForConfiguration() before the first text is measured.
 void startLoadingConfiguration();

@@ -1,5 +1,6 @@
 #include "widgets/multi_select_dropdown.h"
 
+#include "app/app_fonts.h"
 #include "list_page/value_words.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 
@@ -31,8 +32,7 @@ public:
         setText(escaped);
         setAccessibleName(label);
         QFont f = font();
-        f.setFamilies(
-            {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
+        f.setFamilies(AppFonts::uiFamilies());
         f.setPixelSize(14);
         setFont(f);
         setFixedHeight(rowHeight);

@@ -1,5 +1,6 @@
 #include "pages/files/file_entry_view.h"
 
+#include "app/app_fonts.h"
 #include "ui/app_images.h"
 
 #include <QContextMenuEvent>
@@ -16,8 +17,7 @@ const QColor timeColor(0x99, 0x99, 0x99);
 QFont pageFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(AppFonts::uiFamilies());
     font.setPixelSize(pixelSize);
     return font;
 }

@@ -1,6 +1,7 @@
 #include "pages/files/file_page.h"
 
 #include "app/app.h"
+#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "info_toast/info_toast.h"
 #include "pages/files/file_entry_view.h"
@@ -29,8 +30,7 @@ const QColor darkGrey(0x66, 0x66, 0x66);
 QFont pageFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(AppFonts::uiFamilies());
     font.setPixelSize(pixelSize);
     return font;
 }

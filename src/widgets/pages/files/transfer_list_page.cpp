@@ -1,5 +1,6 @@
 #include "pages/files/transfer_list_page.h"
 
+#include "app/app_fonts.h"
 #include "provider/transfers_provider.h"
 #include "ui/app_images.h"
 
@@ -23,8 +24,7 @@ const QColor barColor(0x1D, 0x93, 0xFF);
 QFont pageFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies(
-        {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(AppFonts::uiFamilies());
     font.setPixelSize(pixelSize);
     return font;
 }

@@ -1,6 +1,7 @@
 #include "pages/navigation/left_menu.h"
 
 #include "app/app_color.h"
+#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "router/app_router.h"
 #include "ui/app_images.h"
@@ -27,8 +28,7 @@ const QColor hoverBackground(0xFFF5F6F7);
 QFont menuFont(bool chinese)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans")});
+    font.setFamilies(AppFonts::uiFamilies());
     font.setPixelSize(chinese ? 16 : 14);
     return font;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_color.h"
+#include "app/app_fonts.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
 #include "app/safe_text.h"
@@ -449,8 +450,7 @@ QMenu *NavigationPage::makeMenu(const QString &objectName)
     menu->setObjectName(objectName);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QFont font;
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans")});
+    font.setFamilies(AppFonts::uiFamilies());
     font.setPixelSize(14);
     menu->setFont(font);
     const QColor accent = AppColor::main();

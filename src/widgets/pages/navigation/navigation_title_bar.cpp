@@ -1,6 +1,7 @@
 #include "pages/navigation/navigation_title_bar.h"
 
 #include "app/app_color.h"
+#include "app/app_fonts.h"
 #include "app/safe_text.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
@@ -23,8 +24,7 @@ constexpr int latencyGap = 4;
 QFont uiFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans")});
+    font.setFamilies(AppFonts::uiFamilies());
     font.setPixelSize(pixelSize);
     return font;
 }
