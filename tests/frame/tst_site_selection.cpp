@@ -315,8 +315,9 @@ void TestSiteSelection::failedPickReturnsToTheSiteInUse()
 
     // Opening the menu loads the picked site's details, which fail.
     QSignalSpy details(frame, &NavigationPage::siteDetailsLoaded);
-    // The stack sends a dropped read again, once or twice depending on timing: every try fails.
-    f.server().failNext(QStringLiteral("site/list/all"), failure == 0 ? 1 : 3,
+    // The network stack sends a dropped read again, more often the busier the machine: every try
+    // fails (the failures left over are cleared at the end).
+    f.server().failNext(QStringLiteral("site/list/all"), failure == 0 ? 1 : 10,
                         failure == 0 ? sim::Failure::serverError(QStringLiteral("down")) : sim::Failure::drop());
     FrameFixture::press(f.titleBar()->sitePill());
     QTRY_COMPARE_WITH_TIMEOUT(details.size(), 1, 10000);
