@@ -8,6 +8,8 @@
 #include "pool_data.h"
 #include "widgets/dialog_pool_helper.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QTest>
 
@@ -537,6 +539,12 @@ void TestCustomerDialog::screenshots()
         QVERIFY(save(edit, QStringLiteral("edit")));
         // The whole form, scrolled or not.
         QVERIFY(save(part<QWidget>(edit, "customerFormContent"), QStringLiteral("edit_form")));
+        // The hashrate list open: values with their unit in grey.
+        auto *rates = part<QComboBox>(edit, "hostedHashrate1");
+        rates->showPopup();
+        QTest::qWait(50);
+        QVERIFY(save(rates->view()->window(), QStringLiteral("hashrate_list")));
+        rates->hidePopup();
         click(edit->cancelButton());
     }
 }

@@ -30,6 +30,12 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb colo
 QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
+    setUpDialogCombo(combo, items, width);
+    return combo;
+}
+
+void setUpDialogCombo(QComboBox *combo, const QStringList &items, int width)
+{
     combo->addItems(items);
     combo->setPlaceholderText(lz(QStringLiteral("Please_select")));
     combo->setCurrentIndex(-1);
@@ -41,7 +47,6 @@ QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent)
                                         " QComboBox::down-arrow { image: url(:/images/icon_dialog_combo_arrow.svg);"
                                         " width: 14px; height: 14px; }")
                              .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor)));
-    return combo;
 }
 
 void showElided(QLabel *label, const QString &text)

@@ -36,6 +36,8 @@ namespace DialogKit {
 QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb color, bool bold = false);
 // A combo box of the dialogs; shows the "Please_select" placeholder while nothing is chosen.
 QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent);
+// The same look and placeholder given to a combo box made elsewhere (a subclass that paints more).
+void setUpDialogCombo(QComboBox *combo, const QStringList &items, int width);
 // Shows a text from the back end in a cell of fixed width, cut with "…" when too long; the whole
 // text is the cell's tool tip and accessible name.
 void showElided(QLabel *label, const QString &text);

@@ -7,6 +7,7 @@
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,6 +16,9 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using nlohmann::ordered_json;
 
@@ -43,6 +48,92 @@ constexpr int contactHeaderHeight = 41;
 constexpr int hostedLineHeight = 41;
 constexpr int hostedHeaderHeight = 39;
 constexpr int comboWidth = 115;
+
+// A hashrate drop-down: each value is followed by the model's unit in grey, in the list and in
+// the closed box. The items keep the whole text ("141 TH/s"); only the drawing splits it.
+class UnitComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void setUnit(const QString &unit)
+    {
+        if (m_unit == unit)
+            return;
+        m_unit = unit;
+        update();
+    }
+    const QString &unit() const { return m_unit; }
+
+    // The value part of text when it ends with the unit, else nothing.
+    std::optional<QString> valueOf(const QString &text) const
+    {
+        const QString suffix = QLatin1Char(' ') + m_unit;
+        if (m_unit.isEmpty() || !text.endsWith(suffix))
+            return std::nullopt;
+        return text.chopped(suffix.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const std::optional<QString> value = valueOf(currentIndex() >= 0 ? currentText() : QString());
+        if (!value) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        option.currentText = *value;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        // The unit follows where the label's text ended.
+        QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        field.setLeft(field.left() + fontMetrics().horizontalAdvance(*value + QLatin1Char(' ')));
+        painter.setPen(QColor(hintColor));
+        painter.drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(m_unit, Qt::ElideRight, std::max(field.width(), 0)));
+    }
+
+private:
+    QString m_unit;
+};
+
+// The pop-up list of a UnitComboBox: value in the list's text colour, unit in grey.
+class UnitItemDelegate : public QStyledItemDelegate
+{
+public:
+    explicit UnitItemDelegate(UnitComboBox *combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const std::optional<QString> value = m_combo->valueOf(item.text);
+        if (!value) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        item.text = *value;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+        // The style draws item texts inset by its focus-frame margin.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        text.setLeft(text.left() + margin + item.fontMetrics.horizontalAdvance(*value + QLatin1Char(' ')));
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(QColor(hintColor));
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_combo->unit());
+        painter->restore();
+    }
+
+private:
+    UnitComboBox *m_combo;
+};
 
 // Whole values a double holds exactly enough to send as an integer.
 constexpr double wholeLimit = 9007199254740992.0; // 2^53
@@ -217,7 +308,7 @@ struct CustomerView
     std::array<QWidget *, DialogPoolHelper::shownHostedRows> hostedIconCells{};
     std::array<QComboBox *, DialogPoolHelper::shownHostedRows> modelCombos{};
     std::array<QLabel *, DialogPoolHelper::shownHostedRows> currencies{};
-    std::array<QComboBox *, DialogPoolHelper::shownHostedRows> hashrates{};
+    std::array<UnitComboBox *, DialogPoolHelper::shownHostedRows> hashrates{};
     std::array<QLineEdit *, DialogPoolHelper::shownHostedRows> counts{};
     std::array<QToolButton *, DialogPoolHelper::shownHostedRows> hostedDeletes{};
     std::array<QToolButton *, DialogPoolHelper::shownHostedRows> hostedAdds{};
@@ -288,6 +379,7 @@ void CustomerView::sync() const
         QStringList items;
         for (const QString &rate : row.hashrate_list)
             items << (row.rate_unit.isEmpty() ? rate : rate + QLatin1Char(' ') + row.rate_unit);
+        hashrates[k]->setUnit(row.rate_unit);
         setItems(hashrates[k], items);
         const QString shownRate = row.hashrate.isEmpty() || row.rate_unit.isEmpty()
                                       ? row.hashrate
@@ -377,9 +469,13 @@ QFrame *separatedLine(const QString &name, int height, QWidget *parent)
     return line;
 }
 
-QComboBox *rowCombo(const QString &name, QWidget *parent)
+QComboBox *rowCombo(const QString &name, QWidget *parent, QComboBox *made = nullptr)
 {
-    QComboBox *combo = DialogKit::dialogCombo({}, comboWidth, parent);
+    QComboBox *combo = made;
+    if (combo)
+        DialogKit::setUpDialogCombo(combo, {}, comboWidth);
+    else
+        combo = DialogKit::dialogCombo({}, comboWidth, parent);
     combo->setObjectName(name);
     combo->setFixedHeight(28);
     combo->setFont(pixelFont(12));
@@ -506,7 +602,9 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
     currency->setObjectName(QStringLiteral("hostedCurrency") + n);
     currency->setFixedWidth(44);
     currency->setAlignment(Qt::AlignCenter);
-    QComboBox *hashrate = rowCombo(QStringLiteral("hostedHashrate") + n, line);
+    auto *unitCombo = new UnitComboBox(line);
+    unitCombo->setItemDelegate(new UnitItemDelegate(unitCombo));
+    QComboBox *hashrate = rowCombo(QStringLiteral("hostedHashrate") + n, line, unitCombo);
     QLineEdit *count = formField(QStringLiteral("hostedCount") + n, lz(QStringLiteral("Units")), QSize(50, 28), line);
     layout->addWidget(modelCombo);
     layout->addWidget(currency);
@@ -515,7 +613,7 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
     layout->addStretch(1);
     view->modelCombos[k] = modelCombo;
     view->currencies[k] = currency;
-    view->hashrates[k] = hashrate;
+    view->hashrates[k] = unitCombo;
     view->counts[k] = count;
     view->hostedLines[k] = line;
 
