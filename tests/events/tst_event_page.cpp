@@ -60,6 +60,7 @@ private Q_SLOTS:
     void updateBodies();
     void promptsAndCountBox();
     void refusedUpdateShowsMessage();
+    void editEndsWhenFocusLeaves();
     void addAndDelete();
     void editFollowsItsEventAcrossReload();
     void timeRoundTripAcrossDaylightSaving();
@@ -363,6 +364,23 @@ void TstEventPage::refusedUpdateShowsMessage()
     QVERIFY(waitFor([&] { return toastTitles() == QStringList{"事件不存在: 9001"}; }));
     QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o)) == loads + 1; }));
     QVERIFY(waitFor([&] { return rowOf(o, "9001") < 0; }));
+}
+
+// Moving the keyboard focus away ends an edit as the pointer leaving it does.
+void TstEventPage::editEndsWhenFocusLeaves()
+{
+    Opened o = open();
+    QVERIFY(o.page);
+    o.page->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(o.page->window()));
+    QLineEdit *editor = typeInto(o, "9001", l("Affects_Number_Units"), "7");
+    QVERIFY(editor);
+    QVERIFY(waitFor([&] { return editor->hasFocus(); }));
+    QCOMPARE(o.fixture->requestCount(updatePath(o, "9001")), 0);
+    o.page->eventTable()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(updatePath(o, "9001")) == 1; }));
+    QVERIFY(o.fixture->bodies(updatePath(o, "9001")).first().contains(R"("miner_count":"7")"));
+    QVERIFY(!o.state()->events.editing);
 }
 
 void TstEventPage::addAndDelete()

@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -35,11 +37,12 @@ QFont fontOf(int pixelSize, int weight)
     return font;
 }
 
-// Leave of the text box, reported to the table.
+// Leave and focus loss of the text box, reported to the table.
 class EditorLeaveFilter : public QObject
 {
 public:
-    EditorLeaveFilter(QObject *parent, std::function<void()> onLeave) : QObject(parent), m_onLeave(std::move(onLeave))
+    EditorLeaveFilter(QObject *parent, std::function<void()> onLeave, std::function<void(Qt::FocusReason)> onFocusOut)
+        : QObject(parent), m_onLeave(std::move(onLeave)), m_onFocusOut(std::move(onFocusOut))
     {
     }
 
@@ -48,11 +51,14 @@ protected:
     {
         if (event->type() == QEvent::Leave)
             m_onLeave();
+        else if (event->type() == QEvent::FocusOut)
+            m_onFocusOut(static_cast<QFocusEvent *>(event)->reason());
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> m_onLeave;
+    std::function<void(Qt::FocusReason)> m_onFocusOut;
 };
 
 } // namespace
@@ -203,6 +209,7 @@ QPixmap FrozenTableView::deleteIcon(bool hovered) const
 
 void FrozenTableView::syncEditor()
 {
+    const QScopedValueRollback syncing(m_syncingEditor, true);
     const std::optional<EditMark> &mark = m_data->editing;
     FrozenTablePane *pane = mark ? paneOf(mark->column) : nullptr;
     if (!mark || !m_data->textEditing || !pane) {
@@ -222,7 +229,8 @@ void FrozenTableView::syncEditor()
         m_editor = new QLineEdit;
         m_editor->setObjectName(QStringLiteral("frozenTableEditor"));
         m_editor->setFrame(false);
-        m_editor->installEventFilter(new EditorLeaveFilter(m_editor, [this] { onEditorLeft(); }));
+        m_editor->installEventFilter(new EditorLeaveFilter(
+            m_editor, [this] { onEditorLeft(); }, [this](Qt::FocusReason reason) { onEditorFocusLost(reason); }));
         connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (!m_editorKey.isEmpty())
                 m_data->textControllers.insert(m_editorKey, text);
@@ -254,6 +262,19 @@ void FrozenTableView::onEditorLeft()
 {
     if (m_editor && m_editor->isVisible())
         reportLeave();
+}
+
+void FrozenTableView::onEditorFocusLost(Qt::FocusReason reason)
+{
+    // The window losing its activation or a pop-up opening keeps the focus in the box.
+    if (!m_endEditOnFocusLoss || m_syncingEditor || reason == Qt::ActiveWindowFocusReason ||
+        reason == Qt::PopupFocusReason)
+        return;
+    const std::optional<EditMark> mark = m_data->editing;
+    if (!mark || !m_editor || !m_editor->isVisible() || m_editorKey.isEmpty())
+        return;
+    m_pointerInEdited = false;
+    Q_EMIT editLeft(mark->row, mark->column, mark->rowId);
 }
 
 void FrozenTableView::reportLeave()

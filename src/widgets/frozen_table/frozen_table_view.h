@@ -73,6 +73,9 @@ public:
         m_editorSetup = std::move(setup);
     }
     QString rowId(int row) const { return m_rowId(row); }
+    // Also end an edit when its text box loses the keyboard focus (not only when the pointer
+    // leaves it). Off by default: the daily report keeps an edit until the pointer leaves.
+    void setEndEditOnFocusLoss(bool on) { m_endEditOnFocusLoss = on; }
     // Measures again after the rows changed; the block is at least minBlockWidth wide.
     void relayout(qreal minBlockWidth = 0);
     // Shows the data again without measuring (marks, column order, colours).
@@ -113,6 +116,7 @@ private:
     void syncEditor();
     void onEditorLeft();
     void reportLeave();
+    void onEditorFocusLost(Qt::FocusReason reason);
     QPixmap copyIcon(int size) const;
     QPixmap deleteIcon(bool hovered) const;
 
@@ -130,6 +134,9 @@ private:
     QString m_editorKey;
     // The pointer has been over the edited item since the edit began.
     bool m_pointerInEdited = false;
+    bool m_endEditOnFocusLoss = false;
+    // Set while the table itself moves, hides or re-targets the text box.
+    bool m_syncingEditor = false;
     mutable QPixmap m_copyIcon;
     mutable QRgb m_copyIconColor = 0;
     mutable QPixmap m_deleteIcons[2];

@@ -228,6 +228,7 @@ void OperationMaintenanceDailyReportPage::buildEventCard()
     layout->addWidget(m_eventTabsBar);
 
     m_eventTable = new FrozenTableView(&m_state->events, m_eventMetrics.get(), m_eventStyle.get());
+    m_eventTable->setEndEditOnFocusLoss(true);
     m_eventTable->setObjectName(QStringLiteral("eventTable"));
     m_eventTable->setRowId([this](int r) {
         if (m_state->selectedTab != Today)
