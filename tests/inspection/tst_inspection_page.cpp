@@ -315,6 +315,13 @@ void TestInspectionPage::timePickChangesNothing()
     const QRect text = TvCellPainter::layout(cell, grid->cellContent(1, time), true).textRect;
     QVERIFY(text.isValid() && text.left() > cell.left() + 4);
 
+    // The hand over the text only.
+    QWidget *body = grid->body()->viewport();
+    QTest::mouseMove(body, text.center());
+    QTRY_COMPARE(body->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(body, QPoint(cell.left() + 2, cell.center().y()));
+    QTRY_COMPARE(body->cursor().shape(), Qt::ArrowCursor);
+
     // Beside the text, and on another column's text: nothing.
     InspectionFixture::clickCell(1, "shijian", QPoint(cell.left() + 2, cell.center().y()));
     InspectionFixture::clickCell(1, "xunjianren");

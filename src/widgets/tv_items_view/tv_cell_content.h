@@ -72,6 +72,8 @@ struct TvCellContent
     Qt::Alignment alignment = Qt::AlignCenter;
     // Long texts: cut with an ellipsis, or wrapped and cut off by the cell's height.
     bool wrap = false;
+    // The hand pointer while the pointer is over the text (a text that does something when tapped).
+    bool handOverText = false;
     // Shown right after the text, without a space, when both are non-empty.
     QString unit;
     QColor unitColor = QColor(0xFF999999);

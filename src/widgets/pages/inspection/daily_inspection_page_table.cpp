@@ -126,6 +126,7 @@ TvCellContent DailyInspectionPageState::buildTableCell(const QString &columnId, 
         return content;
     }
     TvCellContent content = ListCells::plainCell(text, pageWidget());
+    content.handOverText = true;
     if (columnId == timeColumn) {
         // Only the text itself opens the picker; the rest of the cell does nothing.
         content.onTap = [self, content](const TvPointerInfo &pointer) {

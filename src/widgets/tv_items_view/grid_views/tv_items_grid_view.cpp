@@ -200,7 +200,9 @@ void TvItemsGridView::mouseMoveEvent(QMouseEvent *event)
     const TvCellContent content = m_grid->cellContent(index.row(), index.column());
     const TvCellHit hit = TvCellPainter::hitTest(rect, content, true, pos);
     setHover(index.row(), index.column(), hit.part == TvCellPart::icon ? hit.icon : -1);
-    const bool active = hit.part == TvCellPart::icon || hit.part == TvCellPart::copy;
+    const bool active = hit.part == TvCellPart::icon || hit.part == TvCellPart::copy ||
+                        (content.handOverText && hit.part == TvCellPart::body &&
+                         TvCellPainter::layout(rect, content, true).textRect.contains(pos));
     viewport()->setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
