@@ -137,9 +137,11 @@ private Q_SLOTS:
         QVERIFY(toast);
         QCOMPARE(toast->window(), static_cast<QWidget *>(window));
         // Closing with the dialog would end the notice at once; on a loaded machine its own time may
-        // also run out before we look, so what counts is that it never ended early.
+        // also run out before we look, so what counts is that it never ended early. Its timer is a
+        // coarse one, which may fire up to 5 % before its time.
         QVERIFY(waitUntil([&toast] { return !toast || toast->isClosing(); }));
-        QVERIFY(sinceSave.elapsed() >= InfoToast::errorDurationMs);
+        const qint64 shownFor = sinceSave.elapsed();
+        QVERIFY2(shownFor >= InfoToast::errorDurationMs * 9 / 10, qPrintable(QString::number(shownFor) + " ms"));
     }
 
     // A token that cannot be sealed (no key can be made where the store lives) is an error at
