@@ -4,9 +4,9 @@
 // minutes) in the dialog frame, fading in. open() never blocks; chosen runs only when the user
 // confirms a value, never on a dismissal, and never after context is gone.
 //
-// The value handed over is the picked calendar date and time of day as a wall-clock value: its
-// time spec is Qt::UTC only so that no zone rule can move a time that a daylight-saving change
-// skips. Read it with date(), time() or toString(); do not convert it.
+// The value handed over is the picked calendar date and time of day as a wall-clock value; it is
+// marked as UTC only so that no zone rule can move a time that a daylight-saving change skips.
+// Read it with date(), time() or toString(); do not convert it.
 //
 // Tests answer it without a dialog: setAnswerForTests(answer) makes every open() hand its request to
 // answer instead and deliver what it returns (no value: dismissed) on the next turn of the event
