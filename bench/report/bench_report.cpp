@@ -121,16 +121,6 @@ struct Fixture
     QImage image;
 };
 
-Fixture &fixture(int count)
-{
-    static std::unique_ptr<Fixture> small;
-    static std::unique_ptr<Fixture> large;
-    std::unique_ptr<Fixture> &f = count <= 100 ? small : large;
-    if (!f)
-        f = std::make_unique<Fixture>(count);
-    return *f;
-}
-
 // Events shaped like the back end's: two customers, a model list, a cause of two lines.
 TableRows eventRows(int count)
 {
@@ -187,32 +177,32 @@ struct EventFixture
     QImage image;
 };
 
-EventFixture &eventFixture(int count)
+// One table of each size per kind, made on first use.
+template <typename TableFixture> TableFixture &sized(int count)
 {
-    static std::unique_ptr<EventFixture> small;
-    static std::unique_ptr<EventFixture> large;
-    std::unique_ptr<EventFixture> &f = count <= 100 ? small : large;
+    static std::unique_ptr<TableFixture> small;
+    static std::unique_ptr<TableFixture> large;
+    std::unique_ptr<TableFixture> &f = count <= 100 ? small : large;
     if (!f)
-        f = std::make_unique<EventFixture>(count);
+        f = std::make_unique<TableFixture>(count);
     return *f;
 }
 
-void LayoutAndPaint(benchmark::State &state)
+template <typename TableFixture> void LayoutAndPaintOf(benchmark::State &state)
 {
-    Fixture &f = fixture(int(state.range(0)));
+    TableFixture &f = sized<TableFixture>(int(state.range(0)));
     for (auto _ : state) {
         CALLGRIND_TOGGLE_COLLECT;
         f.layoutAndPaint();
         CALLGRIND_TOGGLE_COLLECT;
     }
 }
-BENCHMARK(LayoutAndPaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Both sizes in alternation within one run; reports the median of the per-round ratios.
-void Interleaved(benchmark::State &state)
+template <typename TableFixture> void InterleavedOf(benchmark::State &state)
 {
-    Fixture &small = fixture(100);
-    Fixture &large = fixture(1000);
+    TableFixture &small = sized<TableFixture>(100);
+    TableFixture &large = sized<TableFixture>(1000);
     std::vector<double> ratios;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -227,38 +217,15 @@ void Interleaved(benchmark::State &state)
     state.counters["ratio_1000_vs_100"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["goal"] = 12;
 }
-BENCHMARK(Interleaved)->Iterations(40)->Unit(benchmark::kMillisecond);
 
-void EventLayoutAndPaint(benchmark::State &state)
-{
-    EventFixture &f = eventFixture(int(state.range(0)));
-    for (auto _ : state) {
-        CALLGRIND_TOGGLE_COLLECT;
-        f.layoutAndPaint();
-        CALLGRIND_TOGGLE_COLLECT;
-    }
-}
-BENCHMARK(EventLayoutAndPaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-void EventInterleaved(benchmark::State &state)
-{
-    EventFixture &small = eventFixture(100);
-    EventFixture &large = eventFixture(1000);
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        small.layoutAndPaint();
-        const auto t1 = std::chrono::steady_clock::now();
-        large.layoutAndPaint();
-        const auto t2 = std::chrono::steady_clock::now();
-        ratios.push_back(std::chrono::duration<double>(t2 - t1).count() /
-                         std::max(std::chrono::duration<double>(t1 - t0).count(), 1e-9));
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio_1000_vs_100"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-    state.counters["goal"] = 12;
-}
-BENCHMARK(EventInterleaved)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutAndPaintOf<Fixture>)->Name("LayoutAndPaint")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(InterleavedOf<Fixture>)->Name("Interleaved")->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutAndPaintOf<EventFixture>)
+    ->Name("EventLayoutAndPaint")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InterleavedOf<EventFixture>)->Name("EventInterleaved")->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // Counts how often one event layout works out the width table (the stretch is part of it).
 class CountingEventMetrics : public EventTableMetrics
