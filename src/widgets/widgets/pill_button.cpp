@@ -1,5 +1,6 @@
 #include "widgets/pill_button.h"
 
+#include "app/app_color.h"
 #include "ui/app_images.h"
 
 #include <QCursor>
@@ -13,6 +14,23 @@ PillButton::PillButton(QWidget *parent) : QAbstractButton(parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+}
+
+PillButton::Look PillButton::toolLook(bool filled, const QString &image, int gap)
+{
+    Look look;
+    look.fill = filled ? AppColor::main() : QColor(Qt::white);
+    look.outline = AppColor::main();
+    look.text = filled ? QColor(Qt::white) : AppColor::main();
+    look.image = image;
+    look.imageWidth = 16;
+    look.gap = gap;
+    look.leadingImage = true;
+    look.radius = 4;
+    look.fontPixelSize = 14;
+    look.height = 32;
+    look.padding = 14;
+    return look;
 }
 
 PillButton::Look PillButton::look() const

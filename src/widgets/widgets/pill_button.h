@@ -36,6 +36,10 @@ public:
 
     explicit PillButton(QWidget *parent = nullptr);
 
+    // The list pages' tool buttons: 32 high, 14 px text after a 16 px icon, corners of 4, outlined
+    // in the main colour and filled with it when filled (the hovered state of most of them).
+    static Look toolLook(bool filled, const QString &image, int gap);
+
     std::function<Look()> lookFor;
     // The pointer entered (true) or left (false).
     std::function<void(bool)> onHover;

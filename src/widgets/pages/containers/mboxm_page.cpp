@@ -90,18 +90,7 @@ MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageSt
     m_batchAdd = new PillButton(bar);
     m_batchAdd->setObjectName(QStringLiteral("boxBatchAddButton"));
     m_batchAdd->lookFor = [] {
-        PillButton::Look look;
-        look.fill = AppColor::main();
-        look.text = QColor(Qt::white);
-        look.image = QStringLiteral("images/icon_ip_more_add_sel.png");
-        look.imageWidth = 16;
-        look.gap = 8;
-        look.leadingImage = true;
-        look.radius = 4;
-        look.fontPixelSize = 14;
-        look.height = 32;
-        look.padding = 14;
-        return look;
+        return PillButton::toolLook(true, QStringLiteral("images/icon_ip_more_add_sel.png"), 8);
     };
     connect(m_batchAdd, &QAbstractButton::clicked, m_state, &MBoxMPageState::openBatchAdd);
     barLayout->addWidget(m_batchAdd);

@@ -29,20 +29,10 @@ IpConfigPage::IpConfigPage(QWidget *parent) : QWidget(parent), m_state(new IpCon
     m_batchAdd->setObjectName(QStringLiteral("batchAddButton"));
     m_batchAdd->lookFor = [this] {
         const bool hover = m_state->buttonHover;
-        PillButton::Look look;
-        look.fill = hover ? AppColor::main() : QColor(Qt::white);
-        look.outline = AppColor::main();
-        look.text = hover ? QColor(Qt::white) : AppColor::main();
-        look.image =
-            hover ? QStringLiteral("images/icon_ip_more_add_sel.png") : QStringLiteral("images/icon_ip_more_add.png");
-        look.imageWidth = 16;
-        look.gap = 10;
-        look.leadingImage = true;
-        look.radius = 4;
-        look.fontPixelSize = 14;
-        look.height = 32;
-        look.padding = 14;
-        return look;
+        return PillButton::toolLook(hover,
+                                    hover ? QStringLiteral("images/icon_ip_more_add_sel.png")
+                                          : QStringLiteral("images/icon_ip_more_add.png"),
+                                    10);
     };
     m_batchAdd->onHover = [this](bool inside) {
         m_state->buttonHover = inside;

@@ -87,19 +87,7 @@ void MmMoniterPage::buildToolRow(QHBoxLayout *row)
 {
     const auto toolLook = [](const char *image, const char *hoverImage, const bool &hover) {
         return [image, hoverImage, &hover] {
-            PillButton::Look look;
-            look.fill = hover ? AppColor::main() : QColor(Qt::white);
-            look.outline = AppColor::main();
-            look.text = hover ? QColor(Qt::white) : AppColor::main();
-            look.image = QString::fromLatin1(hover ? hoverImage : image);
-            look.imageWidth = 16;
-            look.gap = 10;
-            look.leadingImage = true;
-            look.radius = 4;
-            look.fontPixelSize = 14;
-            look.height = 32;
-            look.padding = 14;
-            return look;
+            return PillButton::toolLook(hover, QString::fromLatin1(hover ? hoverImage : image), 10);
         };
     };
     row->addStretch(1);

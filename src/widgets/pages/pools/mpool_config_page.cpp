@@ -92,20 +92,7 @@ PillButton *MPoolConfigPage::addButton(const QString &name)
 {
     auto *button = new PillButton(this);
     button->setObjectName(name);
-    button->lookFor = [] {
-        PillButton::Look look;
-        look.fill = AppColor::main();
-        look.text = QColor(Qt::white);
-        look.image = QStringLiteral("images/icon_pool_add.png");
-        look.imageWidth = 16;
-        look.gap = 8;
-        look.leadingImage = true;
-        look.radius = 4;
-        look.fontPixelSize = 14;
-        look.height = 32;
-        look.padding = 14;
-        return look;
-    };
+    button->lookFor = [] { return PillButton::toolLook(true, QStringLiteral("images/icon_pool_add.png"), 8); };
     return button;
 }
 

@@ -159,22 +159,7 @@ PillButton *PowerSupplyPage::taskButton(const QString &name, const QString &imag
     auto *button = new PillButton(this);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    button->lookFor = [this, image, hovered] {
-        const bool hover = m_state->*hovered;
-        PillButton::Look look;
-        look.fill = hover ? AppColor::main() : QColor(Qt::white);
-        look.outline = AppColor::main();
-        look.text = hover ? QColor(Qt::white) : AppColor::main();
-        look.image = image;
-        look.imageWidth = 16;
-        look.gap = 6;
-        look.leadingImage = true;
-        look.radius = 4;
-        look.fontPixelSize = 14;
-        look.height = 32;
-        look.padding = 14;
-        return look;
-    };
+    button->lookFor = [this, image, hovered] { return PillButton::toolLook(m_state->*hovered, image, 6); };
     button->onHover = [this, button, hovered](bool inside) {
         m_state->*hovered = inside;
         button->refreshLook();
