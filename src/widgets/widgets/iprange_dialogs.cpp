@@ -43,6 +43,27 @@ QLabel *dotLabel(QWidget *parent)
     return dot;
 }
 
+// The eight octet fields of a start and an end address, "a.b.c.d ~ e.f.g.h", added to line and
+// named by ipKey in order.
+std::array<QLineEdit *, 8> addRangeFields(QHBoxLayout *line, QWidget *parent)
+{
+    std::array<QLineEdit *, 8> fields{};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) {
+            line->addSpacing(4);
+            line->addWidget(DialogKit::textLabel(QStringLiteral("~"), parent, 14, DialogPalette::textColor));
+            line->addSpacing(4);
+        } else if (i > 0) {
+            line->addWidget(dotLabel(parent));
+        }
+        QLineEdit *field = DialogKit::octetField(parent);
+        field->setObjectName(ipKey(i));
+        line->addWidget(field);
+        fields[size_t(i)] = field;
+    }
+    return fields;
+}
+
 QLineEdit *textField(QWidget *parent, const QString &name, int width, bool secret)
 {
     auto *edit = new QLineEdit(parent);
@@ -211,20 +232,9 @@ void buildRowTile(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &v
     layout->addWidget(row->check);
     layout->addSpacing(6);
     const std::weak_ptr<RangeRow> weakRow = row;
-    for (int i = 0; i < 8; ++i) {
-        if (i == 4) {
-            layout->addSpacing(4);
-            layout->addWidget(DialogKit::textLabel(QStringLiteral("~"), tile, 14, DialogPalette::textColor));
-            layout->addSpacing(4);
-        } else if (i > 0) {
-            layout->addWidget(dotLabel(tile));
-        }
-        QLineEdit *field = DialogKit::octetField(tile);
-        field->setObjectName(ipKey(i));
-        field->setText(row->shown[size_t(i)]);
-        layout->addWidget(field);
-        row->fields[size_t(i)] = field;
-    }
+    row->fields = addRangeFields(layout, tile);
+    for (int i = 0; i < 8; ++i)
+        row->fields[size_t(i)]->setText(row->shown[size_t(i)]);
     layout->addStretch(1);
     for (int i = 0; i < 8; ++i) {
         QLineEdit *field = row->fields[size_t(i)];
@@ -495,16 +505,9 @@ DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString 
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(8, 0, 8, 0);
     line->setSpacing(3);
+    const std::array<QLineEdit *, 8> fields = addRangeFields(line, box);
     for (int i = 0; i < 8; ++i) {
-        if (i == 4) {
-            line->addSpacing(4);
-            line->addWidget(DialogKit::textLabel(QStringLiteral("~"), box, 14, DialogPalette::textColor));
-            line->addSpacing(4);
-        } else if (i > 0) {
-            line->addWidget(dotLabel(box));
-        }
-        QLineEdit *field = DialogKit::octetField(box);
-        field->setObjectName(ipKey(i));
+        QLineEdit *field = fields[size_t(i)];
         const QStringList &own = (*parts)[size_t(i / 4)];
         const int part = i % 4;
         if (part < own.size())
@@ -518,7 +521,6 @@ DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString 
                 target[part] = text;
             });
         });
-        line->addWidget(field);
     }
     line->addStretch(1);
     body->addWidget(box);
