@@ -113,20 +113,6 @@ void setTextIfChanged(QLineEdit *edit, const QString &text)
         edit->setText(text);
 }
 
-QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAccessibleName(name);
-    button->setIcon(QIcon(AppImages::pixmap(image, QSize(16, 16))));
-    button->setIconSize(QSize(16, 16));
-    button->setFixedSize(16, 16);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
-    return button;
-}
-
 void setPlaceholderColour(QComboBox *combo)
 {
     QPalette palette = combo->palette();
@@ -373,10 +359,10 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
             });
             boxFocusNodes.append({octets.fields[0], octets.fields[1], octets.fields[2], octets.fields[3]});
             lineLayout->addWidget(frame);
-            QToolButton *action = last ? iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
-                                                    QStringLiteral("boxAddRowButton"), line)
-                                       : iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
-                                                    QStringLiteral("boxRemoveRowButton"), line);
+            QToolButton *action = last ? DialogKit::iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
+                                                               QStringLiteral("boxAddRowButton"), line)
+                                       : DialogKit::iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
+                                                               QStringLiteral("boxRemoveRowButton"), line);
             if (last) {
                 QObject::connect(action, &QToolButton::clicked, action,
                                  [] { setState([] { listBoxAddData.append(emptyBoxRow()); }); });

@@ -2,14 +2,17 @@
 
 #include "app/localization.h"
 #include "app/safe_text.h"
+#include "ui/app_images.h"
 #include "widgets/dialog_palette.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -55,6 +58,20 @@ void showElided(QLabel *label, const QString &text)
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0)));
     label->setToolTip(SafeText::plainToolTip(text));
     label->setAccessibleName(text);
+}
+
+QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setIcon(QIcon(AppImages::pixmap(image, QSize(16, 16))));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(16, 16);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    return button;
 }
 
 void setComboIndex(QComboBox *combo, int index)

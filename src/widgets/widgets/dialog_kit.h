@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 // The keys of the result maps.
@@ -41,6 +42,9 @@ void setUpDialogCombo(QComboBox *combo, const QStringList &items, int width);
 // Shows a text from the back end in a cell of fixed width, cut with "…" when too long; the whole
 // text is the cell's tool tip and accessible name.
 void showElided(QLabel *label, const QString &text);
+// A 16 px picture that acts as a button (add, delete rows), named for tests and assistive
+// technology.
+QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent);
 // Sets the index only when it differs, so a rebuild does not re-emit the combo's signals.
 void setComboIndex(QComboBox *combo, int index);
 // A new DialogFrame over context's window; done runs once when it ends.

@@ -154,17 +154,10 @@ QLineEdit *formField(const QString &name, const QString &hint, QSize size, QWidg
     return edit;
 }
 
+// The kit's icon button, keeping its room while hidden so a row's icons do not shift.
 QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAccessibleName(name);
-    button->setIcon(QIcon(AppImages::pixmap(image, QSize(16, 16))));
-    button->setIconSize(QSize(16, 16));
-    button->setFixedSize(16, 16);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    QToolButton *button = DialogKit::iconButton(image, name, parent);
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     button->setSizePolicy(policy);
