@@ -71,4 +71,12 @@ QStringList uiFamilies()
                       QStringLiteral("Noto Sans")});
 }
 
+QFont uiFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies(uiFamilies());
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 } // namespace AppFonts

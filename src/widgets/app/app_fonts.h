@@ -1,6 +1,7 @@
 #pragma once
 // The console's font families and the font set-up that start-up can do ahead.
 
+#include <QFont>
 #include <QStringList>
 
 namespace AppFonts {
@@ -13,6 +14,8 @@ QStringList installed(const QStringList &families);
 // The console's own type ("Microsoft YaHei", then the CJK and Latin stand-ins), kept to what is
 // installed: for widgets that set their font themselves.
 QStringList uiFamilies();
+// A font of those families at a pixel size.
+QFont uiFont(int pixelSize);
 
 // Loads the system's font configuration on a thread of its own while the application is made.
 // Call it first in main(); waitForConfiguration() before the first text is measured.

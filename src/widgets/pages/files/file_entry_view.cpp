@@ -14,14 +14,6 @@ const QColor hoverGrey(245, 245, 246);
 const QColor titleColor(0x33, 0x33, 0x33);
 const QColor timeColor(0x99, 0x99, 0x99);
 
-QFont pageFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies(AppFonts::uiFamilies());
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 } // namespace
 
 void FileEntryModel::setItems(QList<OssModelItems> items)
@@ -98,7 +90,7 @@ void FileEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const QPixmap icon =
             AppImages::pixmap(index.data(FileEntryModel::GridIconNameRole).toString(), QSize(gridIcon, gridIcon));
         painter->drawPixmap(tile.center().x() - gridIcon / 2, tile.top() + 12, icon);
-        painter->setFont(pageFont(13));
+        painter->setFont(AppFonts::uiFont(13));
         painter->setPen(titleColor);
         const QRect text(tile.left() + 6, tile.top() + 12 + gridIcon + 6, tile.width() - 12, 20);
         painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter,
@@ -108,13 +100,13 @@ void FileEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const QPixmap icon =
             AppImages::pixmap(index.data(FileEntryModel::IconNameRole).toString(), QSize(listIcon, listIcon));
         painter->drawPixmap(r.left() + 12, r.center().y() - listIcon / 2 + 1, icon);
-        painter->setFont(pageFont(12));
+        painter->setFont(AppFonts::uiFont(12));
         const QString time = index.data(FileEntryModel::TimeTextRole).toString();
         const int timeWidth = painter->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00.000")) + 8;
         painter->setPen(timeColor);
         const QRect timeRect(r.right() - 16 - timeWidth, r.top(), timeWidth, r.height());
         painter->drawText(timeRect, Qt::AlignRight | Qt::AlignVCenter, time);
-        painter->setFont(pageFont(14));
+        painter->setFont(AppFonts::uiFont(14));
         painter->setPen(titleColor);
         const QRect text(r.left() + 12 + listIcon + 12, r.top(), timeRect.left() - r.left() - listIcon - 40,
                          r.height());

@@ -27,14 +27,6 @@ const QString notWorkingText = QStringLiteral("此功能未未开通，请自己
 const QColor blue(0x1D, 0x93, 0xFF);
 const QColor darkGrey(0x66, 0x66, 0x66);
 
-QFont pageFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies(AppFonts::uiFamilies());
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 // A text that reacts to a click of the primary button.
 class ClickLabel : public QLabel
 {
@@ -115,7 +107,7 @@ QMenu *newMenu(QWidget *parent, const char *objectName)
     auto *menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(objectName));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFont(pageFont(14));
+    menu->setFont(AppFonts::uiFont(14));
     menu->setStyleSheet(menuStyle());
     return menu;
 }
@@ -209,7 +201,7 @@ void FilePage::buildView()
     second->setSpacing(6);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("fileCount"));
-    m_count->setFont(pageFont(12));
+    m_count->setFont(AppFonts::uiFont(12));
     m_count->setStyleSheet(QStringLiteral("color: #999999;"));
     second->addWidget(m_count);
     second->addStretch(1);
@@ -224,7 +216,7 @@ void FilePage::buildView()
     sortLayout->addWidget(sortIcon);
     m_orderLabel = new QLabel(sort);
     m_orderLabel->setObjectName(QStringLiteral("fileOrderLabel"));
-    m_orderLabel->setFont(pageFont(12));
+    m_orderLabel->setFont(AppFonts::uiFont(12));
     m_orderLabel->setStyleSheet(QStringLiteral("color: #666666;"));
     sortLayout->addWidget(m_orderLabel);
     second->addWidget(sort);
@@ -277,7 +269,7 @@ void FilePage::rebuildCrumbs()
         auto *label = new ClickLabel(
             text, [this, count] { goToSegment(count); }, this);
         label->setObjectName(name);
-        label->setFont(pageFont(18));
+        label->setFont(AppFonts::uiFont(18));
         label->setStyleSheet(QStringLiteral("color: #333333;"));
         m_crumbs->addWidget(label);
     };

@@ -21,14 +21,6 @@ const QColor lineColor = QColor::fromRgba(0xFFEEEBE9);
 const QColor trackColor = QColor::fromRgba(0xFFEBEBEB);
 const QColor barColor(0x1D, 0x93, 0xFF);
 
-QFont pageFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies(AppFonts::uiFamilies());
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 } // namespace
 
 TransferListModel::TransferListModel(TransfersProvider &transfers, QObject *parent)
@@ -132,14 +124,14 @@ void TransferRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QPixmap icon =
         AppImages::pixmap(index.data(TransferListModel::IconNameRole).toString(), QSize(iconSize, iconSize));
     painter->drawPixmap(name.left() + 10, name.center().y() - iconSize / 2 + 1, icon);
-    painter->setFont(pageFont(14));
+    painter->setFont(AppFonts::uiFont(14));
     painter->setPen(QColor(0x33, 0x33, 0x33));
     const int textLeft = name.left() + 10 + iconSize + 10;
     const int textWidth = std::min(400, name.right() - textLeft - 10);
     painter->drawText(QRect(textLeft, r.top(), textWidth, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, textWidth));
 
-    painter->setFont(pageFont(12));
+    painter->setFont(AppFonts::uiFont(12));
     painter->setPen(QColor(0x66, 0x66, 0x66));
     painter->drawText(date, Qt::AlignLeft | Qt::AlignVCenter, index.data(TransferListModel::DateRole).toString());
 
@@ -182,7 +174,7 @@ TransferListPage::TransferListPage(QWidget *parent)
     headerLayout->setSpacing(0);
     const auto title = [header, headerLayout](const QString &text, int width) {
         auto *label = new QLabel(text, header);
-        label->setFont(pageFont(13));
+        label->setFont(AppFonts::uiFont(13));
         label->setStyleSheet(QStringLiteral("color: #666666;"));
         if (width > 0)
             label->setFixedWidth(width);

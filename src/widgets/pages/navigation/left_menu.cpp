@@ -27,10 +27,7 @@ const QColor hoverBackground(0xFFF5F6F7);
 
 QFont menuFont(bool chinese)
 {
-    QFont font;
-    font.setFamilies(AppFonts::uiFamilies());
-    font.setPixelSize(chinese ? 16 : 14);
-    return font;
+    return AppFonts::uiFont(chinese ? 16 : 14);
 }
 
 } // namespace

@@ -449,10 +449,7 @@ QMenu *NavigationPage::makeMenu(const QString &objectName)
     auto *menu = new QMenu(this);
     menu->setObjectName(objectName);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QFont font;
-    font.setFamilies(AppFonts::uiFamilies());
-    font.setPixelSize(14);
-    menu->setFont(font);
+    menu->setFont(AppFonts::uiFont(14));
     const QColor accent = AppColor::main();
     menu->setStyleSheet(QStringLiteral("QMenu { background: #FFFFFF; border: 1px solid #E4E6EA; padding: 4px 0; }"
                                        "QMenu::item { color: #333333; background: transparent; min-height: 44px;"

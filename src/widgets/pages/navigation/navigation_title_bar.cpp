@@ -21,14 +21,6 @@ const QColor badgeRed(0xFFFD6A5E);
 constexpr int latencyIconSide = 18;
 constexpr int latencyGap = 4;
 
-QFont uiFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies(AppFonts::uiFamilies());
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 } // namespace
 
 // ---- LogoButton ----
@@ -60,7 +52,7 @@ void LogoButton::paintEvent(QPaintEvent *)
 LatencyView::LatencyView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("latencyView"));
-    setFont(uiFont(12));
+    setFont(AppFonts::uiFont(12));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setLatency(false, 0);
 }
@@ -114,7 +106,7 @@ SitePill::SitePill(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("sitePill"));
     setFixedSize(126, 31);
     setCursor(Qt::PointingHandCursor);
-    setFont(uiFont(14));
+    setFont(AppFonts::uiFont(14));
     setAccessibleName(QString());
 }
 
