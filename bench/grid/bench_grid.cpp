@@ -5,6 +5,7 @@
 // change of machine load hits both alike; they report the median of the per-round ratios
 // (100,000 rows held / 100 rows held; goal: about 1). The single-size cases are for callgrind.
 #include "app/even/event_bus.h"
+#include "bench_timing.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 
@@ -163,21 +164,8 @@ void BM_PaintViewport(benchmark::State &state)
 }
 BENCHMARK(BM_PaintViewport)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// CPU time of this thread: the time other processes take on a shared machine is left out.
-double threadSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
+using BenchTiming::median;
+using BenchTiming::threadSeconds;
 
 // One round: the same work on the small and on the large grid, one right after the other. While
 // one grid is measured the other is kept from painting. work(f) returns the seconds of its timed

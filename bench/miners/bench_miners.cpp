@@ -6,6 +6,7 @@
 // the arrival at most 1.3 times its floor (parse the page, build its records, paint the grid once),
 // and the arrival with 2,900 rows held at most 1.1 times the arrival with 100 held.
 #include "app/even/event_bus.h"
+#include "bench_timing.h"
 #include "miner_data.h"
 #include "models/miner_list_page_entity.h"
 #include "models/site_list_simple_entity.h"
@@ -223,20 +224,8 @@ void BM_ApplyPage(benchmark::State &state)
 }
 BENCHMARK(BM_ApplyPage)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
-double threadSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
+using BenchTiming::median;
+using BenchTiming::threadSeconds;
 
 // Sleeps until an event comes, so waiting costs this thread no CPU time.
 void sleepUntil(const std::function<bool()> &condition)

@@ -8,6 +8,7 @@
 // The two cases run in turn within every round and are timed in this thread's CPU time (the back
 // end's thread and the network thread are left out, and so is the time other processes take on a
 // shared machine); `ratio_median` is the median of the per-round ratios reply path / bare parse.
+#include "bench_timing.h"
 #include "models/miner_list_page_entity.h"
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
@@ -34,20 +35,8 @@ namespace {
 using json = nlohmann::ordered_json;
 constexpr int siteId = 101;
 
-double threadSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
+using BenchTiming::median;
+using BenchTiming::threadSeconds;
 
 // The simulated back end, made, run and destroyed in its own thread.
 class BackendThread : public QThread
