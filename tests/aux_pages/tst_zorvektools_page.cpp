@@ -61,6 +61,7 @@ private Q_SLOTS:
     void sharedFlag();
     void rangeList();
     void choicesKept();
+    void wheelLeavesUntouchedCombos();
     void inertControls();
     void table();
     void tableFollowsWindowHeight();
@@ -190,6 +191,23 @@ void TestZorvektoolsPage::choicesKept()
         QCOMPARE(combo->currentText(), text);
     }
     QCOMPARE(page->state().selected(Combo::WorkMode), QStringLiteral("Broken"));
+}
+
+void TestZorvektoolsPage::wheelLeavesUntouchedCombos()
+{
+    using Combo = ZorvektoolsPageState::Combo;
+    ConsoleFixture f;
+    auto *page = f.openRoute<ZorvektoolsPage>(QStringLiteral("zorvektools"));
+    QVERIFY(page);
+    const QList<std::pair<const char *, Combo>> combos = {
+        {"modelCombo", Combo::Model}, {"workModeCombo", Combo::WorkMode}, {"optionCombo", Combo::Option}};
+    for (const auto &[name, which] : combos) {
+        auto *combo = page->findChild<QComboBox *>(QString::fromLatin1(name));
+        QVERIFY2(combo, name);
+        turnWheel(combo, 2);
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(page->state().selected(which), QString());
+    }
 }
 
 void TestZorvektoolsPage::inertControls()
