@@ -4,7 +4,7 @@
 #include "app/localization.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_palette.h"
-#include "widgets/dialog_pool_helper.h"
+#include "pages/pools/dialog_pool_helper.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -3,8 +3,8 @@
 #include "models/customer_list_simple_entity.h"
 #include "models/poolsubaccount_list_all_entity.h"
 #include "models/site_list_childs_entity.h"
-#include "widgets/pool_dialog_state.h"
-#include "widgets/power_dialog_state.h"
+#include "pages/pools/pool_dialog_state.h"
+#include "pages/power/power_dialog_state.h"
 
 #include <QAbstractButton>
 #include <QDialog>
