@@ -61,7 +61,6 @@ private Q_SLOTS:
     void sharedFlag();
     void rangeList();
     void choicesKept();
-    void wheelLeavesUntouchedCombos();
     void inertControls();
     void table();
     void tableFollowsWindowHeight();
@@ -174,6 +173,16 @@ void TestZorvektoolsPage::choicesKept()
     on.sort();
     QCOMPARE(on, (QStringList{"poolMode_1_1", "poolMode_3_0"}));
 
+    // The wheel over a combo the operator has not taken up leaves it as it is.
+    for (const char *name : {"modelCombo", "workModeCombo", "optionCombo"}) {
+        auto *combo = page->findChild<QComboBox *>(QString::fromLatin1(name));
+        QVERIFY2(combo, name);
+        turnWheel(combo, 2);
+        QCOMPARE(combo->currentIndex(), -1);
+    }
+    for (const Combo which : {Combo::Model, Combo::WorkMode, Combo::Option})
+        QCOMPARE(page->state().selected(which), QString());
+
     // Combo choices are stored and shown; the two status combos keep their own choice.
     const QList<std::tuple<const char *, Combo, int, QString>> picks = {
         {"modelCombo", Combo::Model, 2, "Torvix M4"},
@@ -191,23 +200,6 @@ void TestZorvektoolsPage::choicesKept()
         QCOMPARE(combo->currentText(), text);
     }
     QCOMPARE(page->state().selected(Combo::WorkMode), QStringLiteral("Broken"));
-}
-
-void TestZorvektoolsPage::wheelLeavesUntouchedCombos()
-{
-    using Combo = ZorvektoolsPageState::Combo;
-    ConsoleFixture f;
-    auto *page = f.openRoute<ZorvektoolsPage>(QStringLiteral("zorvektools"));
-    QVERIFY(page);
-    const QList<std::pair<const char *, Combo>> combos = {
-        {"modelCombo", Combo::Model}, {"workModeCombo", Combo::WorkMode}, {"optionCombo", Combo::Option}};
-    for (const auto &[name, which] : combos) {
-        auto *combo = page->findChild<QComboBox *>(QString::fromLatin1(name));
-        QVERIFY2(combo, name);
-        turnWheel(combo, 2);
-        QCOMPARE(combo->currentIndex(), -1);
-        QCOMPARE(page->state().selected(which), QString());
-    }
 }
 
 void TestZorvektoolsPage::inertControls()
