@@ -19,6 +19,7 @@ class TestBoxPage : public QObject
 private Q_SLOTS:
     void loadsSummaryRowsAndAreas();
     void pagingFollowsFullPagesAndRecovers();
+    void wheelAtTheEndAsksAgain();
     void olderPageReplyIsDropped();
     void summaryAndAreasKeptOnFailure();
     void cells_data();
@@ -87,6 +88,23 @@ void TestBoxPage::pagingFollowsFullPagesAndRecovers()
     QVERIFY(waitFor([&] { return f.requestCount(list) == 5 && !f.state()->isLoading(); }));
     QCOMPARE(f.bodies(list).last(), QStringLiteral(R"({"page":4,"page_size":100})"));
     QCOMPARE(f.state()->rowList()->size(), 250);
+}
+
+void TestBoxPage::wheelAtTheEndAsksAgain()
+{
+    BoxFixture f;
+    f.boxes().resize(100); // one full page, then nothing
+    QVERIFY(f.openPage());
+    const QString list = f.path("box/list/page");
+    auto *body = f.grid()->body();
+
+    QVERIFY(wheelToEnd(body));
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 2 && !f.state()->isLoading(); }));
+    // The empty page 2 leaves the view at its end: a notch there is the next scroll end.
+    turnWheel(body->viewport(), 1);
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 3 && !f.state()->isLoading(); }));
+    QCOMPARE(f.bodies(list).last(), QStringLiteral(R"({"page":3,"page_size":100})"));
+    QCOMPARE(f.state()->rowList()->size(), 100);
 }
 
 void TestBoxPage::olderPageReplyIsDropped()

@@ -83,6 +83,7 @@ private Q_SLOTS:
 
     void loadsAndPages();
     void failedPageRecovers();
+    void wheelAtTheEndAsksAgain();
     void cells();
     void batchAdd_data();
     void batchAdd();
@@ -128,6 +129,36 @@ void TestIpRangePage::failedPageRecovers()
     IpRangeFixture::scrollToEnd();
     QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130; }));
     QCOMPARE(f.listBodies().last(), QStringLiteral(R"({"page":2,"page_size":100})"));
+}
+
+void TestIpRangePage::wheelAtTheEndAsksAgain()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    auto *body = IpRangeFixture::page()->grid()->body();
+    QScrollBar *bar = body->verticalScrollBar();
+
+    // Down to the end with the wheel: page 2 goes out and is held a while.
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::delay(800));
+    QVERIFY(wheelToEnd(body));
+    QVERIFY(waitFor([&] { return f.listBodies().size() == 2; }));
+    // Further notches at the end while it is on its way ask nothing more.
+    QVERIFY(f.state()->isLoading());
+    turnWheel(body->viewport(), 3);
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130 && bar->value() < bar->maximum(); }));
+    QCOMPARE(f.listBodies().size(), 2);
+
+    // The new end asks for page 3, which brings nothing, so the view stays where it is; each
+    // further notch there asks again, once.
+    QVERIFY(wheelToEnd(body));
+    QVERIFY(waitFor([&] { return f.state()->page() == 4 && !f.state()->isLoading(); }));
+    turnWheel(body->viewport(), 1);
+    QVERIFY(waitFor([&] { return f.state()->page() == 5 && !f.state()->isLoading(); }));
+    turnWheel(body->viewport(), 1);
+    QVERIFY(waitFor([&] { return f.state()->page() == 6 && !f.state()->isLoading(); }));
+    QCOMPARE(f.listBodies(), (QStringList{R"({"page":1,"page_size":100})", R"({"page":2,"page_size":100})",
+                                          R"({"page":3,"page_size":100})", R"({"page":4,"page_size":100})",
+                                          R"({"page":5,"page_size":100})"}));
 }
 
 void TestIpRangePage::cells()

@@ -24,9 +24,11 @@
 #include "sim_data.h"
 #include "test_support.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -51,6 +53,16 @@ inline void turnWheel(QWidget *widget, int notches)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(widget, &wheel);
     }
+}
+
+// Turns the wheel over a scrolling view's viewport, a notch at a time, until its vertical bar
+// stands at its end; false when it is not there after `limit` notches.
+inline bool wheelToEnd(QAbstractScrollArea *view, int limit = 1000)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    for (int i = 0; i < limit && bar->value() < bar->maximum(); ++i)
+        turnWheel(view->viewport(), 1);
+    return bar->value() == bar->maximum();
 }
 
 // Stands in for the export's save dialog while it lives: records every question and answers it

@@ -3,8 +3,8 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "list_page/list_page_state.h"
+#include "tv_items_view/grid_views/tv_items_grid_view.h"
 
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 ListGridHost::ListGridHost(ListPageState *state, QWidget *page, QVBoxLayout *layout, Options options)
@@ -45,7 +45,7 @@ void ListGridHost::refreshGrid()
     m_gridRows = rows;
     m_state->gridReplaced(grid->viewState().selectedItems);
     ListPageState *state = m_state;
-    new ScrollEndWatcher(grid, {grid->verticalBar(), grid->horizontalBar()}, [state] { state->onScrolledToEnd(); });
+    new ScrollEndWatcher(grid->body(), [state] { state->onScrolledToEnd(); });
 }
 
 void ListGridHost::followLanguageAndColour(std::function<void()> refresh)

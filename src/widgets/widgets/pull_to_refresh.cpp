@@ -85,7 +85,7 @@ void PullToRefresh::trigger()
     if (m_refreshing || !m_action)
         return;
     m_refreshing = true;
-    m_wheelPull = 0;
+    m_wheelPull.reset();
     m_dragStart.reset();
     placeRing();
     m_ring->setSpinning(true);
@@ -108,14 +108,8 @@ bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Wheel: {
         const auto *wheel = static_cast<QWheelEvent *>(event);
-        const int delta = wheel->angleDelta().y();
-        if (delta > 0 && atTop()) {
-            m_wheelPull += delta;
-            if (m_wheelPull >= wheelTrigger)
-                trigger();
-        } else {
-            m_wheelPull = 0;
-        }
+        if (m_wheelPull.feed(wheel->angleDelta().y(), atTop()))
+            trigger();
         break;
     }
     case QEvent::MouseButtonPress: {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/wheel_past_edge.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -42,7 +44,7 @@ public:
     using Action = std::function<void(std::function<void()> done)>;
 
     // Wheel steps (1/8 degree) or drag distance (px) past the top that start the action.
-    static constexpr int wheelTrigger = 120;
+    static constexpr int wheelTrigger = WheelPastEdge::notch;
     static constexpr int dragTrigger = 60;
 
     // content is shown (and owned); view is the scrolling view inside it whose top counts.
@@ -70,7 +72,7 @@ private:
     Action m_action;
     RefreshRing *m_ring;
     bool m_refreshing = false;
-    int m_wheelPull = 0;
+    WheelPastEdge m_wheelPull;
     std::optional<qreal> m_dragStart;
     quint64 m_run = 0;
 };
