@@ -3,12 +3,14 @@
 #include "iprange_dialog_driver.h"
 
 #include "console_fixture.h"
+#include "delete_question.h"
 #include "iprange_data.h"
 #include "pages/ipranges/ip_config_page.h"
 #include "pages/ipranges/ip_config_page_state.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
+#include "widgets/breaking_text.h"
 #include "widgets/pill_button.h"
 
 #include <QClipboard>
@@ -330,8 +332,12 @@ void TestIpRangePage::edit()
 void TestIpRangePage::deleteAsksFirst()
 {
     IpRangeFixture f;
+    // A range wider than a line of the question.
+    f.store().at(1)["start_ip"] = "127.20.20.129";
+    f.store().at(1)["end_ip"] = "127.20.20.254";
     QVERIFY(f.open());
     const MinerListPageItems row = *f.state()->rowList()->at(1);
+    QCOMPARE(row.start_ip, QStringLiteral("127.20.20.129"));
     const QString deletePath = QStringLiteral("iprange/101/%1").arg(row.id);
 
     // Cancel sends nothing.
@@ -342,6 +348,9 @@ void TestIpRangePage::deleteAsksFirst()
     const QString range = row.start_ip + QLatin1Char('~') + row.end_ip;
     QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("boxDeleteMessage"))->accessibleName(),
              QStringLiteral("确定要删除“%1”吗?").arg(range));
+    // Over two lines, broken only between words or after a separator of the range.
+    const QStringList lines = dialog->findChild<BreakingText *>(QStringLiteral("boxDeleteMessage"))->shownLines();
+    QVERIFY2(lines.size() > 1 && wrongDeleteBreak(lines).isEmpty(), qPrintable(lines.join(u'/')));
     click(dialog->cancelButton());
     QTest::qWait(50);
     QCOMPARE(f.requestCount(deletePath), 0);
