@@ -48,6 +48,22 @@ void type(QLineEdit *field, const QString &text)
     QCoreApplication::processEvents();
 }
 
+// Whether a field shows all of its text: from its first character to its last the cursor moves
+// by the text's width, with no scrolling on the way.
+bool showsWholeText(QLineEdit *field)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Home);
+    const int first = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    QTest::keyClick(field, Qt::Key_End);
+    const int last = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    const int width = field->fontMetrics().horizontalAdvance(field->text());
+    if (qAbs(last - first - width) <= 1)
+        return true;
+    qWarning() << field->text() << "shows" << last - first << "of" << width << "px in a field" << field->width();
+    return false;
+}
+
 void click(QAbstractButton *button)
 {
     QVERIFY(button);
@@ -400,6 +416,9 @@ void TestPowerPage::loadAdjustmentChecks()
     QVERIFY(okSays(QStringLiteral("未选择")));
     click(child<DialogRadio>(dialog, "powerPercentRadio"));
     type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("101"));
+    QVERIFY(showsWholeText(child<QLineEdit>(dialog, "percentField")));
+    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
+        dialog->grab().save(dir + QStringLiteral("/power_adjust_101.png"));
     QVERIFY(okSays(QStringLiteral("百分比不能大于100")));
     type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("100"));
     // The power that the percentage stands for follows the contracted load.
