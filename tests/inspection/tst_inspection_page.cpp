@@ -111,6 +111,7 @@ private Q_SLOTS:
     void paging();
     void failedPageRecovers();
     void segmentsAndTicks();
+    void siteCardLabelsBreakWhereTheTableSays();
     void resultPopupChangesNothing();
     void timePickChangesNothing_data();
     void timePickChangesNothing();
@@ -260,6 +261,30 @@ void TestInspectionPage::segmentsAndTicks()
     QVERIFY(again);
     QVERIFY(!again->siteCard()->checkBox(QStringLiteral("dwtCheck"))->isChecked());
     QCOMPARE(again->segments()->selectedKey(), QStringLiteral("0"));
+}
+
+void TestInspectionPage::siteCardLabelsBreakWhereTheTableSays()
+{
+    InspectionFixture f;
+    DailyInspectionPage *page = f.open();
+    QVERIFY(page);
+    const auto label = [&](const char *row) {
+        return page->siteCard()->findChild<QLabel *>(QString::fromLatin1(row) + QStringLiteral("Label"));
+    };
+    QVERIFY(label("totalLoadRow") && label("containerQuantityRow"));
+    QCOMPARE(label("totalLoadRow")->text(), QStringLiteral("总负荷/QK托管\n  负荷(MW):"));
+    QCOMPARE(label("containerQuantityRow")->text(), QStringLiteral("集装箱/矿机机\n  型、数量："));
+    // Both lines show: the label is as tall as its two lines.
+    const int twoLines = 2 * label("totalLoadRow")->fontMetrics().height();
+    QVERIFY(label("totalLoadRow")->contentsRect().height() >= twoLines);
+    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
+        page->siteCard()->grab().save(dir + QStringLiteral("/inspection_site_card_zh.png"));
+    Localization::instance().switchLanguage(QStringLiteral("en"), false);
+    QCOMPARE(label("totalLoadRow")->text(), QStringLiteral("Total load/QK manage load(MW):"));
+    QCOMPARE(label("containerQuantityRow")->text(), QStringLiteral("Contain min/mach mod quant："));
+    Localization::instance().switchLanguage(QStringLiteral("zh"), false);
+    for (const QLabel *shown : page->siteCard()->findChildren<QLabel *>())
+        QVERIFY2(!shown->text().contains(u'\\'), qPrintable(shown->text()));
 }
 
 void TestInspectionPage::resultPopupChangesNothing()
