@@ -202,6 +202,16 @@ void TstReportPage::editSavesRow_data()
         << 0 << l("Site_Slot_Total_Slots") << 0 << int(Qt::Key_Right) << "5"
         << "1205"
         << "operate/ma/strs/{site}/7f3a{site}0001" << seats << QStringList{"更新成功"};
+    // One hosted model: every list has one item, none made up.
+    QTest::newRow("a row of one model")
+        << 1 << l("Todays_Removal") << 0 << 0 << "2"
+        << "2"
+        << "operate/ma/strs/{site}/7f3a{site}0002"
+        << R"({"wait_off_shelf":["0"],"total_off_shelf":["2"],"on_site_repair":["0"],"send_repair":["0"],)"
+           R"("wait_repair":["0"],"today_on_shelf":["0"],"today_off_shelf":["2"],)"
+           R"("wait_on_shelf":["1","2","3","4","5","6","7","8","9","10","11","12"],"seat_count":"  40  ",)"
+           R"("seat_count_usable":"0","scrap":["0"]})"
+        << QStringList{"更新成功"};
     QTest::newRow("a row without id sends nothing") << 2 << l("Scrap_Count") << 0 << 0 << "1"
                                                     << ""
                                                     << ""
