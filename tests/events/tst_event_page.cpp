@@ -60,6 +60,7 @@ private Q_SLOTS:
     void updateBodies();
     void promptsAndCountBox();
     void refusedUpdateShowsMessage();
+    void refusedUpdateKeepsWhatWasEntered();
     void editEndsWhenFocusLeaves();
     void addAndDelete();
     void editFollowsItsEventAcrossReload();
@@ -364,6 +365,63 @@ void TstEventPage::refusedUpdateShowsMessage()
     QVERIFY(waitFor([&] { return toastTitles() == QStringList{"事件不存在: 9001"}; }));
     QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o)) == loads + 1; }));
     QVERIFY(waitFor([&] { return rowOf(o, "9001") < 0; }));
+}
+
+void TstEventPage::refusedUpdateKeepsWhatWasEntered()
+{
+    Opened o = open();
+    QVERIFY(o.page);
+    const QString cause = l("Event_Cause");
+    const auto shown = [&](const QString &id, const QString &column) {
+        return o.state()->events.rows.value(rowOf(o, id)).value(column);
+    };
+    const auto refuseNext = [&](const QString &id) {
+        o.fixture->server().failNext(QRegularExpression::escape(updatePath(o, id)), 1,
+                                     sim::Failure::serverError(QStringLiteral("事件原因过长"), 400));
+    };
+    refuseNext("9001");
+    int loads = o.fixture->requestCount(todayPath(o));
+    QVERIFY(typeInto(o, "9001", cause, "transformer check"));
+    leave(o);
+    QVERIFY(waitFor([&] { return toastTitles() == QStringList{"事件原因过长"}; }));
+    // The reload after the refusal, and any later one, show what was typed over the back end's value.
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o)) == loads + 1; }));
+    o.fixture->sim.drain();
+    auto &today = sim::EventStore::of(o.fixture->server()).today(o.site);
+    today.front()["updater"] = "ops-wu";
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return shown("9001", l("Reporter")) == "ops-wu"; }));
+    QCOMPARE(shown("9001", cause), QString("transformer check"));
+
+    // The next update sends it along; once taken, the back end's values show.
+    QVERIFY(typeInto(o, "9001", l("Affects_Number_Units"), "13"));
+    leave(o);
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(updatePath(o, "9001")) == 2; }));
+    QVERIFY(o.fixture->bodies(updatePath(o, "9001"))
+                .last()
+                .endsWith(R"("miner_count":"13","reason":"transformer check"})"));
+    o.fixture->sim.drain();
+    today.front()["reason"] = "审核后的原因";
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return shown("9001", cause) == "审核后的原因"; }));
+
+    // What was entered in an event goes with it when a reload no longer holds it.
+    const auto at = std::find_if(today.begin(), today.end(), [](const json &e) { return e["id"] == "9004"; });
+    const json event9004 = *at;
+    refuseNext("9004");
+    loads = o.fixture->requestCount(todayPath(o));
+    QVERIFY(typeInto(o, "9004", l("Affects_Number_Units"), "8"));
+    leave(o);
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o)) == loads + 1; }));
+    o.fixture->sim.drain();
+    QVERIFY(waitFor([&] { return shown("9004", l("Affects_Number_Units")) == "8"; }));
+    today.erase(std::find_if(today.begin(), today.end(), [](const json &e) { return e["id"] == "9004"; }));
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return rowOf(o, "9004") < 0; }));
+    today.push_back(event9004);
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return rowOf(o, "9004") >= 0; }));
+    QCOMPARE(shown("9004", l("Affects_Number_Units")), QString("jqka"));
 }
 
 // Moving the keyboard focus away ends an edit as the pointer leaving it does.

@@ -55,6 +55,11 @@ QString emptyIfMarker(const QString &text)
     return text == emptyMarker ? QString() : text;
 }
 
+// The columns of the event rows, in the order of a log row.
+const char *const columnKeys[] = {
+    "Statistical_Date", "Event_type",           "Start_Time",  "End_Time", "Belonging_Customers",
+    "Affects_Model",    "Affects_Number_Units", "Event_Cause", "Reporter"};
+
 } // namespace
 
 QString label(const char *key)
@@ -156,16 +161,22 @@ std::optional<TableRow> logRow(const json &event)
 
 TableRow blankRow(int tab)
 {
-    static const char *const logKeys[] = {
-        "Statistical_Date", "Event_type",           "Start_Time",  "End_Time", "Belonging_Customers",
-        "Affects_Model",    "Affects_Number_Units", "Event_Cause", "Reporter"};
     TableRow row;
-    for (const char *key : logKeys) {
+    for (const char *key : columnKeys) {
         const bool logOnly = qstrcmp(key, "Statistical_Date") == 0 || qstrcmp(key, "Reporter") == 0;
         if (tab == ReportColumns::EventLog || !logOnly)
             row.set(label(key), QString());
     }
     return row;
+}
+
+std::optional<QString> columnKey(const QString &columnLabel)
+{
+    for (const char *key : columnKeys) {
+        if (label(key) == columnLabel)
+            return QString::fromLatin1(key);
+    }
+    return std::nullopt;
 }
 
 QString frozenColumn(int tab)

@@ -49,6 +49,8 @@ std::optional<TableRow> todayRow(const json &event);
 std::optional<TableRow> logRow(const json &event);
 
 TableRow blankRow(int tab);
+// The localisation key of a column of the event rows ("Event_Cause" for its label), or nothing.
+std::optional<QString> columnKey(const QString &columnLabel);
 QString frozenColumn(int tab);
 QStringList scrollableColumns(const TableRow &row, int tab);
 QSet<QString> editableColumns(int tab);
