@@ -61,6 +61,8 @@ private Q_SLOTS:
     void promptsAndCountBox();
     void refusedUpdateShowsMessage();
     void refusedUpdateKeepsWhatWasEntered();
+    void blankEventsOpenTypeAndCustomerEditors_data();
+    void blankEventsOpenTypeAndCustomerEditors();
     void editEndsWhenFocusLeaves();
     void addAndDelete();
     void editFollowsItsEventAcrossReload();
@@ -422,6 +424,60 @@ void TstEventPage::refusedUpdateKeepsWhatWasEntered()
     o.records()->loadToday();
     QVERIFY(waitFor([&] { return rowOf(o, "9004") >= 0; }));
     QCOMPARE(shown("9004", l("Affects_Number_Units")), QString("jqka"));
+}
+
+void TstEventPage::blankEventsOpenTypeAndCustomerEditors_data()
+{
+    QTest::addColumn<QString>("id"); // empty: the event the add button makes
+    QTest::addColumn<QString>("typeBody");
+    QTest::addColumn<QString>("customerBody");
+    const QString times = R"("start_at":"0001-01-01T08:05:00+08:05","end_at":"0001-01-01T08:05:00+08:05")";
+    const QString customer = R"("customers":[{"id":"2","name":"北辰算力"}])";
+    QTest::newRow("added") << "" << QString(R"({"event_type":"3",%1})").arg(times)
+                           << QString(R"({"event_type":"3",%1,%2})").arg(times, customer);
+    QTest::newRow("blank from the back end")
+        << "9002" << QString(R"({"event_type":"3",%1,"reason":"jqka"})").arg(times)
+        << QString(R"({"event_type":"3",%1,%2,"reason":"jqka"})").arg(times, customer);
+}
+
+void TstEventPage::blankEventsOpenTypeAndCustomerEditors()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, typeBody);
+    QFETCH(QString, customerBody);
+    Opened o = open();
+    QVERIFY(o.page);
+    if (id.isEmpty()) {
+        QTest::mouseClick(o.page->addEventButton(), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return o.state()->events.rows.size() == 6; }));
+        o.fixture->sim.drain();
+        id = QString::fromStdString(sim::EventStore::of(o.fixture->server()).today(o.site).back()["id"]);
+        QVERIFY(waitFor([&] { return rowOf(o, id) >= 0; }));
+    }
+    // Both cells show the prompt in grey.
+    const EventTableStyle faces(&o.state()->selectedTab, &o.state()->events, o.records());
+    for (const QString &column : {l("Event_type"), l("Belonging_Customers")}) {
+        const int row = rowOf(o, id);
+        const QStringList items = o.state()->events.cellItems(row, column);
+        QCOMPARE(items.size(), 1);
+        QVERIFY(!o.page->eventTable()->itemRect(row, column, 0).isEmpty());
+        const FrozenTableCellStyle::Item item{row, column, 0, column == l("Event_type"), false};
+        const EventTableStyle::Shown shown = faces.shownOnToday(item, items.first());
+        QCOMPARE(shown.text, l("Please_select"));
+        QVERIFY(shown.placeholder);
+    }
+    // A type, then a customer, chosen from the table.
+    QVERIFY(press(o, rowOf(o, id), l("Event_type")));
+    QVERIFY(choose(l("Power_Outage")));
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(updatePath(o, id)) == 1; }));
+    QCOMPARE(o.fixture->bodies(updatePath(o, id)).last(), typeBody);
+    o.fixture->sim.drain();
+    QVERIFY(waitFor([&] { return o.state()->events.rows.value(rowOf(o, id)).value(l("Event_type")) == "3"; }));
+    QVERIFY(press(o, rowOf(o, id), l("Belonging_Customers")));
+    QVERIFY(choose("北辰算力"));
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(updatePath(o, id)) == 2; }));
+    QCOMPARE(o.fixture->bodies(updatePath(o, id)).last(), customerBody);
+    QVERIFY(toastTitles().isEmpty());
 }
 
 // Moving the keyboard focus away ends an edit as the pointer leaving it does.

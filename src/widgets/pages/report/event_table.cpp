@@ -106,7 +106,7 @@ EventTableStyle::Shown EventTableStyle::shownOnToday(const Item &item, const QSt
     if (item.frozen) {
         if (const std::optional<QString> typeLabel = todayTypeLabel(cell))
             return {Face::Choice, *typeLabel, false};
-        return {Face::Choice, text == QLatin1String("0") ? select : cell, true};
+        return {Face::Choice, text == QLatin1String("0") || text == emptyMarker ? select : cell, true};
     }
     const auto is = [&](const char *key) { return item.column == label(key); };
     if (is("Start_Time") || is("End_Time"))
