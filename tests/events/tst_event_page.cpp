@@ -61,6 +61,7 @@ private Q_SLOTS:
     void promptsAndCountBox();
     void refusedUpdateShowsMessage();
     void refusedUpdateKeepsWhatWasEntered();
+    void stackedChoicesShowTheirOwn();
     void blankEventsOpenTypeAndCustomerEditors_data();
     void blankEventsOpenTypeAndCustomerEditors();
     void editEndsWhenFocusLeaves();
@@ -424,6 +425,34 @@ void TstEventPage::refusedUpdateKeepsWhatWasEntered()
     o.records()->loadToday();
     QVERIFY(waitFor([&] { return rowOf(o, "9004") >= 0; }));
     QCOMPARE(shown("9004", l("Affects_Number_Units")), QString("jqka"));
+}
+
+// The customers and the models of one event stand in drop-downs one above the other.
+void TstEventPage::stackedChoicesShowTheirOwn()
+{
+    Opened o = open();
+    QVERIFY(o.page);
+    const EventTableStyle faces(&o.state()->selectedTab, &o.state()->events, o.records());
+    const int row = rowOf(o, "9003");
+    const struct
+    {
+        QString column;
+        QStringList own;
+        bool known; // a value of the list offered, not a grey placeholder
+    } cells[] = {{l("Belonging_Customers"), {"Hashpower Ltd", "北辰算力"}, true},
+                 {l("Affects_Model"), {"Z19 Pro", "Z19 XP"}, false}};
+    for (const auto &cell : cells) {
+        const QStringList items = o.state()->events.cellItems(row, cell.column);
+        QCOMPARE(items.size(), 2);
+        for (int i = 0; i < items.size(); ++i) {
+            QVERIFY(!o.page->eventTable()->itemRect(row, cell.column, i).isEmpty());
+            const FrozenTableCellStyle::Item item{row, cell.column, i, false, false};
+            const EventTableStyle::Shown shown = faces.shownOnToday(item, items.at(i));
+            QCOMPARE(shown.face, EventTableStyle::Face::Choice);
+            QCOMPARE(shown.text, cell.own.at(i));
+            QCOMPARE(shown.placeholder, !cell.known);
+        }
+    }
 }
 
 void TstEventPage::blankEventsOpenTypeAndCustomerEditors_data()
