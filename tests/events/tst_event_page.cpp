@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <ctime>
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void timeRoundTripAcrossDaylightSaving();
     void logPagesAndDecoding();
     void logReloadDropsALatePage();
+    void oneWheelGestureRefreshesOnce_data();
+    void oneWheelGestureRefreshesOnce();
 
 private:
     struct Opened
@@ -697,6 +700,61 @@ void TstEventPage::logReloadDropsALatePage()
     // The reply without its page count reads as one page.
     json reply = sim::EventStore::of(o.fixture->server()).logPage(sim::EventStore::logPageOmitsCount, 1, 20);
     QVERIFY(!reply.contains("total_page"));
+}
+
+void TstEventPage::oneWheelGestureRefreshesOnce_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("scroll");
+    QTest::addColumn<QString>("refresh");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("event log") << 2 << "eventLogScroll"
+                               << "eventLogRefresh"
+                               << "operate/event/strs/list/page/%1";
+    QTest::newRow("report history") << 1 << "historyScroll"
+                                    << "historyRefresh"
+                                    << "operate/ma/strs/list/page/%1";
+}
+
+void TstEventPage::oneWheelGestureRefreshesOnce()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, scroll);
+    QFETCH(QString, refresh);
+    QFETCH(QString, path);
+    Opened o = open();
+    QVERIFY(o.page);
+    const QString pages = o.path(path);
+    QTest::mouseClick(o.page->findChild<QWidget *>(QStringLiteral("segment_%1").arg(tab)), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(pages) == 1; }));
+    o.fixture->sim.drain();
+    auto *control = o.page->findChild<PullToRefresh *>(refresh);
+    QVERIFY(control);
+    QVERIFY(waitFor([&] { return !o.records()->logLoading() && !o.state()->historyLoading(); }));
+    QWidget *viewport = o.page->findChild<QScrollArea *>(scroll)->viewport();
+    ulong time = 100000;
+    const auto step = [&] {
+        QWheelEvent wheel(QPointF(50, 20), viewport->mapToGlobal(QPointF(50, 20)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(time);
+        time += 12;
+        QApplication::sendEvent(viewport, &wheel);
+    };
+    // One gesture of 80 steps past the top; the first page comes back in its middle.
+    for (int i = 0; i < 10; ++i)
+        step();
+    QVERIFY(control->isRefreshing());
+    QVERIFY(waitFor([&] { return !control->isRefreshing(); }));
+    for (int i = 10; i < 80; ++i)
+        step();
+    o.fixture->sim.drain();
+    QVERIFY(waitFor([&] { return !control->isRefreshing(); }));
+    QCOMPARE(o.fixture->requestCount(pages), 2);
+    // A gesture after a pause refreshes again.
+    time += 1000;
+    step();
+    QVERIFY(control->isRefreshing());
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(pages) == 3; }));
 }
 
 QTEST_MAIN(TstEventPage)
