@@ -2,12 +2,15 @@
 // back) and the seam tests answer it through.
 
 #include "app/app_color.h"
+#include "app/localization.h"
 #include "widgets/date_time_picker.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -61,6 +64,42 @@ private Q_SLOTS:
         QTest::mouseClick(picker->okButton(), Qt::LeftButton);
         QCOMPARE(chosen, QDateTime(QDate(2024, 2, 29), QTime(9, 5), Qt::UTC));
         QTRY_VERIFY(!window.findChild<DateTimePicker *>());
+    }
+
+    void followsTheConsoleLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("monday");
+        QTest::newRow("Chinese") << "zh" << QStringLiteral("八月") << QStringLiteral("周一");
+        QTest::newRow("English") << "en"
+                                 << "August"
+                                 << "Mon";
+    }
+
+    void followsTheConsoleLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, month);
+        QFETCH(QString, monday);
+        QLocale::setDefault(QLocale(language == QLatin1String("zh") ? QLocale::English : QLocale::Chinese));
+        Localization::instance().switchLanguage(language, false);
+        QWidget window;
+        window.show();
+        std::optional<QDateTime> chosen;
+        DateTimePicker *picker = openPicker(
+            &window, DateTimePickerRequest::standard("开始日期", QDateTime(QDate(2025, 8, 3), QTime(9, 0))), chosen);
+        QVERIFY(picker);
+        auto *monthButton = picker->calendar()->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(monthButton);
+        QCOMPARE(monthButton->text(), month);
+        auto *days = picker->calendar()->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        QStringList header;
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            header << days->model()->index(0, column).data().toString();
+        QVERIFY2(header.contains(monday), qPrintable(header.join(' ')));
+        QLocale::setDefault(QLocale::c());
     }
 
     void waysOutChooseNothing_data()

@@ -1,6 +1,7 @@
 #include "widgets/date_time_picker.h"
 
 #include "app/app_color.h"
+#include "app/localization.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -43,7 +44,10 @@ DateTimePicker::DateTimePicker(QWidget *context, const DateTimePickerRequest &re
     setObjectName(QStringLiteral("dateTimePicker"));
     titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(AppColor::main().name(QColor::HexRgb)));
 
+    // Month and weekday names in the console's language, not the system's.
+    const QLocale locale(Localization::instance().languageCode());
     m_calendar = new QCalendarWidget(body());
+    m_calendar->setLocale(locale);
     m_calendar->setObjectName(QStringLiteral("dateTimePickerCalendar"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setDateRange(request.first.date(), request.last.date());
@@ -52,6 +56,7 @@ DateTimePicker::DateTimePicker(QWidget *context, const DateTimePickerRequest &re
     bodyLayout()->addWidget(m_calendar, 1);
 
     m_time = new QTimeEdit(body());
+    m_time->setLocale(locale);
     m_time->setObjectName(QStringLiteral("dateTimePickerTime"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setTime(QTime(request.initial.time().hour(), request.initial.time().minute()));
