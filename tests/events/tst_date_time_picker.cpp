@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
@@ -100,6 +101,41 @@ private Q_SLOTS:
             header << days->model()->index(0, column).data().toString();
         QVERIFY2(header.contains(monday), qPrintable(header.join(' ')));
         QLocale::setDefault(QLocale::c());
+    }
+
+    // Whatever is selected in the time field, typed digits are the time.
+    void typedTimeIsTakenAsTyped_data()
+    {
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("all selected") << true << "14:30" << QTime(14, 30);
+        QTest::newRow("all selected, no separator") << true << "1430" << QTime(14, 30);
+        QTest::newRow("all selected, one-digit hour") << true << "9:05" << QTime(9, 5);
+        QTest::newRow("hour field") << false << "14:30" << QTime(14, 30);
+    }
+
+    void typedTimeIsTakenAsTyped()
+    {
+        QFETCH(bool, selectAll);
+        QFETCH(QString, typed);
+        QFETCH(QTime, time);
+        QWidget window;
+        window.show();
+        std::optional<QDateTime> chosen;
+        DateTimePicker *picker = openPicker(
+            &window, DateTimePickerRequest::standard("开始日期", QDateTime(QDate(2025, 8, 3), QTime(10, 45))), chosen);
+        QVERIFY(picker);
+        QTimeEdit *edit = picker->timeEdit();
+        edit->setFocus();
+        if (selectAll)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::mouseClick(edit->findChild<QLineEdit *>(), Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->time(), time);
     }
 
     void waysOutChooseNothing_data()
