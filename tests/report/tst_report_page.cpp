@@ -150,10 +150,13 @@ void TstReportPage::todayReplyForms()
     QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o.site)) >= 2; }));
     QTest::qWait(50);
     o.fixture->sim.drain();
-    QVERIFY(waitFor([&] { return o.page->state()->report.rows.size() == rows; }));
     const ReportPageState *state = o.page->state();
-    QCOMPARE(state->report.rows.first().value(l("sub_account")), firstAccount);
-    QCOMPARE(state->reportWidthCorrection, correction);
+    // The blank row stands until the reply lands: wait for what the reply makes of it.
+    QVERIFY(waitFor([&] {
+        return state->report.rows.size() == rows &&
+               state->report.rows.first().value(l("sub_account")) == firstAccount &&
+               state->reportWidthCorrection == correction;
+    }));
     // The scrolled columns stay those of the blank row: no "id", "site_id" or reporter column.
     QCOMPARE(state->report.scrollableColumns.size(), 21);
     QCOMPARE(o.page->reportCard()->height(), o.page->reportCardHeight());
