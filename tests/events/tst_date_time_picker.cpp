@@ -16,6 +16,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <memory>
 #include <optional>
 
 class TestDateTimePicker : public QObject
@@ -30,7 +31,28 @@ private:
         return context->window()->findChild<DateTimePicker *>(QStringLiteral("dateTimePicker"));
     }
 
+    // Opens the picker over a shown window, starting on 3 August 2025 at the time given.
+    DateTimePicker *openOnADay(QTime time)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->show();
+        const QDateTime initial(QDate(2025, 8, 3), time);
+        return openPicker(m_window.get(), DateTimePickerRequest::standard("开始日期", initial), m_chosen);
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    std::optional<QDateTime> m_chosen;
+    const QString m_language = Localization::instance().languageCode();
+
 private Q_SLOTS:
+    void cleanup()
+    {
+        m_window.reset();
+        m_chosen.reset();
+        QLocale::setDefault(QLocale::c());
+        Localization::instance().switchLanguage(m_language, false);
+    }
+
     void standardLimits()
     {
         const QDateTime now(QDate(2025, 8, 3), QTime(14, 30, 15));
@@ -83,13 +105,10 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QString, month);
         QFETCH(QString, monday);
+        // The system's language is the other one.
         QLocale::setDefault(QLocale(language == QLatin1String("zh") ? QLocale::English : QLocale::Chinese));
         Localization::instance().switchLanguage(language, false);
-        QWidget window;
-        window.show();
-        std::optional<QDateTime> chosen;
-        DateTimePicker *picker = openPicker(
-            &window, DateTimePickerRequest::standard("开始日期", QDateTime(QDate(2025, 8, 3), QTime(9, 0))), chosen);
+        DateTimePicker *picker = openOnADay(QTime(9, 0));
         QVERIFY(picker);
         auto *monthButton = picker->calendar()->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
         QVERIFY(monthButton);
@@ -100,7 +119,6 @@ private Q_SLOTS:
         for (int column = 0; column < days->model()->columnCount(); ++column)
             header << days->model()->index(0, column).data().toString();
         QVERIFY2(header.contains(monday), qPrintable(header.join(' ')));
-        QLocale::setDefault(QLocale::c());
     }
 
     // Whatever is selected in the time field, typed digits are the time.
@@ -120,11 +138,7 @@ private Q_SLOTS:
         QFETCH(bool, selectAll);
         QFETCH(QString, typed);
         QFETCH(QTime, time);
-        QWidget window;
-        window.show();
-        std::optional<QDateTime> chosen;
-        DateTimePicker *picker = openPicker(
-            &window, DateTimePickerRequest::standard("开始日期", QDateTime(QDate(2025, 8, 3), QTime(10, 45))), chosen);
+        DateTimePicker *picker = openOnADay(QTime(10, 45));
         QVERIFY(picker);
         QTimeEdit *edit = picker->timeEdit();
         edit->setFocus();
@@ -134,8 +148,8 @@ private Q_SLOTS:
             QTest::mouseClick(edit->findChild<QLineEdit *>(), Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
         QTest::keyClicks(edit, typed);
         QTest::mouseClick(picker->okButton(), Qt::LeftButton);
-        QVERIFY(chosen);
-        QCOMPARE(chosen->time(), time);
+        QVERIFY(m_chosen);
+        QCOMPARE(m_chosen->time(), time);
     }
 
     void waysOutChooseNothing_data()
