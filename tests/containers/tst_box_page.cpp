@@ -98,10 +98,10 @@ void TestBoxPage::wheelAtTheEndAsksAgain()
     const QString list = f.path("box/list/page");
     auto *body = f.grid()->body();
 
-    QVERIFY(wheelToEnd(body));
+    QVERIFY(WheelGesture(body->viewport()).toEnd(body));
     QVERIFY(waitFor([&] { return f.requestCount(list) == 2 && !f.state()->isLoading(); }));
-    // The empty page 2 leaves the view at its end: a notch there is the next scroll end.
-    turnWheel(body->viewport(), 1);
+    // The empty page 2 leaves the view at its end: a gesture there is the next scroll end.
+    WheelGesture(body->viewport()).turn(1);
     QVERIFY(waitFor([&] { return f.requestCount(list) == 3 && !f.state()->isLoading(); }));
     QCOMPARE(f.bodies(list).last(), QStringLiteral(R"({"page":3,"page_size":100})"));
     QCOMPARE(f.state()->rowList()->size(), 100);

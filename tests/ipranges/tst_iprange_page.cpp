@@ -140,23 +140,29 @@ void TestIpRangePage::wheelAtTheEndAsksAgain()
     auto *body = IpRangeFixture::page()->grid()->body();
     QScrollBar *bar = body->verticalScrollBar();
 
-    // Down to the end with the wheel: page 2 goes out and is held a while.
+    // Down to the end in one gesture: page 2 goes out and is held a while; the rest of the
+    // gesture at the end asks nothing more.
     f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::delay(800));
-    QVERIFY(wheelToEnd(body));
+    WheelGesture down(body->viewport());
+    QVERIFY(down.toEnd(body));
+    down.turn(2);
     QVERIFY(waitFor([&] { return f.listBodies().size() == 2; }));
-    // Further notches at the end while it is on its way ask nothing more.
+    // A new gesture at the end while page 2 is on its way asks nothing either.
     QVERIFY(f.state()->isLoading());
-    turnWheel(body->viewport(), 3);
+    WheelGesture(body->viewport()).turn(3);
     QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130 && bar->value() < bar->maximum(); }));
     QCOMPARE(f.listBodies().size(), 2);
 
     // The new end asks for page 3, which brings nothing, so the view stays where it is; each
-    // further notch there asks again, once.
-    QVERIFY(wheelToEnd(body));
+    // further gesture there asks again, once, however long it goes on.
+    QVERIFY(WheelGesture(body->viewport()).toEnd(body));
     QVERIFY(waitFor([&] { return f.state()->page() == 4 && !f.state()->isLoading(); }));
-    turnWheel(body->viewport(), 1);
+    WheelGesture again(body->viewport());
+    again.turn(1);
     QVERIFY(waitFor([&] { return f.state()->page() == 5 && !f.state()->isLoading(); }));
-    turnWheel(body->viewport(), 1);
+    again.turn(3);
+    QVERIFY(!f.state()->isLoading()); // the rest of that gesture sent nothing
+    WheelGesture(body->viewport()).turn(1);
     QVERIFY(waitFor([&] { return f.state()->page() == 6 && !f.state()->isLoading(); }));
     QCOMPARE(f.listBodies(), (QStringList{R"({"page":1,"page_size":100})", R"({"page":2,"page_size":100})",
                                           R"({"page":3,"page_size":100})", R"({"page":4,"page_size":100})",

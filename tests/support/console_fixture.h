@@ -55,15 +55,43 @@ inline void turnWheel(QWidget *widget, int notches)
     }
 }
 
-// Turns the wheel over a scrolling view's viewport, a notch at a time, until its vertical bar
-// stands at its end; false when it is not there after `limit` notches.
-inline bool wheelToEnd(QAbstractScrollArea *view, int limit = 1000)
+// One wheel gesture over a widget, as a hand turns it: notches towards the operator (scrolling
+// down) 12 ms apart by their time stamps. Each gesture starts a second after the last step of any
+// before, so the console sees separate gestures; turn() again continues the same one.
+class WheelGesture
 {
-    QScrollBar *bar = view->verticalScrollBar();
-    for (int i = 0; i < limit && bar->value() < bar->maximum(); ++i)
-        turnWheel(view->viewport(), 1);
-    return bar->value() == bar->maximum();
-}
+public:
+    explicit WheelGesture(QWidget *widget) : m_widget(widget) { clock() += 1000; }
+
+    void turn(int notches)
+    {
+        const QPointF centre = QRectF(m_widget->rect()).center();
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent wheel(centre, m_widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            wheel.setTimestamp(clock());
+            clock() += 12;
+            QCoreApplication::sendEvent(m_widget, &wheel);
+        }
+    }
+    // Turns on until the view's vertical bar stands at its end; false when it is not there after
+    // `limit` notches.
+    bool toEnd(QAbstractScrollArea *view, int limit = 1000)
+    {
+        QScrollBar *bar = view->verticalScrollBar();
+        for (int i = 0; i < limit && bar->value() < bar->maximum(); ++i)
+            turn(1);
+        return bar->value() == bar->maximum();
+    }
+
+private:
+    static ulong &clock()
+    {
+        static ulong time = 1'000'000;
+        return time;
+    }
+    QWidget *m_widget;
+};
 
 // Stands in for the export's save dialog while it lives: records every question and answers it
 // (a moment later, as a dialog would) with `answer`; an empty answer is a cancel.

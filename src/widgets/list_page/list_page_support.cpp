@@ -197,18 +197,20 @@ bool ScrollEndWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Wheel || watched != m_area->viewport())
         return QObject::eventFilter(watched, event);
-    // Seen before the view scrolls, so "at the end" is where the gesture started. The area turns
-    // the wheel into the bar of its larger component, as here; a negative step scrolls on.
+    // Seen before the view scrolls. The area turns the wheel into the bar of its larger component,
+    // as here; a negative step scrolls on.
     const auto *wheel = static_cast<QWheelEvent *>(event);
     const QPoint angle = wheel->angleDelta();
     const bool sideways = qAbs(angle.x()) > qAbs(angle.y());
     QScrollBar *bar = sideways ? m_area->horizontalScrollBar() : m_area->verticalScrollBar();
     WheelPastEdge &gesture = sideways ? m_horizontalWheel : m_verticalWheel;
-    (sideways ? m_verticalWheel : m_horizontalWheel).reset();
-    int delta = sideways ? angle.x() : angle.y();
-    if (wheel->inverted())
-        delta = -delta;
-    if (gesture.feed(-delta, bar && bar->value() == bar->maximum()) && m_onEnd)
+    const int onwards = -(wheel->inverted() ? -1 : 1) * (sideways ? angle.x() : angle.y());
+    const bool atEnd = bar && bar->value() == bar->maximum();
+    if (gesture.feed(*wheel, onwards, atEnd) && m_onEnd)
         m_onEnd();
+    // A gesture that brings the view to its end has its scroll end there: the rest of it asks
+    // nothing more.
+    if (onwards > 0 && !atEnd)
+        gesture.spend();
     return QObject::eventFilter(watched, event);
 }

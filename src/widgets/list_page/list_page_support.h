@@ -108,7 +108,8 @@ private:
 // Reports a scroll that ended exactly at the end of either scroll bar of a scroll area: a released
 // slider, or a wheel, key or page step that lands there. Both bars count, as with any scrolling part
 // of the grid. A wheel gesture that pushes past an end the view already stands at is a scroll end
-// too (one per notch, the pull-to-refresh rule), so the end can be asked again without moving away.
+// too, once per gesture (the pull-to-refresh rule), so the end can be asked again without moving
+// away.
 class ScrollEndWatcher : public QObject
 {
     Q_OBJECT

@@ -85,7 +85,7 @@ void PullToRefresh::trigger()
     if (m_refreshing || !m_action)
         return;
     m_refreshing = true;
-    m_wheelPull.reset();
+    m_wheel.restartPull();
     m_dragStart.reset();
     placeRing();
     m_ring->setSpinning(true);
@@ -108,7 +108,7 @@ bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Wheel: {
         const auto *wheel = static_cast<QWheelEvent *>(event);
-        if (m_wheelPull.feed(wheel->angleDelta().y(), atTop()))
+        if (m_wheel.feed(*wheel, wheel->angleDelta().y(), atTop()))
             trigger();
         break;
     }

@@ -35,7 +35,8 @@ private:
 
 // Wraps a scrolling view: pulling past its top, by the wheel or by dragging down with the primary
 // button, shows the ring at the top and runs the action. The action calls `done` when it has
-// finished; the ring then goes. A pull while the action runs does nothing.
+// finished; the ring then goes. A pull while the action runs does nothing, and one wheel gesture
+// runs it once however long it goes on.
 class PullToRefresh : public QWidget
 {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     // Wheel steps (1/8 degree) or drag distance (px) past the top that start the action.
     static constexpr int wheelTrigger = WheelPastEdge::notch;
     static constexpr int dragTrigger = 60;
+    // Wheel steps closer together than this (by their time stamps) are one gesture; a touchpad
+    // also says where its gestures begin and end.
+    static constexpr ulong wheelGesturePauseMs = WheelPastEdge::pauseMs;
 
     // content is shown (and owned); view is the scrolling view inside it whose top counts.
     PullToRefresh(QWidget *content, QAbstractScrollArea *view, Action action, QWidget *parent = nullptr);
@@ -72,7 +76,7 @@ private:
     Action m_action;
     RefreshRing *m_ring;
     bool m_refreshing = false;
-    WheelPastEdge m_wheelPull;
+    WheelPastEdge m_wheel;
     std::optional<qreal> m_dragStart;
     quint64 m_run = 0;
 };
