@@ -112,7 +112,7 @@ private Q_SLOTS:
     void downloadFileAndFollowNotice();
     void downloadFolderStaysInChosenFolder_data();
     void downloadFolderStaysInChosenFolder();
-    void uploadFolderSendsRelativePathsAndRefusesLinksOut();
+    void uploadFolderSendsRelativePathsAndFollowsNoLink();
     void refusedUploadNamesFile_data();
     void refusedUploadNamesFile();
     void transferListShowsProgress_data();
@@ -394,22 +394,27 @@ void TestFilePage::downloadFolderStaysInChosenFolder()
     QVERIFY(toastTitles().contains(QStringLiteral("已跳过 1 个不安全的路径")));
 }
 
-void TestFilePage::uploadFolderSendsRelativePathsAndRefusesLinksOut()
+void TestFilePage::uploadFolderSendsRelativePathsAndFollowsNoLink()
 {
     FileConsole c;
     FilePage *page = c.open();
     QVERIFY(page);
     QVERIFY(FileConsole::doubleClick(page, QStringLiteral("projects")));
 
-    // pics/2024/p.jpg, a link out of the folder, a link back into it (a loop), a dangling link.
+    // pics/2024/p.jpg and pics/sub/b.txt, a link out of the folder, a link back into it (a loop), a
+    // dangling link, and links inside it to a folder and to a file (sorted before what they lead to).
     QTemporaryDir outer;
     const QString pics = outer.filePath(QStringLiteral("pics"));
     QVERIFY(QDir().mkpath(pics + QStringLiteral("/2024")));
+    QVERIFY(QDir().mkpath(pics + QStringLiteral("/sub")));
     QVERIFY(QDir().mkpath(outer.filePath(QStringLiteral("secret"))));
-    QFile photo(pics + QStringLiteral("/2024/p.jpg"));
-    QVERIFY(photo.open(QIODevice::WriteOnly));
-    photo.write("jpeg");
-    photo.close();
+    for (const char *name : {"2024/p.jpg", "sub/b.txt"}) {
+        QFile file(pics + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    QVERIFY(QFile::link(pics + QStringLiteral("/sub"), pics + QStringLiteral("/link-inside")));
+    QVERIFY(QFile::link(pics + QStringLiteral("/2024/p.jpg"), pics + QStringLiteral("/0-alias.jpg")));
     QFile secret(outer.filePath(QStringLiteral("secret/key.txt")));
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.close();
@@ -430,8 +435,10 @@ void TestFilePage::uploadFolderSendsRelativePathsAndRefusesLinksOut()
         const qsizetype at = body.indexOf("name=\"dst\"\r\n\r\n") + 14;
         dsts << QString::fromUtf8(body.mid(at, body.indexOf("\r\n", at) - at));
     }
-    QCOMPARE(dsts, QStringList{QStringLiteral("projects/pics/2024/p.jpg")});
+    QCOMPARE(dsts,
+             (QStringList{QStringLiteral("projects/pics/2024/p.jpg"), QStringLiteral("projects/pics/sub/b.txt")}));
     QVERIFY(QFileInfo::exists(c.files->rootPath() + QStringLiteral("/projects/pics/2024/p.jpg")));
+    QVERIFY(QFileInfo::exists(c.files->rootPath() + QStringLiteral("/projects/pics/sub/b.txt")));
     QVERIFY(toastTitles().contains(QStringLiteral("已跳过 2 个不安全的路径")));
     // The folder is loaded again.
     QVERIFY(QTest::qWaitFor([page] { return FileConsole::rowOf(page, QStringLiteral("pics")) >= 0; }, 10000));
