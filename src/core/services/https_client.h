@@ -57,6 +57,9 @@ public:
     static QUrl baseAddress();
     // Tests shorten the connect time-out.
     static void setConnectTimeoutMs(int ms);
+    // JSON replies larger than this are unreadable, refused as soon as the limit is passed. The
+    // back end's limit from the installation's settings file unless set.
+    static void setMaxReplyBytes(qint64 bytes);
 
 private:
     static QNetworkAccessManager &manager();
