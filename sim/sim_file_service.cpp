@@ -193,6 +193,12 @@ void SimFileService::readRequest(QTcpSocket *socket)
 void SimFileService::handle(QTcpSocket *socket, const RecordedRequest &request)
 {
     const QString path = relativePath(request).value_or(QString());
+    if (m_stallAfter && path == QLatin1String("api/downlodFile")) {
+        const qint64 bytes = *m_stallAfter;
+        m_stallAfter.reset();
+        writeStalled(socket, answer(request, path), bytes);
+        return;
+    }
     if (const std::optional<Failure> armed = takeFailure(path)) {
         const Failure &failure = *armed;
         switch (failure.kind) {
@@ -433,6 +439,25 @@ SimReply SimFileService::storeUpload(const RecordedRequest &request)
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return refused(QStringLiteral("not stored"));
     return jsonReply(json{{"success", true}, {"message", "ok"}});
+}
+
+void SimFileService::writeStalled(QTcpSocket *socket, const SimReply &reply, qint64 bytes)
+{
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + statusText(reply.status) +
+                  "\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body.left(bytes));
+    m_stalled.append({QPointer<QTcpSocket>(socket), reply.body.mid(bytes)});
+}
+
+void SimFileService::releaseStalled()
+{
+    for (const auto &[socket, rest] : std::as_const(m_stalled)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(rest);
+            socket->disconnectFromHost();
+        }
+    }
+    m_stalled.clear();
 }
 
 void SimFileService::write(QTcpSocket *socket, const SimReply &reply)

@@ -2,13 +2,16 @@
 
 #include "sim_server.h"
 
+#include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class QFileInfo;
 class QTcpServer;
@@ -51,11 +54,17 @@ public:
     // Delayed replies still waiting.
     int pendingDelayed() const { return m_pendingDelayed; }
 
+    // The next file download goes out with its headers (its full length among them) and the first
+    // `bytes` of its body, then stalls until releaseStalled() sends the rest.
+    void stallNextDownload(qint64 bytes) { m_stallAfter = bytes; }
+    void releaseStalled();
+
 private:
     void readRequest(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const RecordedRequest &request);
     SimReply answer(const RecordedRequest &request, const QString &path);
     void write(QTcpSocket *socket, const SimReply &reply);
+    void writeStalled(QTcpSocket *socket, const SimReply &reply, qint64 bytes);
     void seed();
 
     SimReply listFolder(const RecordedRequest &request);
@@ -71,6 +80,8 @@ private:
     QTemporaryDir m_root;
     Hostile m_hostile = Hostile::None;
     int m_pendingDelayed = 0;
+    std::optional<qint64> m_stallAfter;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_stalled; // the connection and the rest of its body
 };
 
 } // namespace sim

@@ -79,6 +79,16 @@ struct FileConsole
         return QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000);
     }
 
+    // Opens the folders one after another from the root.
+    static bool openPath(FilePage *page, const QStringList &folders)
+    {
+        for (const QString &folder : folders) {
+            if (!doubleClick(page, folder))
+                return false;
+        }
+        return true;
+    }
+
     static QMenu *openEntryMenu(FilePage *page, const QString &title)
     {
         QListView *view = page->view();
@@ -112,6 +122,8 @@ private Q_SLOTS:
     void downloadFileAndFollowNotice();
     void downloadFolderStaysInChosenFolder_data();
     void downloadFolderStaysInChosenFolder();
+    void runningDownloadListedFromItsStart_data();
+    void runningDownloadListedFromItsStart();
     void uploadFolderSendsRelativePathsAndFollowsNoLink();
     void refusedUploadNamesFile_data();
     void refusedUploadNamesFile();
@@ -392,6 +404,62 @@ void TestFilePage::downloadFolderStaysInChosenFolder()
     QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("D")});
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.txt")));
     QVERIFY(toastTitles().contains(QStringLiteral("已跳过 1 个不安全的路径")));
+}
+
+// A download is listed from its headers on with its progress, not when it ends: while the service
+// holds the body after a part, the transfer list shows that part.
+void TestFilePage::runningDownloadListedFromItsStart_data()
+{
+    QTest::addColumn<qint64>("sentBefore");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("512 of 2,048 bytes") << qint64(512) << 25;
+    QTest::newRow("the headers alone") << qint64(0) << 0;
+}
+
+void TestFilePage::runningDownloadListedFromItsStart()
+{
+    QFETCH(qint64, sentBefore);
+    QFETCH(int, percent);
+    FileConsole c;
+    FilePage *page = c.open();
+    QVERIFY(page);
+    QVERIFY(FileConsole::openPath(page, {QStringLiteral("projects"), QStringLiteral("2024"), QStringLiteral("q1")}));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("figures.zip"));
+    FilePickers::setSavePicker([&](const QString &, const QString &, FilePickers::Answer answer) { answer(target); });
+    c.files->stallNextDownload(sentBefore);
+    FrameFixture::choose(FileConsole::openEntryMenu(page, QStringLiteral("figures.zip")),
+                         QStringLiteral("entryDownload"));
+
+    // The notice leads to the list, where the running download shows what has arrived.
+    QPushButton *look = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&look] {
+            for (InfoToast *toast : InfoToast::shownToasts()) {
+                if (toast->title() == QStringLiteral("已添加一项到下载列表") && toast->isVisible())
+                    look = toast->findChild<QPushButton *>();
+            }
+            return look != nullptr;
+        }(),
+        10000);
+    QTest::mouseClick(look, Qt::LeftButton);
+    auto *list = qobject_cast<TransferListPage *>(router().frame()->content());
+    QVERIFY(list);
+    const QString dst = QStringLiteral("projects/2024/q1/figures.zip");
+    const auto shown = [list, &dst] {
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            const QModelIndex row = list->model()->index(i);
+            if (row.data().toString() == dst)
+                return row.data(TransferListModel::PercentRole).toInt();
+        }
+        return -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), percent, 10000);
+    QVERIFY(!QFileInfo::exists(target)); // still running
+
+    c.files->releaseStalled();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), 100, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() == 2048, 10000);
 }
 
 void TestFilePage::uploadFolderSendsRelativePathsAndFollowsNoLink()

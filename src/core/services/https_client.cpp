@@ -268,32 +268,38 @@ void HttpsClient::downLoad(TransfersProvider &transfers, const QString &path, co
         bool writeFailed = false;
     };
     auto state = std::make_shared<State>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, state] {
-        const QByteArray chunk = reply->readAll();
-        if (!statusOk(reply) || state->writeFailed)
+    TransfersProvider *list = &transfers;
+    // The bytes written against the announced length, from the headers on: the stack's own progress
+    // signal is rate-limited and stays silent through a stall. Without a length there is nothing to
+    // measure against; an error body is no progress.
+    const auto report = [reply, list, name, state] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid() || !statusOk(reply))
             return;
-        state->received += chunk.size();
+        list->updateData(TransfersModel::make(name, length.toLongLong(), state->received, TransfersModel::Download));
+    };
+    const auto store = [reply, file, state, report] {
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || !statusOk(reply) || state->writeFailed)
+            return !state->writeFailed;
         if (file->write(chunk) != chunk.size()) {
             state->writeFailed = true;
-            reply->abort();
+            return false;
         }
+        state->received += chunk.size();
+        report();
+        return true;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, report);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, store] {
+        if (!store())
+            reply->abort();
     });
-    TransfersProvider *list = &transfers;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, list, name](qint64 got, qint64 total) {
-        // Without a length there is nothing to measure against; an error body is no progress.
-        // (the stack reports a final total even for a reply without one).
-        if (total < 0 || !statusOk(reply) || !reply->header(QNetworkRequest::ContentLengthHeader).isValid())
-            return;
-        list->updateData(TransfersModel::make(name, total, got, TransfersModel::Download));
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, file, state, finish] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, file, state, finish, store] {
         reply->deleteLater();
         bool ok = reply->error() == QNetworkReply::NoError && statusOk(reply) && !state->writeFailed;
-        if (ok) {
-            const QByteArray rest = reply->readAll();
-            state->received += rest.size();
-            ok = file->write(rest) == rest.size();
-        }
+        if (ok)
+            ok = store();
         // A body shorter (or longer) than its announced length is a broken transfer.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (ok && length.isValid() && length.toLongLong() != state->received)

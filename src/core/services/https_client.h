@@ -44,7 +44,7 @@ public:
     // GET of base + path into localFile (its missing parent folders created). The bytes go through
     // a temporary file that replaces localFile only when the whole body arrived, so a failure
     // leaves no partial file and an existing file untouched. Progress goes into `transfers` as
-    // download records named `name`; a reply without a length records nothing.
+    // download records named `name`, from the headers on; a reply without a length records nothing.
     void downLoad(TransfersProvider &transfers, const QString &path, const QString &localFile, const QString &name,
                   QObject *context, DoneCallback done) const;
 
