@@ -284,12 +284,18 @@ json SimFileService::entryOf(const QFileInfo &info) const
                 {"modify_time_str", info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}};
 }
 
-json SimFileService::hostileEntry() const
+json SimFileService::hostileEntries() const
 {
+    const auto folder = [](const char *title, const char *path) {
+        return json{{"title", title}, {"full_path", path}, {"is_folder", true}, {"is_file", false},
+                    {"suffix", ""},   {"size", 0},         {"modify_time", 0}};
+    };
     const char *path = nullptr;
     switch (m_hostile) {
     case Hostile::None:
-        return json();
+        return json::array();
+    case Hostile::UnsafeFolders:
+        return json::array({folder("..", "../../x/"), folder("x/../..", "x/../../"), folder("outside", "../outside/")});
     case Hostile::ParentSegment:
         path = "../escaped.txt";
         break;
@@ -303,8 +309,13 @@ json SimFileService::hostileEntry() const
         path = "..\\escaped.txt";
         break;
     }
-    return json{{"title", "escaped.txt"}, {"full_path", path}, {"is_folder", false}, {"is_file", true},
-                {"suffix", ".txt"},       {"size", 7},         {"modify_time", 0}};
+    return json::array({json{{"title", "escaped.txt"},
+                             {"full_path", path},
+                             {"is_folder", false},
+                             {"is_file", true},
+                             {"suffix", ".txt"},
+                             {"size", 7},
+                             {"modify_time", 0}}});
 }
 
 QMap<QString, QString> SimFileService::queryOf(const RecordedRequest &request, const QStringList &names)
@@ -339,8 +350,8 @@ SimReply SimFileService::listFolder(const RecordedRequest &request)
     json files = json::array();
     for (const QFileInfo &info : std::as_const(infos))
         files.push_back(entryOf(info));
-    if (m_hostile != Hostile::None)
-        files.push_back(hostileEntry());
+    for (const json &entry : hostileEntries())
+        files.push_back(entry);
     return jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
 }
 
@@ -362,8 +373,8 @@ SimReply SimFileService::listTree(const RecordedRequest &request)
     json files = json::array();
     for (const QString &path : std::as_const(paths))
         files.push_back(entryOf(QFileInfo(path)));
-    if (m_hostile != Hostile::None)
-        files.push_back(hostileEntry());
+    for (const json &entry : hostileEntries())
+        files.push_back(entry);
     return jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
 }
 

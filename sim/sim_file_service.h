@@ -36,8 +36,9 @@ public:
     // Entries of the folder "bulk".
     static constexpr int bulkCount = 3000;
 
-    // Hostile entries added to every listing while set.
-    enum class Hostile { None, ParentSegment, AbsolutePath, DriveLetter, Backslash };
+    // Hostile entries added to every listing while set: a file with an unsafe path, or three folders
+    // with an unsafe name ("..", "x/../..") or path ("../outside/").
+    enum class Hostile { None, ParentSegment, AbsolutePath, DriveLetter, Backslash, UnsafeFolders };
 
     explicit SimFileService(QObject *parent = nullptr);
     ~SimFileService() override;
@@ -74,7 +75,7 @@ private:
     static QMap<QString, QString> queryOf(const RecordedRequest &request, const QStringList &names);
     bool signedOk(const QStringList &names, const QMap<QString, QString> &given) const;
     json entryOf(const QFileInfo &info) const;
-    json hostileEntry() const;
+    json hostileEntries() const;
 
     std::unique_ptr<QTcpServer> m_server;
     QTemporaryDir m_root;

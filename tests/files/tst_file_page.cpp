@@ -115,6 +115,8 @@ private Q_SLOTS:
     void notSetUpSendsNothing();
     void opensRootAndMovesBetweenFolders();
     void failedOrOvertakenListingKeepsFolder();
+    void unreadableListingSaysSo_data();
+    void unreadableListingSaysSo();
     void sortMenu_data();
     void sortMenu();
     void viewSwitchAndAddMenu();
@@ -122,6 +124,7 @@ private Q_SLOTS:
     void downloadFileAndFollowNotice();
     void downloadFolderStaysInChosenFolder_data();
     void downloadFolderStaysInChosenFolder();
+    void unsafeFolderEntriesSendNothing();
     void runningDownloadListedFromItsStart_data();
     void runningDownloadListedFromItsStart();
     void uploadFolderSendsRelativePathsAndFollowsNoLink();
@@ -230,6 +233,63 @@ void TestFilePage::failedOrOvertakenListingKeepsFolder()
     QTest::qWait(50); // the late reply reaches the page
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(page->folderPath(), QStringLiteral("a"));
+}
+
+// A listing that arrives but cannot be read says so, for a folder opened as for a folder downloaded;
+// one that does not arrive keeps "网络异常". The page stays where it was.
+void TestFilePage::unreadableListingSaysSo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("HTML with status 200") << "not json"
+                                          << "数据格式无法识别";
+    QTest::newRow("100,000 levels deep") << "too deep"
+                                         << "数据格式无法识别";
+    QTest::newRow("a member of another kind") << "wrong kind"
+                                              << "数据格式无法识别";
+    QTest::newRow("status 500") << "server error"
+                                << "网络异常";
+}
+
+void TestFilePage::unreadableListingSaysSo()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, notice);
+    FileConsole c;
+    FilePage *page = c.open();
+    QVERIFY(page);
+    const QList<OssModelItems> rootItems = page->fileItems();
+    const auto arm = [&c, &fault](const QString &path) {
+        if (fault == QLatin1String("wrong kind"))
+            c.files->failNext(path, 5, sim::Failure::rawBody("application/json", R"({"files":{},"success":true})"));
+        else
+            armFailure(c.files.service(), path, 5, fault);
+    };
+
+    arm(QStringLiteral("api/getFile"));
+    QListView *view = page->view();
+    const QModelIndex projects = view->model()->index(FileConsole::rowOf(page, QStringLiteral("projects")), 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(projects).center());
+    QTRY_VERIFY_WITH_TIMEOUT(toastTitles().contains(notice), 10000);
+    QCOMPARE(page->folderPath(), QString());
+    QCOMPARE(page->fileItems(), rootItems);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("fileCount"))->text(),
+             QStringLiteral("共%1项").arg(rootItems.size()));
+    c.files->clearFailures();
+
+    for (InfoToast *toast : InfoToast::shownToasts())
+        toast->hide();
+    arm(QStringLiteral("api/getDownloadFiles"));
+    QTemporaryDir dir;
+    FilePickers::setSavePicker([&](const QString &, const QString &, FilePickers::Answer answer) {
+        answer(dir.filePath(QStringLiteral("p")));
+    });
+    QSignalSpy finished(page, &FilePage::transfersFinished);
+    FrameFixture::choose(FileConsole::openEntryMenu(page, QStringLiteral("projects")), QStringLiteral("entryDownload"));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+    QVERIFY2(toastTitles().contains(notice), qPrintable(toastTitles().join(QLatin1Char('|'))));
+    QCOMPARE(c.files->requestsTo(QStringLiteral("api/downlodFile")).size(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestFilePage::sortMenu_data()
@@ -404,6 +464,47 @@ void TestFilePage::downloadFolderStaysInChosenFolder()
     QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("D")});
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.txt")));
     QVERIFY(toastTitles().contains(QStringLiteral("已跳过 1 个不安全的路径")));
+}
+
+// A listed folder whose name or path is not plain is refused before any request: opening it asks
+// for no listing, downloading it for no download listing, and nothing is written.
+void TestFilePage::unsafeFolderEntriesSendNothing()
+{
+    FileConsole c;
+    c.files->setHostile(SimFileService::Hostile::UnsafeFolders);
+    FilePage *page = c.open();
+    QVERIFY(page);
+    const qsizetype sent = c.files->requests().size();
+    const QString unsafe = QStringLiteral("已跳过 1 个不安全的路径");
+    QTemporaryDir outer;
+    const QString chosenDir = outer.filePath(QStringLiteral("D"));
+    QVERIFY(QDir().mkpath(chosenDir));
+    FilePickers::setSavePicker([&](const QString &, const QString &, FilePickers::Answer answer) {
+        answer(chosenDir + QStringLiteral("/x"));
+    });
+
+    for (const QString title : {QStringLiteral(".."), QStringLiteral("x/../.."), QStringLiteral("outside")}) {
+        const int row = FileConsole::rowOf(page, title);
+        QVERIFY2(row >= 0, qPrintable(title));
+        for (InfoToast *toast : InfoToast::shownToasts())
+            toast->hide();
+        QListView *view = page->view();
+        const QModelIndex entry = view->model()->index(row, 0);
+        view->scrollTo(entry);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(toastTitles().contains(unsafe), qPrintable(title), 10000);
+        QCOMPARE(page->folderPath(), QString());
+
+        for (InfoToast *toast : InfoToast::shownToasts())
+            toast->hide();
+        QSignalSpy finished(page, &FilePage::transfersFinished);
+        FrameFixture::choose(FileConsole::openEntryMenu(page, title), QStringLiteral("entryDownload"));
+        QTRY_VERIFY2_WITH_TIMEOUT(!finished.isEmpty(), qPrintable(title), 10000);
+        QVERIFY2(toastTitles().contains(unsafe), qPrintable(title));
+    }
+    QCOMPARE(c.files->requests().size(), sent);
+    QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("D")});
+    QCOMPARE(QDir(chosenDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A download is listed from its headers on with its progress, not when it ends: while the service
