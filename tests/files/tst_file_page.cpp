@@ -483,7 +483,7 @@ void TestFilePage::unsafeFolderEntriesSendNothing()
         answer(chosenDir + QStringLiteral("/x"));
     });
 
-    for (const QString title : {QStringLiteral(".."), QStringLiteral("x/../.."), QStringLiteral("outside")}) {
+    for (const QString &title : {QStringLiteral(".."), QStringLiteral("x/../.."), QStringLiteral("outside")}) {
         const int row = FileConsole::rowOf(page, title);
         QVERIFY2(row >= 0, qPrintable(title));
         for (InfoToast *toast : InfoToast::shownToasts())
