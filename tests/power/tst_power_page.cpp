@@ -49,14 +49,17 @@ void type(QLineEdit *field, const QString &text)
 }
 
 // Whether a field shows all of its text: from its first character to its last the cursor moves
-// by the text's width, with no scrolling on the way.
+// by the text's width, with no scrolling on the way. (The field scrolls its text when it paints.)
 bool showsWholeText(QLineEdit *field)
 {
+    const auto cursorAt = [field](Qt::Key key) {
+        QTest::keyClick(field, key);
+        field->repaint();
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
     field->setFocus();
-    QTest::keyClick(field, Qt::Key_Home);
-    const int first = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    QTest::keyClick(field, Qt::Key_End);
-    const int last = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    const int first = cursorAt(Qt::Key_Home);
+    const int last = cursorAt(Qt::Key_End);
     const int width = field->fontMetrics().horizontalAdvance(field->text());
     if (qAbs(last - first - width) <= 1)
         return true;
