@@ -44,7 +44,7 @@ QLabel *label(const QString &text, QWidget *parent, QRgb color = DialogPalette::
 }
 
 // A number field of the dialogs: digits with at most one decimal point (or digits only), framed,
-// growing from minWidth with its text (a digits-only field keeps minWidth).
+// growing from minWidth with its text (a digits-only field keeps one width that fits its digits).
 QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int minWidth, bool digitsOnly)
 {
     auto *field = new QLineEdit(parent);
