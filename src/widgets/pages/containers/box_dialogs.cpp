@@ -62,6 +62,18 @@ void setPlaceholderColour(QComboBox *combo)
     combo->setPalette(palette);
 }
 
+const QString nameKey = QStringLiteral("name");
+const QString ipKey = QStringLiteral("ip");
+const QString listKey = QStringLiteral("list");
+const QString siteIdKey = QStringLiteral("site_id");
+const QString categoryKey = QStringLiteral("category");
+
+// The key of octet 0 to 3 in a row: "ip1" … "ip4".
+QString octetKey(int octet)
+{
+    return ipKey + QString::number(octet + 1);
+}
+
 const QStringList &boxModels()
 {
     static const QStringList models{QStringLiteral("RV1"), QStringLiteral("RV2"), QStringLiteral("RV3"),
@@ -71,15 +83,51 @@ const QStringList &boxModels()
 
 } // namespace
 
+// ---- Results ---------------------------------------------------------------------------------
+
+QVariantMap BoxAddResult::toMap() const
+{
+    QVariantList rows;
+    for (const BoxAddRow &row : list) {
+        QVariantMap shown{{nameKey, row.name}};
+        for (int o = 0; o < 4; ++o)
+            shown.insert(octetKey(o), row.ip[size_t(o)]);
+        rows.append(shown);
+    }
+    return {{listKey, rows}, {siteIdKey, siteId}, {categoryKey, category}};
+}
+
+BoxAddResult BoxAddResult::fromMap(const QVariantMap &map)
+{
+    BoxAddResult result{{}, map.value(siteIdKey).toLongLong(), map.value(categoryKey).toString()};
+    for (const QVariant &value : map.value(listKey).toList()) {
+        const QVariantMap row = value.toMap();
+        BoxAddRow added{row.value(nameKey).toString(), {}};
+        for (int o = 0; o < 4; ++o)
+            added.ip[size_t(o)] = row.value(octetKey(o)).toString();
+        result.list.append(added);
+    }
+    return result;
+}
+
+QVariantMap BoxEditResult::toMap() const
+{
+    return {{nameKey, name}, {ipKey, ip}};
+}
+
+BoxEditResult BoxEditResult::fromMap(const QVariantMap &map)
+{
+    return {map.value(nameKey).toString(), map.value(ipKey).toString()};
+}
+
 // ---- State of the container dialogs ----------------------------------------------------------
 
 QMap<QString, QString> BoxDialogState::emptyBoxRow()
 {
-    return {{QStringLiteral("name"), QString()},
-            {QStringLiteral("ip1"), QString()},
-            {QStringLiteral("ip2"), QString()},
-            {QStringLiteral("ip3"), QString()},
-            {QStringLiteral("ip4"), QString()}};
+    QMap<QString, QString> row{{nameKey, QString()}};
+    for (int o = 0; o < 4; ++o)
+        row.insert(octetKey(o), QString());
+    return row;
 }
 
 void BoxDialogState::reset()
@@ -216,7 +264,7 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
             OctetFields octets = octetRow(frame, [r](int octet, const QString &text) {
                 setState([r, octet, text] {
                     if (r < listBoxAddData.size())
-                        listBoxAddData[r][QStringLiteral("ip%1").arg(octet + 1)] = text;
+                        listBoxAddData[r][octetKey(octet)] = text;
                 });
             });
             fields->addWidget(octets.row);
@@ -224,7 +272,7 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
             QObject::connect(name, &QLineEdit::textEdited, name, [r](const QString &text) {
                 setState([r, text] {
                     if (r < listBoxAddData.size())
-                        listBoxAddData[r][QStringLiteral("name")] = text;
+                        listBoxAddData[r][nameKey] = text;
                 });
             });
             boxFocusNodes.append({octets.fields[0], octets.fields[1], octets.fields[2], octets.fields[3]});
@@ -256,10 +304,9 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
         for (int r = 0; r < rowWidgets->size(); ++r) {
             QWidget *line = rowWidgets->at(r);
             const QMap<QString, QString> &values = listBoxAddData.at(r);
-            setTextIfChanged(line->findChild<QLineEdit *>(QStringLiteral("boxAddName")),
-                             values.value(QStringLiteral("name")));
+            setTextIfChanged(line->findChild<QLineEdit *>(QStringLiteral("boxAddName")), values.value(nameKey));
             for (int o = 0; o < 4; ++o)
-                setTextIfChanged(boxFocusNodes.at(r).at(o), values.value(QStringLiteral("ip%1").arg(o + 1)));
+                setTextIfChanged(boxFocusNodes.at(r).at(o), values.value(octetKey(o)));
         }
         setComboIndex(model, int(boxModels().indexOf(selectBoxModel)));
         // The dialog grows with its rows up to the window's height; beyond, the rows scroll.
@@ -276,16 +323,14 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
     dialog->onOk([dialog, callback] {
         if (!selectArea || selectBoxModel.isEmpty())
             return; // refused without a word; the rows stay as typed
-        QVariantList rows;
+        BoxAddResult added{{}, selectArea->site_id, selectBoxModel};
         for (const QMap<QString, QString> &row : std::as_const(listBoxAddData)) {
-            QVariantMap shown;
-            for (auto it = row.cbegin(); it != row.cend(); ++it)
-                shown.insert(it.key(), it.value());
-            rows.append(shown);
+            BoxAddRow typed{row.value(nameKey), {}};
+            for (int o = 0; o < 4; ++o)
+                typed.ip[size_t(o)] = row.value(octetKey(o));
+            added.list.append(typed);
         }
-        const QVariantMap result{{QStringLiteral("list"), rows},
-                                 {QStringLiteral("site_id"), selectArea->site_id},
-                                 {QStringLiteral("category"), selectBoxModel}};
+        const QVariantMap result = added.toMap();
         selectBoxModel.clear();
         selectArea.reset();
         listBoxAddData = {emptyBoxRow()};
@@ -341,7 +386,7 @@ DialogFrame *DialogHelper::showBoxEditDialog(QWidget *context, const QString &ip
     dialog->onOk([dialog, callback] {
         if (boxEditName.isEmpty() || boxEditIp.isEmpty())
             return; // refused without a word
-        const QVariantMap result{{QStringLiteral("name"), boxEditName}, {QStringLiteral("ip"), boxEditIp}};
+        const QVariantMap result = BoxEditResult{boxEditName, boxEditIp}.toMap();
         boxEditName.clear();
         boxEditIp.clear();
         dialog->finish(true);

@@ -30,6 +30,13 @@ using DialogStyle::pixelFont;
 using DialogStyle::rgb;
 
 const QString endFourDefault = QStringLiteral("255");
+const QString selectKey = QStringLiteral("select");
+const QString listKey = QStringLiteral("list");
+const QString accountKey = QStringLiteral("account");
+const QString passwordKey = QStringLiteral("password");
+const QString siteIdKey = QStringLiteral("site_id");
+const QString startIpKey = QStringLiteral("start_ip");
+const QString endIpKey = QStringLiteral("end_ip");
 
 QString ipKey(int octet)
 {
@@ -143,13 +150,7 @@ struct RangeRow
     QCheckBox *check = nullptr;
     std::array<QLineEdit *, 8> fields{};
 
-    QVariantMap toMap() const
-    {
-        QVariantMap map{{QStringLiteral("select"), select}};
-        for (int i = 0; i < 8; ++i)
-            map.insert(ipKey(i), ip[size_t(i)]);
-        return map;
-    }
+    IpRangeRow handedOver() const { return {select, ip}; }
 
     // A change of one field as typed: what it stores and what it copies.
     void edit(int octet, const QString &text)
@@ -326,6 +327,44 @@ DialogFrame *showIpRangeDialog(DialogFrame *dialog)
 
 } // namespace
 
+QVariantMap IpRangeAddResult::toMap() const
+{
+    QVariantList rows;
+    for (const IpRangeRow &row : list) {
+        QVariantMap map{{selectKey, row.select}};
+        for (int i = 0; i < 8; ++i)
+            map.insert(ipKey(i), row.ip[size_t(i)]);
+        rows.append(map);
+    }
+    return {{listKey, rows}, {accountKey, account}, {passwordKey, password}, {siteIdKey, siteId}};
+}
+
+IpRangeAddResult IpRangeAddResult::fromMap(const QVariantMap &map)
+{
+    IpRangeAddResult result{
+        {}, map.value(accountKey).toString(), map.value(passwordKey).toString(), map.value(siteIdKey).toLongLong()};
+    for (const QVariant &value : map.value(listKey).toList()) {
+        const QVariantMap row = value.toMap();
+        IpRangeRow range{row.value(selectKey).toBool(), {}};
+        for (int i = 0; i < 8; ++i)
+            range.ip[size_t(i)] = row.value(ipKey(i)).toString();
+        result.list.append(range);
+    }
+    return result;
+}
+
+QVariantMap IpRangeEditResult::toMap() const
+{
+    return {
+        {startIpKey, startIp}, {endIpKey, endIp}, {accountKey, account}, {passwordKey, password}, {siteIdKey, siteId}};
+}
+
+IpRangeEditResult IpRangeEditResult::fromMap(const QVariantMap &map)
+{
+    return {map.value(startIpKey).toString(), map.value(endIpKey).toString(), map.value(accountKey).toString(),
+            map.value(passwordKey).toString(), map.value(siteIdKey).toLongLong()};
+}
+
 void IpRangeDialogState::reset()
 {
     accountText.clear();
@@ -451,13 +490,10 @@ DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<Sit
                 return;
             }
         }
-        QVariantList list;
+        IpRangeAddResult added{{}, accountText, passwordText, selectArea->site_id};
         for (const RangeRowPtr &row : view->rows)
-            list.append(row->toMap());
-        const QVariantMap result{{QStringLiteral("list"), list},
-                                 {QStringLiteral("account"), accountText},
-                                 {QStringLiteral("password"), passwordText},
-                                 {QStringLiteral("site_id"), selectArea->site_id}};
+            added.list.append(row->handedOver());
+        const QVariantMap result = added.toMap();
         closeIpRangeDialog(dialog, callback, &result);
     });
     return showIpRangeDialog(dialog);
@@ -565,11 +601,10 @@ DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString 
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        const QVariantMap result{{QStringLiteral("start_ip"), (*parts)[0].join(QLatin1Char('.'))},
-                                 {QStringLiteral("end_ip"), (*parts)[1].join(QLatin1Char('.'))},
-                                 {QStringLiteral("account"), accountText},
-                                 {QStringLiteral("password"), passwordText},
-                                 {QStringLiteral("site_id"), selectArea->site_id}};
+        const QVariantMap result =
+            IpRangeEditResult{(*parts)[0].join(QLatin1Char('.')), (*parts)[1].join(QLatin1Char('.')), accountText,
+                              passwordText, selectArea->site_id}
+                .toMap();
         closeIpRangeDialog(dialog, callback, &result);
     });
     return showIpRangeDialog(dialog);

@@ -25,16 +25,26 @@ using namespace DialogPalette;
 using namespace DialogKit;
 using DialogStyle::pixelFont;
 using DialogStyle::rgb;
-namespace Key = DialogResultKeys;
+const QString selectKey = QStringLiteral("select");
+const QString selectgonghaoKey = QStringLiteral("selectgonghao");
+const QString percentKey = QStringLiteral("percent");
+const QString workmodKey = QStringLiteral("workmod");
+const QString idKey = QStringLiteral("id");
+const QString operateKey = QStringLiteral("operate");
+const QString reasonKey = QStringLiteral("reason");
+
+int selectOf(const QVariantMap &map)
+{
+    return map.value(selectKey).toInt();
+}
 
 // Shows a range dialog: OK hands {"select"} over; every way out sets the range back to "selected
 // rows".
 DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback)
 {
     dialog->onOk([dialog, callback] {
-        QVariantMap result{{DialogResultKeys::select, DialogHelper::selectIndex}};
         if (callback)
-            callback(result);
+            callback(MinerRangeResult{DialogHelper::selectIndex}.toMap());
         DialogHelper::selectIndex = 0;
         dialog->finish(true);
     });
@@ -49,6 +59,64 @@ DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallba
 }
 
 } // namespace
+
+// ---- Results ---------------------------------------------------------------------------------
+
+QVariantMap MinerRangeResult::toMap() const
+{
+    return {{selectKey, select}};
+}
+
+MinerRangeResult MinerRangeResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map)};
+}
+
+QVariantMap MinerPowerResult::toMap() const
+{
+    return {{selectKey, select}, {selectgonghaoKey, selectGonghao}, {percentKey, percent}};
+}
+
+MinerPowerResult MinerPowerResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map), map.value(selectgonghaoKey).toInt(), map.value(percentKey).toString()};
+}
+
+QVariantMap MinerWorkModeResult::toMap() const
+{
+    return {{selectKey, select}, {workmodKey, workmod}};
+}
+
+MinerWorkModeResult MinerWorkModeResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map), map.value(workmodKey).toInt()};
+}
+
+QVariantMap MinerPoolConfResult::toMap() const
+{
+    QVariantList options;
+    for (int option : operate)
+        options.append(option);
+    return {{selectKey, select}, {idKey, id}, {operateKey, options}};
+}
+
+MinerPoolConfResult MinerPoolConfResult::fromMap(const QVariantMap &map)
+{
+    MinerPoolConfResult result{selectOf(map), map.value(idKey).toLongLong(), {}};
+    for (const QVariant &option : map.value(operateKey).toList())
+        result.operate.append(option.toInt());
+    return result;
+}
+
+QVariantMap MinerOffshelfResult::toMap() const
+{
+    return {{selectKey, select}, {reasonKey, reason}};
+}
+
+MinerOffshelfResult MinerOffshelfResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map), map.value(reasonKey).toInt()};
+}
 
 // ---- State of the miners dialogs ------------------------------------------------------------
 
@@ -224,9 +292,8 @@ DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal,
             App::showError(dialog, QStringLiteral("数值输出错误!"));
             return;
         }
-        QVariantMap result{{Key::select, selectIndex}, {Key::selectgonghao, selectGonghao}, {Key::percent, inputText}};
         if (callback)
-            callback(result);
+            callback(MinerPowerResult{selectIndex, selectGonghao, inputText}.toMap());
         inputText.clear();
         selectIndex = 0;
         dialog->finish(true);
@@ -280,9 +347,8 @@ DialogFrame *DialogHelper::showKjjkQhgzmsDialog(QWidget *context, int filterTota
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        QVariantMap result{{Key::select, selectIndex}, {Key::workmod, int(options.indexOf(workModeText))}};
         if (callback)
-            callback(result);
+            callback(MinerWorkModeResult{selectIndex, int(options.indexOf(workModeText))}.toMap());
         selectIndex = 0;
         workModeText.clear();
         dialog->finish(true);
@@ -464,10 +530,9 @@ DialogFrame *DialogHelper::showKjjkPeizhikuangchiDialog(QWidget *context, int fi
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        const QVariantList operate{pool1Suffix.value_or(0), pool2Suffix.value_or(0), pool3Suffix.value_or(0)};
-        QVariantMap result{{Key::select, selectIndex}, {Key::id, selectPool->id}, {Key::operate, operate}};
+        const QList<int> operate{pool1Suffix.value_or(0), pool2Suffix.value_or(0), pool3Suffix.value_or(0)};
         if (callback)
-            callback(result);
+            callback(MinerPoolConfResult{selectIndex, selectPool->id, operate}.toMap());
         reset();
         dialog->finish(true);
     });
@@ -506,9 +571,8 @@ DialogFrame *DialogHelper::showKjjkXiajiaDialog(QWidget *context, int filterTota
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        QVariantMap result{{Key::select, selectIndex}, {Key::reason, int(reasons.indexOf(reasonText))}};
         if (callback)
-            callback(result);
+            callback(MinerOffshelfResult{selectIndex, int(reasons.indexOf(reasonText))}.toMap());
         reasonText.clear();
         selectIndex = 0;
         dialog->finish(true);

@@ -734,6 +734,17 @@ void openState(DialogPoolHelper::CustomerMode mode, const QList<MPoolContactPers
 
 } // namespace
 
+ordered_json CustomerDialogResult::toMap() const
+{
+    return ordered_json{{"json", json}};
+}
+
+CustomerDialogResult CustomerDialogResult::fromMap(const ordered_json &map)
+{
+    const auto it = map.find("json");
+    return {it != map.end() ? *it : ordered_json()};
+}
+
 void DialogPoolHelper::reset()
 {
     listContactPerson = {CustomerContactEntry{}};
@@ -897,9 +908,8 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        const ordered_json result{{"json", customerBody()}};
         if (view->callback)
-            view->callback(result);
+            view->callback(CustomerDialogResult{customerBody()}.toMap());
         closeCustomerDialog(dialog, true);
     });
     const auto leave = [dialog] { closeCustomerDialog(dialog, false); };

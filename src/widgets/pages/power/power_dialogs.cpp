@@ -33,6 +33,33 @@ using DialogStyle::rgb;
 const QString numberToast = QStringLiteral("请输入数值");
 const QString startKey = QStringLiteral("start_time");
 const QString endKey = QStringLiteral("end_time");
+const QString isTimeKey = QStringLiteral("is_time");
+const QString selectedKey = QStringLiteral("selected");
+const QString totalPowerKey = QStringLiteral("total_power");
+const QString powerKey = QStringLiteral("power");
+const QString percentKey = QStringLiteral("percent");
+const QString unitKey = QStringLiteral("unit");
+const QString timeKey = QStringLiteral("time");
+const QString idKey = QStringLiteral("id");
+
+// The keys of rule 1 (reduce) or 2 (restore): "thresholdValue", "thresholdCount", "thresholdWorkmod".
+QString ruleKey(const char *what, int rule)
+{
+    return QStringLiteral("threshold%1%2").arg(QLatin1String(what)).arg(rule);
+}
+
+QVariantMap ruleMap(const PowerRestrictionResult::Rule &rule, int number)
+{
+    return {{ruleKey("Value", number), rule.value},
+            {ruleKey("Count", number), rule.count},
+            {ruleKey("Workmod", number), rule.workmod}};
+}
+
+PowerRestrictionResult::Rule ruleOf(const QVariantMap &map, int number)
+{
+    return {map.value(ruleKey("Value", number)).toString(), map.value(ruleKey("Count", number)).toString(),
+            map.value(ruleKey("Workmod", number)).toString()};
+}
 constexpr int maxTimeRows = 3;
 constexpr int timeRowHeight = 45;
 
@@ -373,10 +400,47 @@ QWidget *switchLine(DialogFrame *dialog, bool reduce, const QStringList &workMod
 
 } // namespace
 
+QVariantMap PowerAdjustResult::toMap() const
+{
+    QVariantList windows;
+    for (const PowerTimeWindow &window : time)
+        windows.append(QVariantMap{{startKey, window.start}, {endKey, window.end}});
+    return {{isTimeKey, isTime},   {selectedKey, selected}, {totalPowerKey, totalPower}, {powerKey, power},
+            {percentKey, percent}, {unitKey, unit},         {timeKey, windows}};
+}
+
+PowerAdjustResult PowerAdjustResult::fromMap(const QVariantMap &map)
+{
+    PowerAdjustResult result{map.value(isTimeKey).toBool(),
+                             map.value(selectedKey).toInt(),
+                             map.value(totalPowerKey).toString(),
+                             map.value(powerKey).toString(),
+                             map.value(percentKey).toString(),
+                             map.value(unitKey).toString(),
+                             {}};
+    for (const QVariant &entry : map.value(timeKey).toList()) {
+        const QVariantMap window = entry.toMap();
+        result.time.append({window.value(startKey).toString(), window.value(endKey).toString()});
+    }
+    return result;
+}
+
+QVariantMap PowerRestrictionResult::toMap() const
+{
+    QVariantMap map{{idKey, id}};
+    map.insert(ruleMap(reduce, 1));
+    map.insert(ruleMap(restore, 2));
+    return map;
+}
+
+PowerRestrictionResult PowerRestrictionResult::fromMap(const QVariantMap &map)
+{
+    return {map.value(idKey).toLongLong(), ruleOf(map, 1), ruleOf(map, 2)};
+}
+
 PowerDialogState::TimeRow PowerDialogState::emptyTimeRow()
 {
-    return {{QStringLiteral("start_time"), QStringLiteral("00:00")},
-            {QStringLiteral("end_time"), QStringLiteral("00:00")}};
+    return {{startKey, QStringLiteral("00:00")}, {endKey, QStringLiteral("00:00")}};
 }
 
 void PowerDialogState::resetLoadAdjustment()
@@ -550,24 +614,17 @@ DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString
             App::showError(dialog, notSelected);
             return;
         }
-        QVariantList times;
+        PowerAdjustResult result{isTime, selectIndex, totalPower, powerText, percentText, totalPowerUnit, {}};
         for (const TimeRow &row : std::as_const(listPowerTime)) {
             if (isTime && (!AppString::hoursMinutesToSeconds(row.value(startKey)) ||
                            !AppString::hoursMinutesToSeconds(row.value(endKey)))) {
                 App::showError(dialog, numberToast);
                 return;
             }
-            times.append(QVariantMap{{startKey, row.value(startKey)}, {endKey, row.value(endKey)}});
+            result.time.append({row.value(startKey), row.value(endKey)});
         }
-        const QVariantMap result{{QStringLiteral("is_time"), isTime},
-                                 {QStringLiteral("selected"), selectIndex},
-                                 {QStringLiteral("total_power"), totalPower},
-                                 {QStringLiteral("power"), powerText},
-                                 {QStringLiteral("percent"), percentText},
-                                 {QStringLiteral("unit"), totalPowerUnit},
-                                 {QStringLiteral("time"), times}};
         if (callback)
-            callback(result);
+            callback(result.toMap());
         closePowerAdjust(dialog, true);
     });
     const auto leave = [dialog] { closePowerAdjust(dialog, false); };
@@ -653,15 +710,11 @@ DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<Cust
             App::showError(dialog, numberToast);
             return;
         }
-        const QVariantMap result{{QStringLiteral("id"), selectCustomer->id},
-                                 {QStringLiteral("thresholdValue1"), reducePriceText},
-                                 {QStringLiteral("thresholdCount1"), reduceCountText},
-                                 {QStringLiteral("thresholdWorkmod1"), reduceWorkmod},
-                                 {QStringLiteral("thresholdValue2"), restorePriceText},
-                                 {QStringLiteral("thresholdCount2"), restoreCountText},
-                                 {QStringLiteral("thresholdWorkmod2"), restoreWorkmod}};
+        const PowerRestrictionResult result{selectCustomer->id,
+                                            {reducePriceText, reduceCountText, reduceWorkmod},
+                                            {restorePriceText, restoreCountText, restoreWorkmod}};
         if (callback)
-            callback(result);
+            callback(result.toMap());
         closeRestriction(dialog, true);
     });
     const auto leave = [dialog] { closeRestriction(dialog, false); };
