@@ -818,6 +818,86 @@ ordered_json DialogPoolHelper::customerBody()
     return body;
 }
 
+namespace {
+
+// The scrolling form of the dialog; returns its column.
+QVBoxLayout *addCustomerForm(DialogFrame *dialog, QWidget **content)
+{
+    dialog->bodyLayout()->setContentsMargins(24, 6, 6, 0);
+    auto *scroll = new QScrollArea(dialog->body());
+    scroll->setObjectName(QStringLiteral("customerForm"));
+    scroll->setFixedHeight(scrollHeight);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    *content = new QWidget(scroll);
+    (*content)->setObjectName(QStringLiteral("customerFormContent"));
+    (*content)->setStyleSheet(QStringLiteral("#customerFormContent { background: white; }"));
+    auto *form = new QVBoxLayout(*content);
+    form->setContentsMargins(0, 4, 0, 8);
+    form->setSpacing(8);
+    scroll->setWidget(*content);
+    dialog->bodyLayout()->addWidget(scroll);
+    return form;
+}
+
+// The name, and the price with its unit beside it.
+void buildNameAndPrice(const CustomerViewPtr &view, QWidget *content, QVBoxLayout *form)
+{
+    form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
+    const QString hint = lz(QStringLiteral("Please_enter_the_content"));
+    view->name = formField(QStringLiteral("customerNameField"), hint, QSize(190, 28), content);
+    view->name->setText(DialogPoolHelper::customerName);
+    form->addWidget(view->name);
+
+    form->addWidget(heading(lz(QStringLiteral("Hosted_Electricity_Price")), content));
+    auto *priceLine = new QHBoxLayout;
+    priceLine->setContentsMargins(0, 0, 0, 0);
+    priceLine->setSpacing(12);
+    view->price = formField(QStringLiteral("customerPriceField"), hint, QSize(190, 28), content);
+    view->price->setText(DialogPoolHelper::customerElecPrice);
+    view->unit = DialogKit::dialogCombo(DialogPoolHelper::listUnit, 150, content);
+    view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
+    view->unit->setFixedHeight(28);
+    priceLine->addWidget(view->price);
+    priceLine->addWidget(view->unit);
+    priceLine->addStretch(1);
+    form->addLayout(priceLine);
+}
+
+// A price that does not read as a number is refused with a word and the last one kept.
+void connectNameAndPrice(DialogFrame *dialog, const CustomerView &view)
+{
+    QObject::connect(view.name, &QLineEdit::textEdited, dialog, [](const QString &text) {
+        DialogPoolHelper::setCustomerState([text] { DialogPoolHelper::customerName = text; });
+    });
+    QObject::connect(view.price, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
+        if (!DialogHelper::isPowerNumber(text)) {
+            App::showError(dialog, notNumberText);
+            return;
+        }
+        DialogPoolHelper::setCustomerState([text] { DialogPoolHelper::customerElecPrice = text; });
+    });
+    QObject::connect(view.unit, &QComboBox::activated, dialog, [](int index) {
+        if (index >= 0 && index < DialogPoolHelper::listUnit.size())
+            DialogPoolHelper::setCustomerState(
+                [index] { DialogPoolHelper::customerCurrency = DialogPoolHelper::listUnit.at(index); });
+    });
+}
+
+void confirmCustomer(DialogFrame *dialog, const CustomerView &view)
+{
+    if (!DialogPoolHelper::customerComplete()) {
+        App::showError(dialog, lz(QStringLiteral("Not_selected")));
+        return;
+    }
+    if (view.callback)
+        view.callback(CustomerDialogResult{DialogPoolHelper::customerBody()}.toMap());
+    closeCustomerDialog(dialog, true);
+}
+
+} // namespace
+
 DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolContactPerson> &contacts, QWidget *context,
                                                           const QList<MinerModerEntity> &models,
                                                           const ordered_json &hostedRows,
@@ -836,62 +916,15 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
     view->models = models;
     view->callback = std::move(callback);
 
-    dialog->bodyLayout()->setContentsMargins(24, 6, 6, 0);
-    auto *scroll = new QScrollArea(dialog->body());
-    scroll->setObjectName(QStringLiteral("customerForm"));
-    scroll->setFixedHeight(scrollHeight);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("customerFormContent"));
-    content->setStyleSheet(QStringLiteral("#customerFormContent { background: white; }"));
-    auto *form = new QVBoxLayout(content);
-    form->setContentsMargins(0, 4, 0, 8);
-    form->setSpacing(8);
-
-    form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
-    const QString hint = lz(QStringLiteral("Please_enter_the_content"));
-    view->name = formField(QStringLiteral("customerNameField"), hint, QSize(190, 28), content);
-    view->name->setText(customerName);
-    form->addWidget(view->name);
-
-    form->addWidget(heading(lz(QStringLiteral("Hosted_Electricity_Price")), content));
-    auto *priceLine = new QHBoxLayout;
-    priceLine->setContentsMargins(0, 0, 0, 0);
-    priceLine->setSpacing(12);
-    view->price = formField(QStringLiteral("customerPriceField"), hint, QSize(190, 28), content);
-    view->price->setText(customerElecPrice);
-    view->unit = DialogKit::dialogCombo(listUnit, 150, content);
-    view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
-    view->unit->setFixedHeight(28);
-    priceLine->addWidget(view->price);
-    priceLine->addWidget(view->unit);
-    priceLine->addStretch(1);
-    form->addLayout(priceLine);
-
+    QWidget *content = nullptr;
+    QVBoxLayout *form = addCustomerForm(dialog, &content);
+    buildNameAndPrice(view, content, form);
     buildContacts(view, content, form);
     buildHosted(view, content, form);
     form->addStretch(1);
-    scroll->setWidget(content);
-    dialog->bodyLayout()->addWidget(scroll);
-
     view->fillContactFields();
     view->fillCountFields();
-
-    QObject::connect(view->name, &QLineEdit::textEdited, dialog,
-                     [](const QString &text) { setCustomerState([text] { customerName = text; }); });
-    QObject::connect(view->price, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
-        if (!DialogHelper::isPowerNumber(text)) {
-            App::showError(dialog, notNumberText);
-            return;
-        }
-        setCustomerState([text] { customerElecPrice = text; });
-    });
-    QObject::connect(view->unit, &QComboBox::activated, dialog, [](int index) {
-        if (index >= 0 && index < listUnit.size())
-            setCustomerState([index] { customerCurrency = listUnit.at(index); });
-    });
+    connectNameAndPrice(dialog, *view);
 
     dialog->addRebuildStep([view] {
         view->sync();
@@ -903,18 +936,8 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
                 self->rebuild();
         };
     });
-    dialog->onOk([dialog, view] {
-        if (!customerComplete()) {
-            App::showError(dialog, lz(QStringLiteral("Not_selected")));
-            return;
-        }
-        if (view->callback)
-            view->callback(CustomerDialogResult{customerBody()}.toMap());
-        closeCustomerDialog(dialog, true);
-    });
-    const auto leave = [dialog] { closeCustomerDialog(dialog, false); };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    dialog->onOk([dialog, view] { confirmCustomer(dialog, *view); });
+    DialogKit::leaveWith(dialog, [dialog] { closeCustomerDialog(dialog, false); });
     dialog->showDialog();
     return dialog;
 }

@@ -130,8 +130,7 @@ QLineEdit *textField(DialogFrame *dialog, const QString &name, QString *slot, QW
     QObject::connect(edit, &QLineEdit::textEdited, dialog,
                      [slot](const QString &text) { DialogHelper::setState([slot, text] { *slot = text; }); });
     dialog->addRebuildStep([edit, slot, style] {
-        if (edit->text() != *slot)
-            edit->setText(*slot);
+        DialogKit::setTextIfChanged(edit, *slot);
         style();
     });
     return edit;
@@ -218,8 +217,7 @@ DialogFrame *showPoolForm(QWidget *context, const QString &title, const QString 
         clearForm(pools);
         dialog->finish(false);
     };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    DialogKit::leaveWith(dialog, leave);
     dialog->onOk([dialog, pools, keptCustomerId, callback] {
         const QString refusal = checkForm(pools);
         if (!refusal.isEmpty()) {
