@@ -7,7 +7,6 @@
 #include "list_page/list_change.h"
 #include "models/miner_list_page_entity.h"
 #include "net/address/endpoints.h"
-#include "net/dio_utils.h"
 #include "net/typed_reads.h"
 #include "pages/power/power_cell_texts.h"
 #include "pages/power/power_dialogs.h"
@@ -15,6 +14,20 @@
 #include <cmath>
 
 namespace {
+
+// The minute chart's series by name, as the chart takes them; a reply whose data is not an object
+// is unreadable.
+struct ChartSeries
+{
+    nlohmann::ordered_json series;
+
+    static std::optional<ChartSeries> fromJson(const nlohmann::ordered_json &data)
+    {
+        if (!data.is_object())
+            return std::nullopt;
+        return ChartSeries{data};
+    }
+};
 
 QString siteUrl(const char *path, const QString &siteId)
 {
@@ -105,19 +118,12 @@ void PowerSupplyPageState::getNetMinerListData()
 
 void PowerSupplyPageState::getNetChartLine()
 {
-    const quint64 chart = m_chartLoads.restart();
-    const quint64 load = loads.current();
-    DioUtils::getInstance().getRequest(siteUrl(Endpoints::powerChartMinute, getSiteid()),
-                                       nlohmann::ordered_json::object(), this,
-                                       [this, chart, load](const ResponseInfo &info) {
-                                           if (!m_chartLoads.isCurrent(chart) || !loads.isCurrent(load))
-                                               return; // a newer chart request decides
-                                           if (!info.success || !info.data || !info.data->is_object())
-                                               return;
-                                           chartData = *info.data;
-                                           ++chartKey;
-                                           rebuild();
-                                       });
+    getRecord<ChartSeries>(siteUrl(Endpoints::powerChartMinute, getSiteid()), this, loads,
+                           [this](const ChartSeries &chart) {
+                               chartData = chart.series;
+                               ++chartKey;
+                               rebuild();
+                           });
 }
 
 void PowerSupplyPageState::getNetBoxAnggregation()

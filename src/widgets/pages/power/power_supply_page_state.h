@@ -97,7 +97,4 @@ public:
 
 private:
     void sendTask(const nlohmann::ordered_json &body, const QString &taskId, const QString &successText);
-
-    // Chart replies of an earlier request are dropped.
-    LoadGeneration m_chartLoads;
 };
