@@ -1,5 +1,7 @@
 #include "app/window_shell.h"
 
+#include "utils/shell_window.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -33,22 +35,14 @@ void MainWindow::setView(QWidget *view)
 
 namespace WindowShell {
 
-namespace {
-QPointer<MainWindow> &currentWindow()
-{
-    static QPointer<MainWindow> window;
-    return window;
-}
-} // namespace
-
 MainWindow *window()
 {
-    return currentWindow();
+    return qobject_cast<MainWindow *>(ShellWindow::window());
 }
 
 void setWindow(MainWindow *window)
 {
-    currentWindow() = window;
+    ShellWindow::setWindow(window);
 }
 
 void applySize(QWidget *window, const QSize &size)
