@@ -59,7 +59,7 @@ QToolButton *closeIcon(QWidget *parent)
 {
     auto *close = new QToolButton(parent);
     close->setObjectName(QStringLiteral("dialogCloseButton"));
-    close->setAccessibleName(QStringLiteral("Close"));
+    close->setAccessibleName(lz(QStringLiteral("Close")));
     close->setIcon(QIcon(AppImages::pixmap(QStringLiteral("images/icon_kjjk_dialog_close.png"), QSize(24, 24))));
     close->setIconSize(QSize(24, 24));
     close->setAutoRaise(true);

@@ -216,6 +216,7 @@ QComboBox *addModelLine(DialogFrame *dialog)
 {
     QComboBox *model = dialogCombo(boxModels(), 230, dialog->body());
     model->setObjectName(QStringLiteral("boxModelCombo"));
+    model->setAccessibleName(lz(QStringLiteral("Ore_Box_Model")));
     setPlaceholderColour(model);
     QObject::connect(model, &QComboBox::activated, dialog, [](int index) {
         if (index >= 0 && index < boxModels().size())
@@ -234,19 +235,20 @@ void editAddRow(int r, const QString &key, const QString &text)
     });
 }
 
-// The icon beside row r: add on the last row, delete on the others.
+// The icon beside row r: add on the last row, delete on the others (read with the row's number).
 QToolButton *addRowAction(int r, bool last, QWidget *parent)
 {
     using DialogHelper::listBoxAddData;
     if (last) {
         QToolButton *add = DialogKit::iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
-                                                 QStringLiteral("boxAddRowButton"), parent);
+                                                 QStringLiteral("boxAddRowButton"), lz(QStringLiteral("Add")), parent);
         QObject::connect(add, &QToolButton::clicked, add,
                          [] { DialogHelper::setState([] { listBoxAddData.append(DialogHelper::emptyBoxRow()); }); });
         return add;
     }
-    QToolButton *remove = DialogKit::iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
-                                                QStringLiteral("boxRemoveRowButton"), parent);
+    QToolButton *remove =
+        DialogKit::iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("boxRemoveRowButton"),
+                              lz(QStringLiteral("Delete")) + QLatin1Char(' ') + QString::number(r + 1), parent);
     QObject::connect(remove, &QToolButton::clicked, remove, [r] {
         DialogHelper::setState([r] {
             if (r < listBoxAddData.size() - 1)
@@ -275,11 +277,15 @@ QWidget *addRowLine(int r, bool last, QWidget *parent)
     auto *fields = new QHBoxLayout(frame);
     fields->setContentsMargins(45, 0, 0, 0);
     fields->setSpacing(0);
+    // Read by the column's title and the row's number.
+    const QString number = QString::number(r + 1);
     QLineEdit *name = lineField(QStringLiteral("名称"), QSize(fieldWidth, fieldHeight), frame);
     name->setObjectName(QStringLiteral("boxAddName"));
+    name->setAccessibleName(lz(QStringLiteral("Name")) + QLatin1Char(' ') + number);
     fields->addWidget(name);
     fields->addSpacing(50);
-    OctetFields octets = octetRow(frame, [r](int octet, const QString &text) { editAddRow(r, octetKey(octet), text); });
+    OctetFields octets = octetRow(frame, QStringLiteral("IP ") + number,
+                                  [r](int octet, const QString &text) { editAddRow(r, octetKey(octet), text); });
     fields->addWidget(octets.row);
     fields->addStretch(1);
     QObject::connect(name, &QLineEdit::textEdited, name, [r](const QString &text) { editAddRow(r, nameKey, text); });
@@ -398,10 +404,12 @@ DialogFrame *DialogHelper::showBoxEditDialog(QWidget *context, const QString &ip
     body->addWidget(requiredHeading(QStringLiteral("名称"), true, dialog->body()));
     QLineEdit *nameEdit = lineField(QStringLiteral("名称"), QSize(238, fieldHeight), dialog->body());
     nameEdit->setObjectName(QStringLiteral("boxEditName"));
+    nameEdit->setAccessibleName(lz(QStringLiteral("Name")));
     body->addWidget(nameEdit);
     body->addWidget(requiredHeading(QStringLiteral("IP"), true, dialog->body()));
     QLineEdit *ipEdit = lineField(QStringLiteral("IP"), QSize(238, fieldHeight), dialog->body());
     ipEdit->setObjectName(QStringLiteral("boxEditIp"));
+    ipEdit->setAccessibleName(QStringLiteral("IP"));
     body->addWidget(ipEdit);
     body->addStretch(1);
 

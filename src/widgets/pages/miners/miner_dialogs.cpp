@@ -277,6 +277,7 @@ void showPowerKind(const QList<DialogRadio *> &kinds, const PowerValue &value)
     kinds[1]->setMarked(!ratio);
     value.heading->setText(
         lz(ratio ? QStringLiteral("Power_Consumption_Ratio") : QStringLiteral("Operating_Power_Consumption")));
+    value.edit->setAccessibleName(value.heading->text());
     value.unit->setText(ratio ? QStringLiteral("%") : QStringLiteral("W"));
     value.rangeNote->setText(
         lz(ratio ? QStringLiteral("Power_Consumption_Ratio_des") : QStringLiteral("Operating_Power_Consumption_des")));
@@ -411,6 +412,7 @@ QComboBox *addPoolGroupLine(DialogFrame *dialog, const QList<PoolsubaccountListA
     const bool noPools = pools.isEmpty();
     auto *combo = dialogCombo(noPools ? QStringList{QStringLiteral("暂无矿池")} : names, 249, dialog->body());
     combo->setObjectName(QStringLiteral("poolGroupCombo"));
+    combo->setAccessibleName(lz(QStringLiteral("Mining_Pool_Group")));
     auto *comboRow = new QHBoxLayout;
     comboRow->setSpacing(12);
     comboRow->addWidget(combo);
@@ -611,6 +613,7 @@ DialogFrame *DialogHelper::showKjjkXiajiaDialog(QWidget *context, int filterTota
     body->addWidget(requiredHeading(lz(QStringLiteral("Reason_for_Decommission")), false, dialog->body()));
     auto *combo = dialogCombo(reasons, 249, dialog->body());
     combo->setObjectName(QStringLiteral("offshelfReasonCombo"));
+    combo->setAccessibleName(lz(QStringLiteral("Reason_for_Decommission")));
     body->addWidget(combo);
     body->addStretch(1);
     QObject::connect(combo, &QComboBox::activated, dialog, [reasons](int index) {
@@ -671,6 +674,7 @@ DialogFrame *DialogHelper::showKjjkGujianshengjiDialog(QWidget *context, ResultC
     pickRow->setSpacing(12);
     auto *combo = dialogCombo({QStringLiteral("M2")}, 250, content);
     combo->setObjectName(QStringLiteral("firmwareCombo"));
+    combo->setAccessibleName(QStringLiteral("上传固件"));
     // The form has no effect: picking the model changes nothing.
     QObject::connect(combo, &QComboBox::activated, dialog, [combo] { combo->setCurrentIndex(-1); });
     auto *choose = new QPushButton(QStringLiteral("选择"), content);
