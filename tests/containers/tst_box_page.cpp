@@ -246,7 +246,7 @@ void TestBoxPage::editSendsTheRowAndReloads()
     BoxFixture f;
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(2);
-    f.clickActionIcon(2, 0);
+    f.clickAction(2, 0);
     DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
     QVERIFY(dialog);
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
@@ -277,7 +277,7 @@ void TestBoxPage::editOfARowWithoutAWholeAreaOpensNothing()
     QVERIFY(f.openPage());
     const int row = int(f.rowIds().indexOf(1010012)); // its area is "B-07"
     QVERIFY(row >= 0);
-    f.clickActionIcon(row, 0);
+    f.clickAction(row, 0);
     QVERIFY(f.toast(QStringLiteral("站点信息错误")));
     QCOMPARE(InfoToast::shownToasts().last()->kind(), InfoToast::Kind::Error);
     QVERIFY(f.dialogGone(QStringLiteral("boxEditDialog")));
@@ -301,7 +301,7 @@ void TestBoxPage::deleteAsksFirst()
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(0);
     const QString name = f.state()->rowList()->at(0)->name;
-    f.clickActionIcon(0, 1);
+    f.clickAction(0, 1);
     QCOMPARE(f.state()->selectId, QString::number(id));
     DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
     QVERIFY(dialog);
@@ -334,7 +334,7 @@ void TestBoxPage::failedWriteShowsTheMessage()
     const qint64 id = f.rowIds().at(0);
     f.server().failNext(QStringLiteral("box/101/%1").arg(id), 1,
                         sim::Failure::serverError(QStringLiteral("矿箱正在运行"), 400));
-    f.clickActionIcon(0, 1);
+    f.clickAction(0, 1);
     DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
     QVERIFY(dialog);
     f.server().clearRequests();
