@@ -3,6 +3,8 @@
 
 #include "box_fixture.h"
 
+#include "tv_items_view/grid_views/tv_items_header_view.h"
+
 #include "app/app_string.h"
 #include "services/pref_keys.h"
 #include "services/storage.h"
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void cells_data();
     void cells();
     void headerLabelsFollowTheLanguage();
+    void nextPageTakesTheWindowsWidth();
     void deleteIconTurnsRedUnderThePointer();
     void editSendsTheRowAndReloads();
     void editOfARowWithoutAWholeAreaOpensNothing();
@@ -217,6 +220,38 @@ void TestBoxPage::headerLabelsFollowTheLanguage()
     QCOMPARE(f.grid()->columnWidthAt(1), 0.10 * w);
     QCOMPARE(f.grid()->columnWidthAt(5), 160.0);
     QCOMPARE(f.grid()->columnWidthAt(8), 0.12 * w);
+}
+
+void TestBoxPage::nextPageTakesTheWindowsWidth()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    auto *grid = f.grid();
+    const int name = f.column(QStringLiteral("mingcheng"));
+    const int power = f.column(QStringLiteral("zongnenghao"));
+    const double narrowRoom = f.window->width() - 151.0;
+
+    // The operator widens the name column by dragging the edge of its label.
+    const double before = grid->columnWidthAt(name);
+    QWidget *header = grid->header()->viewport();
+    const QPoint edge = grid->header()->handleRect(name).center();
+    QTest::mousePress(header, Qt::LeftButton, {}, edge);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(header, edge + QPoint(5 * step, 0));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, edge + QPoint(50, 0));
+    const double dragged = grid->columnWidthAt(name);
+    QVERIFY(dragged > before + 20);
+
+    // A wider window changes no column until the next page arrives; then the page's room decides,
+    // but for the width the operator dragged.
+    f.window->resize(f.window->width() + 200, f.window->height());
+    QVERIFY(waitFor([&] { return f.window->width() - 151.0 > narrowRoom; }));
+    QCOMPARE(grid->columnWidthAt(power), 0.12 * narrowRoom);
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 200 && !f.state()->isLoading(); }));
+    QCOMPARE(f.grid(), grid);
+    QCOMPARE(grid->columnWidthAt(power), 0.12 * (f.window->width() - 151.0));
+    QCOMPARE(grid->columnWidthAt(name), dragged);
 }
 
 void TestBoxPage::deleteIconTurnsRedUnderThePointer()

@@ -2,8 +2,10 @@
 
 #include "app/even/event_bus.h"
 #include "app/localization.h"
+#include "list_page/list_cells.h"
 #include "list_page/list_header_tools.h"
 #include "list_page/value_words.h"
+#include "net/address/endpoints.h"
 #include "net/typed_reads.h"
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
@@ -26,8 +28,12 @@ ListPageState::ListPageState(QWidget *page, const QString &pageKey, int pageSize
     : QObject(page), pager(pageSize), gridSettings(ListPageSupport::gridSettings(showSelectBox)), m_page(page),
       m_pageKey(pageKey)
 {
+}
+
+void ListPageState::useHeaderTools()
+{
     header = new ListHeaderTools(
-        ListHeaderFields::of(filter, filterTags, selectorOptions), page, [this] { reloadFirstPage(); }, this);
+        ListHeaderFields::of(filter, filterTags, selectorOptions), pageWidget(), [this] { reloadFirstPage(); }, this);
 }
 
 ListPageState::~ListPageState() = default;
@@ -146,6 +152,130 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
 void ListPageState::fireTableChanged()
 {
     eventBus().fire(TavroTableEven{});
+}
+
+QString ListPageState::siteUrl(const char *path) const
+{
+    return Endpoints::siteUrl(QString::fromLatin1(path), getSiteid());
+}
+
+QString ListPageState::recordUrl(const char *path, qint64 recordId) const
+{
+    return Endpoints::recordUrl(QString::fromLatin1(path), getSiteid(), QString::number(recordId));
+}
+
+double ListPageState::pageRoom() const
+{
+    const QWidget *page = pageWidget();
+    return (page && page->window() ? page->window()->width() : 0) - navigationWidth;
+}
+
+void ListPageState::setColumns(const QList<ListColumn> &table, const QStringList &order)
+{
+    const double room = pageRoom();
+    // Widths the operator dragged in the grid on screen; a grid made anew starts from the table.
+    QHash<QString, double> dragged;
+    if (!m_gridSelection.expired()) {
+        for (const TvColumnDefPtr<MinerListPageItemsPtr> &def : std::as_const(*columnDefs)) {
+            const auto made = m_madeWidths.constFind(def->id);
+            if (made != m_madeWidths.cend() && *made != def->columnWidth())
+                dragged.insert(def->id, def->columnWidth());
+        }
+    }
+    m_madeWidths.clear();
+    QHash<QString, TvColumnDefPtr<MinerListPageItemsPtr>> byId;
+    ListColumnList made;
+    const QPointer<ListPageState> self(this);
+    for (const ListColumn &column : table) {
+        TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
+        options.header = *column.header ? QString::fromUtf8(column.header) : column.shownTitle();
+        options.buildColumnHeader = [self, column](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+            if (!self)
+                return TvCellContent();
+            return self->buildTableHeader(column.shownTitle(), QString::fromLatin1(column.keys.search),
+                                          QString::fromLatin1(column.keys.selector),
+                                          QString::fromLatin1(column.keys.sort));
+        };
+        options.buildDisplay = [self, column](QWidget *, const MinerListPageItemsPtr &row,
+                                              const TvItemsViewDisplayInfo &) {
+            return self && row ? self->buildColumnCell(column, row) : TvCellContent();
+        };
+        const QString id = column.columnId();
+        const double width = column.width.in(room);
+        m_madeWidths.insert(id, width);
+        auto def = std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, dragged.value(id, width),
+                                                                                 std::move(options));
+        made.append(def);
+        byId.insert(id, def);
+    }
+    if (!order.isEmpty()) {
+        made.clear();
+        for (const QString &id : order) {
+            // An id that names no column (a store edited by hand) is passed over.
+            if (const auto it = byId.constFind(id); it != byId.cend())
+                made.append(*it);
+        }
+    }
+    // The grid keeps its own check-box column in this list.
+    if (!columnDefs->isEmpty() && columnDefs->first()->columnType == QdItemsViewColumnTypes::select)
+        made.prepend(columnDefs->first());
+    *columnDefs = std::move(made);
+    fireTableChanged();
+}
+
+TvCellContent ListPageState::buildTableHeader(const QString &title, const QString &search, const QString &selector,
+                                              const QString &sortKey)
+{
+    return header ? header->buildTableHeader(title, search, selector, sortKey) : ListCells::headerCell(title);
+}
+
+TvCellContent ListPageState::buildTableCell(const QString &, const QString &text, const QString &rateUnit,
+                                            const ListColumn &column)
+{
+    ListCells::CellOptions options;
+    options.unit = rateUnit;
+    options.copyable = !column.isRowNumber();
+    return ListCells::plainCell(text, pageWidget(), options);
+}
+
+TvCellContent ListPageState::buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row)
+{
+    if (column.kind == ListColumn::Kind::action)
+        return actionCell(row);
+    return buildTableCell(column.shownTitle(), column.textOf(*row), column.unitOf(*row), column);
+}
+
+TvCellContent ListPageState::actionCell(const MinerListPageItemsPtr &row)
+{
+    const QPointer<ListPageState> self(this);
+    ListCells::ActionCell actions;
+    actions.onEdit = [self, row] {
+        if (self)
+            self->editRow(*row);
+    };
+    actions.onDelete = [self, row] {
+        if (!self)
+            return;
+        self->deleteIconHovered(*row, true);
+        self->rebuild();
+        self->deleteRow(*row);
+    };
+    actions.onDeleteHover = [self, row](bool inside) {
+        if (self)
+            self->deleteIconHovered(*row, inside);
+    };
+    return ListCells::actionCell(actions);
+}
+
+void ListPageState::deleteIconHovered(const MinerListPageItems &row, bool inside)
+{
+    actionRowId = row.id;
+    deleteHovered = inside;
+}
+
+void ListPageState::showToastCellText()
+{
+    ListPageSupport::showToastCellText(pageWidget());
 }
 
 QString ListPageState::tagText(const QString &tag) const

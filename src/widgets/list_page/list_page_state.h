@@ -1,58 +1,38 @@
 #pragma once
 
 // The state every grid page shares: its page key and page size, the selected site, the paging of
-// its list, the one filter of its requests with the header tags, the selection, the columns and
-// the grid settings, the reload on ChangePoolEven(pageKey), first-page reloads and scroll-end
-// paging. A page derives its own state from it and keeps its own method names.
+// its list, the one filter of its requests with the header tags, the selection, the columns made
+// from the page's column table and the grid settings, the action icons, the reload on
+// ChangePoolEven(pageKey), first-page reloads and scroll-end paging. A
+// page derives its own state from it and keeps its own method names:
 //
-// What a new grid page writes (the container list as example):
-//
-//     class BoxPageState : public ListPageState {
+//     class BoxListState : public ListPageState
+//     {
 //     public:
-//         static inline const QString pageKey = QStringLiteral("mboxm");
-//         explicit BoxPageState(QWidget *page) : ListPageState(page, pageKey, 100) {}
-//         void getTvTableColumnId() override {      // the loader
-//             beginLoad();                            // "app_left_sel", language, site
-//             getNetBoxAnggregation();
-//             getNetMinerListData();
-//         }
-//         void requestListPage(bool showLoading) override { getNetMinerListData(showLoading); }
-//         void getNetMinerListData(bool isShow = true) {
-//             postListPage(Endpoints::siteUrl(Endpoints::boxListPage, getSiteid()), listBody(), isShow,
-//                          [this](const MinerListPageEntity &) { setTableUI(); });
-//         }
-//         void getNetBoxAnggregation() {
-//             getRecord<BoxAnggregationEntity>(Endpoints::siteUrl(Endpoints::boxAnggregation, getSiteid()),
-//                                              this, loads, [this](const BoxAnggregationEntity &s) {
-//                                                  summary = s;
-//                                                  rebuild();
-//                                              });
-//         }
-//         void setTableUI() {                       // the column table: id, width, cell
-//             columnDefs = std::make_shared<ListColumnList>();
-//             TvItemsViewColumnDef<MinerListPageItemsPtr>::Options name;
-//             name.buildDisplay = [page = pageWidget()](QWidget *, const MinerListPageItemsPtr &row,
-//                                                      const TvItemsViewDisplayInfo &) {
-//                 return ListCells::plainCell(row->name, page);
-//             };
-//             columnDefs->append(std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(
-//                 QStringLiteral("name"), 160, std::move(name)));
-//             fireTableChanged();
+//         explicit BoxListState(QWidget *page) : ListPageState(page, QStringLiteral("mboxm"), 100) {}
+//         void getTvTableColumnId() override { beginLoad(); getNetMinerListData(); } // the loader
+//         void requestListPage(bool) override { getNetMinerListData(); }
+//         void getNetMinerListData()
+//         {
+//             postListPage(siteUrl(Endpoints::boxListPage), listBody(), false,
+//                          [this](const MinerListPageEntity &) { setColumns(columns()); });
 //         }
 //     };
 //
-// and the view: a ListGridHost in its layout, connected to changed(); add, edit and delete go
-// through postChange / putChange / deleteChange (list_change.h) and end in reloadFirstPage().
+// and a view with a ListGridHost of the rows, refreshed on changed().
 
 #include "app/even/events.h"
+#include "list_page/list_columns.h"
 #include "list_page/list_filter.h"
 #include "list_page/list_page_support.h"
 #include "models/miner_list_page_entity.h"
 #include "models/site_list_simple_entity.h"
 #include "net/load_generation.h"
+#include "tv_items_view/tv_cell_content.h"
 #include "tv_items_view/tv_items_view_column_def.h"
 #include "tv_items_view/tv_items_view_settings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -114,6 +94,26 @@ public:
     // the pages of one load come from one list.
     nlohmann::ordered_json listBody() const;
 
+    // The page's URLs: path, "/" and the site id (then "/" and the record's id).
+    QString siteUrl(const char *path) const;
+    QString recordUrl(const char *path, qint64 recordId) const;
+
+    // The room the window leaves a page: its width less the navigation, taken now.
+    double pageRoom() const;
+    static constexpr int navigationWidth = 151;
+
+    // One header label: the column's title, with the sort, search and value-filter tools where the
+    // page has them.
+    TvCellContent buildTableHeader(const QString &title, const QString &search = {}, const QString &selector = {},
+                                   const QString &sortKey = {});
+    // One cell of a plain column: the text with its unit in grey, and a copy icon unless it is the
+    // row-number column. A page whose cells have words of their own (status words, colours, taps)
+    // writes its own, deciding by the column's id, never by its title.
+    virtual TvCellContent buildTableCell(const QString &title, const QString &text, const QString &rateUnit,
+                                         const ListColumn &column);
+    // The copy toast: "Copy_Text_Success" for 3 s.
+    void showToastCellText();
+
     bool isChinese = true;
     std::optional<SiteListSimpleEntity> selectedSite;
     ListPager pager;
@@ -131,7 +131,10 @@ public:
     TvItemsViewSettings<MinerListPageItemsPtr> gridSettings;
     // The key of the chip or tag under the pointer.
     QString hoverKey;
-    // The sorting, search and value-filter tools of the header labels, bound to filter.
+    // The row whose delete icon the pointer rests on (or last pressed), and whether it rests there.
+    qint64 actionRowId = 0;
+    bool deleteHovered = false;
+    // The sorting, search and value-filter tools of the header labels, where the page has them.
     ListHeaderTools *header = nullptr;
 
     int page() const { return pager.page; }
@@ -156,12 +159,33 @@ protected:
                       std::function<void(const MinerListPageEntity &)> onPage);
     // Every live grid refills its shown rows (after the columns or rows changed).
     static void fireTableChanged();
+    // The header labels sort, search and filter (bound to filter).
+    void useHeaderTools();
+
+    // The columns of table (in order, when given: ids in their order, an id of no column passed
+    // over) become the grid's column definitions, widths taken from the page's room now. The list
+    // is the one the grid on screen shows: it changes in place, the grid's check-box column stays
+    // in front, and a width the operator dragged in that grid stays until a new grid is made.
+    // TavroTableEven tells the grids.
+    void setColumns(const QList<ListColumn> &table, const QStringList &order = {});
+    // A cell of the table: the action icons, or buildTableCell with the column's title, text and
+    // unit. A page draws its custom columns (and adds to any cell) here.
+    virtual TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row);
+    // The edit and delete icons of the action column, with the pointer's rest on the delete icon.
+    TvCellContent actionCell(const MinerListPageItemsPtr &row);
+    // What the action icons of a row start.
+    virtual void editRow(const MinerListPageItems &) {}
+    virtual void deleteRow(const MinerListPageItems &) {}
+    // The pointer entered (true) or left the delete icon of row; a press counts as resting on it.
+    virtual void deleteIconHovered(const MinerListPageItems &row, bool inside);
 
 private:
     QPointer<QWidget> m_page;
     QString m_pageKey;
     // The filter the first page of the current load was asked with.
     mutable ListFilter m_loadFilter;
+    // The width each column was made with, to tell a width the operator dragged.
+    QHash<QString, double> m_madeWidths;
     // The selection list of the grid on screen; selection events of any other grid are stale.
     std::weak_ptr<MinerRowList> m_gridSelection;
 };

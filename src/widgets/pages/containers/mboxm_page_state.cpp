@@ -37,7 +37,7 @@ void MBoxMPageState::requestListPage(bool)
 
 void MBoxMPageState::getNetBoxAnggregation()
 {
-    getRecord<BoxAnggregationEntity>(Endpoints::siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
+    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation), this, loads,
                                      [this](const BoxAnggregationEntity &summary) {
                                          boxAnggregation = summary;
                                          rebuild();
@@ -46,13 +46,13 @@ void MBoxMPageState::getNetBoxAnggregation()
 
 void MBoxMPageState::getNetMinerListData()
 {
-    postListPage(Endpoints::siteUrl(Endpoints::boxListPage, getSiteid()), listBody(), false,
+    postListPage(siteUrl(Endpoints::boxListPage), listBody(), false,
                  [this](const MinerListPageEntity &) { setTableUI(); });
 }
 
 void MBoxMPageState::getNetSiteListChilds()
 {
-    getRecordList<SiteListChildsEntity>(Endpoints::siteUrl(Endpoints::siteListChilds, getSiteid()), this, loads,
+    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds), this, loads,
                                         [this](const QList<SiteListChildsEntity> &areas) {
                                             listSiteChilds = areas;
                                             rebuild();
@@ -75,7 +75,7 @@ void MBoxMPageState::getNetMinerControlMinePoolconf(const QVariantList &rows, qi
         item["category"] = category.toStdString();
         body.push_back(std::move(item));
     }
-    postChange(pageWidget(), Endpoints::siteUrl(Endpoints::boxBatchAdd, getSiteid()), body, QStringLiteral("添加成功!"),
+    postChange(pageWidget(), siteUrl(Endpoints::boxBatchAdd), body, QStringLiteral("添加成功!"),
                [this](const ResponseInfo &info) {
                    if (info.success)
                        reloadFirstPage();
@@ -92,8 +92,8 @@ void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QStri
     body["name"] = name.toStdString();
     body["ip"] = ip.toStdString();
     body["site_id"] = area;
-    putChange(pageWidget(), Endpoints::recordUrl(Endpoints::boxUpdate, getSiteid(), QString::number(id)), body,
-              QStringLiteral("修改成功!"), [this](const ResponseInfo &info) {
+    putChange(pageWidget(), recordUrl(Endpoints::boxUpdate, id), body, QStringLiteral("修改成功!"),
+              [this](const ResponseInfo &info) {
                   if (info.success)
                       reloadFirstPage();
               });
@@ -101,8 +101,8 @@ void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QStri
 
 void MBoxMPageState::getNetBoxDelete(qint64 id)
 {
-    deleteChange(pageWidget(), Endpoints::recordUrl(Endpoints::box, getSiteid(), QString::number(id)),
-                 QStringLiteral("删除成功!"), [this](const ResponseInfo &info) {
+    deleteChange(pageWidget(), recordUrl(Endpoints::box, id), QStringLiteral("删除成功!"),
+                 [this](const ResponseInfo &info) {
                      if (info.success)
                          reloadFirstPage();
                  });
@@ -142,8 +142,6 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
 
 void MBoxMPageState::askBoxDelete(const MinerListPageItems &row)
 {
-    selectId = QString::number(row.id);
-    rebuild();
     const QPointer<MBoxMPageState> self(this);
     DialogHelper::showBoxDeleteDialog(pageWidget(), row.name, [self, id = row.id](std::optional<bool> confirmed) {
         if (self && confirmed == true)

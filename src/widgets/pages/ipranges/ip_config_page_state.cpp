@@ -10,11 +10,6 @@
 
 namespace {
 
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
 std::string utf8(const QString &text)
 {
     return text.toStdString();
@@ -37,14 +32,14 @@ void IpConfigPageState::getTvTableColumnId()
 
 void IpConfigPageState::getNetMinerListData()
 {
-    postListPage(siteUrl(Endpoints::iprangeListPage, getSiteid()), listBody(), false,
+    postListPage(siteUrl(Endpoints::iprangeListPage), listBody(), false,
                  [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void IpConfigPageState::getNetSiteListChilds(bool isList)
 {
-    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds, getSiteid()), this, loads,
+    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds), this, loads,
                                         [this, isList](const QList<SiteListChildsEntity> &areas) {
                                             areaList = areas;
                                             rebuild();
@@ -133,9 +128,8 @@ void IpConfigPageState::getNetMinerControlMinePoolconf(const QVariantList &rows,
                                                        const QString &password, qint64 siteId)
 {
     const QPointer<IpConfigPageState> self(this);
-    postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd, getSiteid()),
-               batchAddBody(rows, account, password, siteId), QStringLiteral("添加成功!"),
-               [self](const ResponseInfo &info) {
+    postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd), batchAddBody(rows, account, password, siteId),
+               QStringLiteral("添加成功!"), [self](const ResponseInfo &info) {
                    if (self && info.success)
                        self->reloadFirstPage();
                });
@@ -145,8 +139,7 @@ void IpConfigPageState::getNetBoxEdit(qint64 id, const QString &startIp, const Q
                                       const QString &password, qint64 siteId)
 {
     const QPointer<IpConfigPageState> self(this);
-    putChange(pageWidget(),
-              Endpoints::recordUrl(QString::fromLatin1(Endpoints::iprangeUpdate), getSiteid(), QString::number(id)),
+    putChange(pageWidget(), recordUrl(Endpoints::iprangeUpdate, id),
               updateBody(startIp, endIp, account, password, siteId), QStringLiteral("添加成功!"),
               [self](const ResponseInfo &info) {
                   if (self && info.success)
@@ -156,9 +149,6 @@ void IpConfigPageState::getNetBoxEdit(qint64 id, const QString &startIp, const Q
 
 void IpConfigPageState::getNetBoxDelete(qint64 id, const QString &startIp, const QString &endIp)
 {
-    selectId = id;
-    isDeleteHover = true;
-    rebuild();
     const QPointer<IpConfigPageState> self(this);
     DialogHelper::showBoxDeleteDialog(pageWidget(), startIp + QLatin1Char('~') + endIp,
                                       [self, id](std::optional<bool> confirmed) {

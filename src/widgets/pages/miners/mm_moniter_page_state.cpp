@@ -7,6 +7,7 @@
 
 MmMoniterPageState::MmMoniterPageState(MmMoniterPage *page) : ListPageState(page, pageKey, pageSize, true), m_page(page)
 {
+    useHeaderTools();
 }
 
 MmMoniterPageState::~MmMoniterPageState() = default;

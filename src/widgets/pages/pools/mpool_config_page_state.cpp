@@ -10,11 +10,6 @@
 
 namespace {
 
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
 QString text(const QVariantMap &result, const char *key)
 {
     return result.value(QString::fromLatin1(key)).toString();
@@ -41,13 +36,13 @@ void MPoolConfigPageState::getNetMinerListData()
     const char *path = tabIndex == poolTab ? Endpoints::poolsubaccountListPage : Endpoints::customerListPage;
     // The pager drops a reply of an earlier tab, reload or change: rows of one tab never land in
     // the other.
-    postListPage(siteUrl(path, getSiteid()), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
+    postListPage(siteUrl(path), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void MPoolConfigPageState::getNetCustomerListSimple()
 {
-    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::customerListSimple, getSiteid()), this, loads,
+    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::customerListSimple), this, loads,
                                             [this](const QList<CustomerListSimpleEntity> &list) {
                                                 customers = list;
                                                 rebuild();
@@ -97,7 +92,7 @@ void MPoolConfigPageState::openPoolAdd()
             lz(QStringLiteral("Add_Pool")));
     };
     getRecordList<CustomerListSimpleEntity>(
-        siteUrl(Endpoints::customerListSimple, getSiteid()), this,
+        siteUrl(Endpoints::customerListSimple), this,
         [open](const QList<CustomerListSimpleEntity> &list) { open(list); },
         [open](const ResponseInfo &) { open(std::nullopt); });
 }
@@ -137,8 +132,8 @@ nlohmann::ordered_json MPoolConfigPageState::poolBody(const QVariantMap &result)
 void MPoolConfigPageState::getNetPoolAdd(const QVariantMap &result)
 {
     const QPointer<MPoolConfigPageState> self(this);
-    postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd, getSiteid()), poolBody(result),
-               QStringLiteral("添加成功!"), [self](const ResponseInfo &info) {
+    postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd), poolBody(result), QStringLiteral("添加成功!"),
+               [self](const ResponseInfo &info) {
                    if (self)
                        self->afterChange(info);
                });
@@ -147,20 +142,15 @@ void MPoolConfigPageState::getNetPoolAdd(const QVariantMap &result)
 void MPoolConfigPageState::getNetPoolEdit(qint64 id, const QVariantMap &result)
 {
     const QPointer<MPoolConfigPageState> self(this);
-    putChange(
-        pageWidget(),
-        Endpoints::recordUrl(QString::fromLatin1(Endpoints::poolsubaccountUpdate), getSiteid(), QString::number(id)),
-        poolBody(result), QStringLiteral("修改成功!"), [self](const ResponseInfo &info) {
-            if (self)
-                self->afterChange(info);
-        });
+    putChange(pageWidget(), recordUrl(Endpoints::poolsubaccountUpdate, id), poolBody(result),
+              QStringLiteral("修改成功!"), [self](const ResponseInfo &info) {
+                  if (self)
+                      self->afterChange(info);
+              });
 }
 
 void MPoolConfigPageState::getNetBoxDelete(qint64 id, const QString &name)
 {
-    selectId = id;
-    isDeleteHover = true;
-    rebuild();
     const QPointer<MPoolConfigPageState> self(this);
     const int tab = tabIndex;
     DialogHelper::showBoxDeleteDialog(pageWidget(), name, [self, id, tab](std::optional<bool> confirmed) {

@@ -16,11 +16,6 @@
 
 namespace {
 
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
 // A real number as the back end reads it; nothing for a text that is not one.
 std::optional<double> realOf(const QString &text)
 {
@@ -98,8 +93,7 @@ void PowerSupplyPageState::setTab(int tab)
 
 void PowerSupplyPageState::getNetMinerListData()
 {
-    postListPage(siteUrl(listPath(tabIndex), getSiteid()), listBody(), false,
-                 [this](const MinerListPageEntity &) { setTableUI(); });
+    postListPage(siteUrl(listPath(tabIndex)), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
@@ -107,8 +101,7 @@ void PowerSupplyPageState::getNetChartLine()
 {
     const quint64 chart = m_chartLoads.restart();
     const quint64 load = loads.current();
-    DioUtils::getInstance().getRequest(siteUrl(Endpoints::powerChartMinute, getSiteid()),
-                                       nlohmann::ordered_json::object(), this,
+    DioUtils::getInstance().getRequest(siteUrl(Endpoints::powerChartMinute), nlohmann::ordered_json::object(), this,
                                        [this, chart, load](const ResponseInfo &info) {
                                            if (!m_chartLoads.isCurrent(chart) || !loads.isCurrent(load))
                                                return; // a newer chart request decides
@@ -122,7 +115,7 @@ void PowerSupplyPageState::getNetChartLine()
 
 void PowerSupplyPageState::getNetBoxAnggregation()
 {
-    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
+    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation), this, loads,
                                      [this](const BoxAnggregationEntity &summary) {
                                          boxAggregation = summary;
                                          rebuild();
@@ -131,7 +124,7 @@ void PowerSupplyPageState::getNetBoxAnggregation()
 
 void PowerSupplyPageState::getNetPowerPlant()
 {
-    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::powerPlantSimple, getSiteid()), this, loads,
+    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::powerPlantSimple), this, loads,
                                             [this](const QList<CustomerListSimpleEntity> &plants) {
                                                 plantList = plants;
                                                 rebuild();
@@ -233,7 +226,7 @@ void PowerSupplyPageState::sendTask(const nlohmann::ordered_json &body, const QS
             self->reloadFirstPage();
     };
     if (taskId.isEmpty())
-        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask, getSiteid()), body, successText, done);
+        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask), body, successText, done);
     else
         putChange(pageWidget(),
                   Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), getSiteid(), taskId), body,
@@ -262,8 +255,6 @@ void PowerSupplyPageState::getNetPowerAdjustTaskElect(qint64 powerId, const QStr
 void PowerSupplyPageState::getNetBoxDelete(const MinerListPageItems &row)
 {
     const qint64 id = row.id;
-    actionRowId = id;
-    rebuild();
     const QPointer<PowerSupplyPageState> self(this);
     DialogHelper::showBoxDeleteDialog(
         pageWidget(), PowerCellTexts::taskText(row).text, [self, id](std::optional<bool> confirmed) {
