@@ -10,6 +10,7 @@
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+#include "widgets/dialog_helper.h"
 
 namespace {
 
@@ -265,6 +266,23 @@ TvCellContent ListPageState::actionCell(const MinerListPageItemsPtr &row)
             self->deleteIconHovered(*row, inside);
     };
     return ListCells::actionCell(actions);
+}
+
+void ListPageState::confirmDelete(const QString &name, const QString &url)
+{
+    const QPointer<ListPageState> self(this);
+    DialogHelper::showBoxDeleteDialog(pageWidget(), name, [self, url](std::optional<bool> confirmed) {
+        if (self && confirmed == true)
+            deleteChange(self->pageWidget(), url, QStringLiteral("删除成功!"), self->reloadOnSuccess());
+    });
+}
+
+ListChange::Outcome ListPageState::reloadOnSuccess()
+{
+    return [self = QPointer<ListPageState>(this)](const ResponseInfo &info) {
+        if (self && info.success)
+            self->reloadFirstPage();
+    };
 }
 
 void ListPageState::deleteIconHovered(const MinerListPageItems &row, bool inside)

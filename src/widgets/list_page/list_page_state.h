@@ -2,8 +2,8 @@
 
 // The state every grid page shares: its page key and page size, the selected site, the paging of
 // its list, the one filter of its requests with the header tags, the selection, the columns made
-// from the page's column table and the grid settings, the action icons, the reload on
-// ChangePoolEven(pageKey), first-page reloads and scroll-end paging. A
+// from the page's column table and the grid settings, the action icons with the delete after its
+// confirmation, the reload on ChangePoolEven(pageKey), first-page reloads and scroll-end paging. A
 // page derives its own state from it and keeps its own method names:
 //
 //     class BoxListState : public ListPageState
@@ -17,11 +17,17 @@
 //             postListPage(siteUrl(Endpoints::boxListPage), listBody(), false,
 //                          [this](const MinerListPageEntity &) { setColumns(columns()); });
 //         }
+//     protected:
+//         void deleteRow(const MinerListPageItems &row) override
+//         {
+//             confirmDelete(row.name, recordUrl(Endpoints::box, row.id));
+//         }
 //     };
 //
 // and a view with a ListGridHost of the rows, refreshed on changed().
 
 #include "app/even/events.h"
+#include "list_page/list_change.h"
 #include "list_page/list_columns.h"
 #include "list_page/list_filter.h"
 #include "list_page/list_page_support.h"
@@ -173,6 +179,12 @@ protected:
     virtual TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row);
     // The edit and delete icons of the action column, with the pointer's rest on the delete icon.
     TvCellContent actionCell(const MinerListPageItemsPtr &row);
+    // Asks "确定要删除“name”吗?" first; after Ok deletes url, shows "删除成功!" (or the back end's
+    // message) and loads page 1 again. A page that went away meanwhile sends nothing.
+    void confirmDelete(const QString &name, const QString &url);
+    // The end of a change of the list: on success page 1 again, should the page still be there.
+    ListChange::Outcome reloadOnSuccess();
+
     // What the action icons of a row start.
     virtual void editRow(const MinerListPageItems &) {}
     virtual void deleteRow(const MinerListPageItems &) {}

@@ -75,11 +75,7 @@ void MBoxMPageState::getNetMinerControlMinePoolconf(const QVariantList &rows, qi
         item["category"] = category.toStdString();
         body.push_back(std::move(item));
     }
-    postChange(pageWidget(), siteUrl(Endpoints::boxBatchAdd), body, QStringLiteral("添加成功!"),
-               [this](const ResponseInfo &info) {
-                   if (info.success)
-                       reloadFirstPage();
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::boxBatchAdd), body, QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip)
@@ -92,20 +88,12 @@ void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QStri
     body["name"] = name.toStdString();
     body["ip"] = ip.toStdString();
     body["site_id"] = area;
-    putChange(pageWidget(), recordUrl(Endpoints::boxUpdate, id), body, QStringLiteral("修改成功!"),
-              [this](const ResponseInfo &info) {
-                  if (info.success)
-                      reloadFirstPage();
-              });
+    putChange(pageWidget(), recordUrl(Endpoints::boxUpdate, id), body, QStringLiteral("修改成功!"), reloadOnSuccess());
 }
 
-void MBoxMPageState::getNetBoxDelete(qint64 id)
+void MBoxMPageState::getNetBoxDelete(qint64 id, const QString &name)
 {
-    deleteChange(pageWidget(), recordUrl(Endpoints::box, id), QStringLiteral("删除成功!"),
-                 [this](const ResponseInfo &info) {
-                     if (info.success)
-                         reloadFirstPage();
-                 });
+    confirmDelete(name, recordUrl(Endpoints::box, id));
 }
 
 void MBoxMPageState::openBatchAdd()
@@ -138,15 +126,6 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
                 self->getNetBoxEdit(id, siteId, result.value(QStringLiteral("name")).toString(),
                                     result.value(QStringLiteral("ip")).toString());
         });
-}
-
-void MBoxMPageState::askBoxDelete(const MinerListPageItems &row)
-{
-    const QPointer<MBoxMPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), row.name, [self, id = row.id](std::optional<bool> confirmed) {
-        if (self && confirmed == true)
-            self->getNetBoxDelete(id);
-    });
 }
 
 void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)

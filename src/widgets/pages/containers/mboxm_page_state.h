@@ -38,12 +38,12 @@ public:
     void getNetMinerControlMinePoolconf(const QVariantList &rows, qint64 siteId, const QString &category);
     // siteId: the row's own text; it is sent as a whole number.
     void getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip);
-    void getNetBoxDelete(qint64 id);
+    // Asks with the container's name first; deletes only after Ok.
+    void getNetBoxDelete(qint64 id, const QString &name);
 
     // What the page's controls open.
     void openBatchAdd();
     void openBoxEdit(const MinerListPageItems &row);
-    void askBoxDelete(const MinerListPageItems &row);
     // A tap on a row outside its icons: the detail view of that container.
     void openBoxDetails(const MinerListPageItems &row);
     // The detail view's Back: the list as it was.
@@ -80,6 +80,6 @@ protected:
     // A tap on a cell outside the action icons opens the row's container.
     TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
     void editRow(const MinerListPageItems &row) override { openBoxEdit(row); }
-    void deleteRow(const MinerListPageItems &row) override { askBoxDelete(row); }
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.name); }
     void deleteIconHovered(const MinerListPageItems &row, bool inside) override;
 };

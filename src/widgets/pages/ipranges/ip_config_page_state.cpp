@@ -127,39 +127,18 @@ nlohmann::ordered_json IpConfigPageState::updateBody(const QString &startIp, con
 void IpConfigPageState::getNetMinerControlMinePoolconf(const QVariantList &rows, const QString &account,
                                                        const QString &password, qint64 siteId)
 {
-    const QPointer<IpConfigPageState> self(this);
     postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd), batchAddBody(rows, account, password, siteId),
-               QStringLiteral("添加成功!"), [self](const ResponseInfo &info) {
-                   if (self && info.success)
-                       self->reloadFirstPage();
-               });
+               QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void IpConfigPageState::getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,
                                       const QString &password, qint64 siteId)
 {
-    const QPointer<IpConfigPageState> self(this);
     putChange(pageWidget(), recordUrl(Endpoints::iprangeUpdate, id),
-              updateBody(startIp, endIp, account, password, siteId), QStringLiteral("添加成功!"),
-              [self](const ResponseInfo &info) {
-                  if (self && info.success)
-                      self->reloadFirstPage();
-              });
+              updateBody(startIp, endIp, account, password, siteId), QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void IpConfigPageState::getNetBoxDelete(qint64 id, const QString &startIp, const QString &endIp)
 {
-    const QPointer<IpConfigPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), startIp + QLatin1Char('~') + endIp,
-                                      [self, id](std::optional<bool> confirmed) {
-                                          if (!self || confirmed != true)
-                                              return;
-                                          deleteChange(self->pageWidget(),
-                                                       Endpoints::recordUrl(QString::fromLatin1(Endpoints::iprange),
-                                                                            self->getSiteid(), QString::number(id)),
-                                                       QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                                                           if (self && info.success)
-                                                               self->reloadFirstPage();
-                                                       });
-                                      });
+    confirmDelete(startIp + QLatin1Char('~') + endIp, recordUrl(Endpoints::iprange, id));
 }

@@ -131,45 +131,18 @@ nlohmann::ordered_json MPoolConfigPageState::poolBody(const QVariantMap &result)
 
 void MPoolConfigPageState::getNetPoolAdd(const QVariantMap &result)
 {
-    const QPointer<MPoolConfigPageState> self(this);
     postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd), poolBody(result), QStringLiteral("添加成功!"),
-               [self](const ResponseInfo &info) {
-                   if (self)
-                       self->afterChange(info);
-               });
+               reloadOnSuccess());
 }
 
 void MPoolConfigPageState::getNetPoolEdit(qint64 id, const QVariantMap &result)
 {
-    const QPointer<MPoolConfigPageState> self(this);
     putChange(pageWidget(), recordUrl(Endpoints::poolsubaccountUpdate, id), poolBody(result),
-              QStringLiteral("修改成功!"), [self](const ResponseInfo &info) {
-                  if (self)
-                      self->afterChange(info);
-              });
+              QStringLiteral("修改成功!"), reloadOnSuccess());
 }
 
 void MPoolConfigPageState::getNetBoxDelete(qint64 id, const QString &name)
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    const int tab = tabIndex;
-    DialogHelper::showBoxDeleteDialog(pageWidget(), name, [self, id, tab](std::optional<bool> confirmed) {
-        // The row's kind decides the path; should the tab have changed meanwhile, the id would name
-        // a record of the other kind.
-        if (!self || confirmed != true || self->tabIndex != tab)
-            return;
-        const char *path = tab == poolTab ? Endpoints::poolsubaccount : Endpoints::customer;
-        deleteChange(self->pageWidget(),
-                     Endpoints::recordUrl(QString::fromLatin1(path), self->getSiteid(), QString::number(id)),
-                     QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                         if (self)
-                             self->afterChange(info);
-                     });
-    });
-}
-
-void MPoolConfigPageState::afterChange(const ResponseInfo &info)
-{
-    if (info.success)
-        reloadFirstPage();
+    // The row's kind decides the path, taken when it is asked: the id names a record of that kind.
+    confirmDelete(name, recordUrl(tabIndex == poolTab ? Endpoints::poolsubaccount : Endpoints::customer, id));
 }

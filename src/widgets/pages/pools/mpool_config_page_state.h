@@ -89,6 +89,4 @@ protected:
 private:
     // The add button's customer reload is on its way: further presses wait for it.
     bool m_poolAddPending = false;
-    // The end of a change: on success page 1 of the shown tab again.
-    void afterChange(const ResponseInfo &info);
 };

@@ -48,21 +48,12 @@ void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name
 
 void MPoolConfigPageState::getNetCustomerAdd(const ordered_json &body)
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    postChange(pageWidget(), siteUrl(Endpoints::customerAdd), body, QStringLiteral("添加成功!"),
-               [self](const ResponseInfo &info) {
-                   if (self)
-                       self->afterChange(info);
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::customerAdd), body, QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void MPoolConfigPageState::getNetCustomerEdit(qint64 id, ordered_json body)
 {
     body["id"] = id;
-    const QPointer<MPoolConfigPageState> self(this);
     putChange(pageWidget(), recordUrl(Endpoints::customerUpdate, id), body, QStringLiteral("修改成功!"),
-              [self](const ResponseInfo &info) {
-                  if (self)
-                      self->afterChange(info);
-              });
+              reloadOnSuccess());
 }

@@ -220,17 +220,12 @@ std::optional<nlohmann::ordered_json> PowerSupplyPageState::electTaskBody(qint64
 void PowerSupplyPageState::sendTask(const nlohmann::ordered_json &body, const QString &taskId,
                                     const QString &successText)
 {
-    const QPointer<PowerSupplyPageState> self(this);
-    const auto done = [self](const ResponseInfo &info) {
-        if (self && info.success)
-            self->reloadFirstPage();
-    };
     if (taskId.isEmpty())
-        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask), body, successText, done);
+        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask), body, successText, reloadOnSuccess());
     else
         putChange(pageWidget(),
                   Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), getSiteid(), taskId), body,
-                  successText, done);
+                  successText, reloadOnSuccess());
 }
 
 void PowerSupplyPageState::getNetPowerAdjustTask(bool isTime, int selected, const QString &power,
@@ -254,20 +249,7 @@ void PowerSupplyPageState::getNetPowerAdjustTaskElect(qint64 powerId, const QStr
 
 void PowerSupplyPageState::getNetBoxDelete(const MinerListPageItems &row)
 {
-    const qint64 id = row.id;
-    const QPointer<PowerSupplyPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(
-        pageWidget(), PowerCellTexts::taskText(row).text, [self, id](std::optional<bool> confirmed) {
-            if (!self || confirmed != true)
-                return;
-            deleteChange(self->pageWidget(),
-                         Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), self->getSiteid(),
-                                              QString::number(id)),
-                         QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                             if (self && info.success)
-                                 self->reloadFirstPage();
-                         });
-        });
+    confirmDelete(PowerCellTexts::taskText(row).text, recordUrl(Endpoints::powerAdjustTask, row.id));
 }
 
 void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
