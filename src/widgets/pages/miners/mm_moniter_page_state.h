@@ -20,8 +20,6 @@
 #include <memory>
 #include <optional>
 
-class MmMoniterPage;
-
 class MmMoniterPageState : public ListPageState
 {
     Q_OBJECT
@@ -33,7 +31,7 @@ public:
     // The chip a load starts with ("On_shelf").
     static inline const QString defaultLabel = QStringLiteral("onshelf");
 
-    explicit MmMoniterPageState(MmMoniterPage *page);
+    explicit MmMoniterPageState(QWidget *page);
     ~MmMoniterPageState() override;
 
     // The loader: page key, language, site, then the four requests without waiting for one another.
@@ -85,6 +83,4 @@ protected:
 
 private:
     QList<MinerChip> chipsFrom(const MinerAnggregationEntity &counters) const;
-
-    QPointer<MmMoniterPage> m_page;
 };
