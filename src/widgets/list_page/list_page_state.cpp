@@ -128,14 +128,19 @@ void ListPageState::clearFilterTags()
 
 nlohmann::ordered_json ListPageState::listBody() const
 {
-    if (pager.page <= 1)
-        m_loadFilter = filter;
-    return ListFilter::listBody(pager.page, pager.pageSize(), m_loadFilter, filterSource);
+    return ListFilter::listBody(pager.page, pager.pageSize(), pager.page <= 1 ? filter : m_loadFilter, filterSource);
+}
+
+void ListPageState::takeLoadFilter()
+{
+    m_loadFilter = filter;
 }
 
 void ListPageState::postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
                                  std::function<void(const MinerListPageEntity &)> onPage)
 {
+    if (pager.page <= 1)
+        takeLoadFilter();
     pager.post(m_page, url, body, showLoading, [this, onPage = std::move(onPage)](const ResponseInfo &info) {
         const std::optional<MinerListPageEntity> reply = TypedReads::recordOf<MinerListPageEntity>(info);
         if (!reply) {

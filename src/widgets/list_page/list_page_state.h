@@ -95,9 +95,9 @@ public:
     // values in the words the cells use.
     QString tagText(const QString &tag) const;
 
-    // The body of a list request: "page", "page_size" and the filter unless it is empty. Page 1
-    // takes the filter as it stands and every later page of that load carries the same one, so
-    // the pages of one load come from one list.
+    // The body of the next list request: "page", "page_size" and the filter unless it is empty.
+    // Page 1 takes the filter as it stands; every later page of that load carries the one its page 1
+    // was sent with, so the pages of one load come from one list.
     nlohmann::ordered_json listBody() const;
 
     // The page's URLs: path, "/" and the site id (then "/" and the record's id).
@@ -126,8 +126,8 @@ public:
     // Requests other than the list of a superseded load are dropped (see getRecord).
     LoadGeneration loads;
     ListFilter filter;
-    // The "source" member of the filter; empty leaves it out.
-    QString filterSource = QStringLiteral("miner");
+    // The "source" member of the filter; none unless the page asks for one.
+    QString filterSource;
     // "title,key" per column with an active search or value filter.
     QStringList filterTags;
     // Column key → values the header's value filters offer.
@@ -194,8 +194,11 @@ protected:
 private:
     QPointer<QWidget> m_page;
     QString m_pageKey;
+    // Page 1 of a load is on its way: its filter becomes the filter of the load.
+    void takeLoadFilter();
+
     // The filter the first page of the current load was asked with.
-    mutable ListFilter m_loadFilter;
+    ListFilter m_loadFilter;
     // The width each column was made with, to tell a width the operator dragged.
     QHash<QString, double> m_madeWidths;
     // The selection list of the grid on screen; selection events of any other grid are stale.

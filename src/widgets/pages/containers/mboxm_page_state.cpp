@@ -8,11 +8,7 @@
 #include "net/typed_reads.h"
 #include "widgets/dialog_helper.h"
 
-MBoxMPageState::MBoxMPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
-{
-    // The container list sends no filter: its body holds "page" and "page_size" only.
-    filterSource.clear();
-}
+MBoxMPageState::MBoxMPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false) {}
 
 void MBoxMPageState::clearPageData()
 {

@@ -6,7 +6,10 @@
 #include "net/address/endpoints.h"
 #include "net/typed_reads.h"
 
-DailyInspectionPageState::DailyInspectionPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false) {}
+DailyInspectionPageState::DailyInspectionPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
+{
+    filterSource = QStringLiteral("miner");
+}
 
 void DailyInspectionPageState::clearPageData()
 {

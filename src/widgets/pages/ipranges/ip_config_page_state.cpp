@@ -17,11 +17,7 @@ std::string utf8(const QString &text)
 
 } // namespace
 
-IpConfigPageState::IpConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
-{
-    // The list carries "page" and "page_size" only.
-    filterSource.clear();
-}
+IpConfigPageState::IpConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true) {}
 
 void IpConfigPageState::getTvTableColumnId()
 {

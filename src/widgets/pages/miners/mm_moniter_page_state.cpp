@@ -6,6 +6,7 @@
 
 MmMoniterPageState::MmMoniterPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
 {
+    filterSource = QStringLiteral("miner");
     useHeaderTools();
 }
 

@@ -17,11 +17,7 @@ QString text(const QVariantMap &result, const char *key)
 
 } // namespace
 
-MPoolConfigPageState::MPoolConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
-{
-    // The lists carry "page" and "page_size" only.
-    filterSource.clear();
-}
+MPoolConfigPageState::MPoolConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true) {}
 
 void MPoolConfigPageState::getTvTableColumnId()
 {

@@ -42,11 +42,7 @@ QString numberText(double value)
 
 } // namespace
 
-PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
-{
-    // The lists carry "page" and "page_size" only.
-    filterSource.clear();
-}
+PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false) {}
 
 void PowerSupplyPageState::initState()
 {
