@@ -24,7 +24,7 @@
 //         }
 //     };
 //
-// and a view with a ListGridHost of the rows, refreshed on changed().
+// with a ListPageView around it; the README's list-page section shows the whole page.
 
 #include "app/even/events.h"
 #include "list_page/list_change.h"
