@@ -6,11 +6,11 @@
 #include "console_fixture.h"
 #include "grid_driver.h"
 #include "info_toast/info_toast.h"
+#include "pages/power/power_dialogs.h"
 #include "pages/power/power_supply_page.h"
 #include "pages/power/power_supply_page_state.h"
 #include "power_data.h"
 #include "tv_items_view/tv_items_view.h"
-#include "widgets/dialog_helper.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
 
