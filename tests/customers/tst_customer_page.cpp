@@ -8,7 +8,6 @@
 #include "pages/pools/mpool_config_page.h"
 #include "pages/pools/mpool_config_page_state.h"
 #include "pool_data.h"
-#include "services/selected_site.h"
 #include "tv_items_view/tv_items_view.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
@@ -27,9 +26,7 @@ public:
     CustomerPageFixture()
     {
         storeToken();
-        SiteListSimpleEntity stored;
-        stored.id = siteId;
-        SelectedSite::store(stored);
+        storeSite(siteId);
     }
 
     // The page from the left menu on its customer tab, the first page and the models in.

@@ -7,7 +7,6 @@
 #include "box_data.h"
 #include "console_fixture.h"
 #include "grid_driver.h"
-#include "services/selected_site.h"
 
 #include <QPointer>
 
@@ -21,9 +20,7 @@ public:
     ExampleFixture()
     {
         storeToken();
-        SiteListSimpleEntity site;
-        site.id = siteId;
-        SelectedSite::store(site);
+        storeSite(siteId);
     }
 
     // The page on screen, with its first page of rows in.

@@ -8,7 +8,6 @@
 #include "pages/pools/mpool_config_page.h"
 #include "pages/pools/mpool_config_page_state.h"
 #include "pool_data.h"
-#include "services/selected_site.h"
 #include "tv_items_view/tv_items_view.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
@@ -28,9 +27,7 @@ public:
     explicit PoolFixture(int site = siteId) : m_site(site)
     {
         storeToken();
-        SiteListSimpleEntity stored;
-        stored.id = site;
-        SelectedSite::store(stored);
+        storeSite(site);
     }
 
     // The page from the left menu, with its first page in and the grid laid out.
