@@ -42,7 +42,11 @@ QString numberText(double value)
 
 } // namespace
 
-PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false) {}
+PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
+{
+    // Adjustment details and task texts run to several lines: their rows grow to show them whole.
+    gridSettings.rowsFitText = true;
+}
 
 void PowerSupplyPageState::initState()
 {
