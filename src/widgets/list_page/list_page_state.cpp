@@ -148,16 +148,25 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
             pager.isLoading = false;
             return;
         }
+        // Page 1 starts a new list; a later page is appended to the rows held.
+        const qsizetype heldBefore = pager.page == 1 ? -1 : pager.rowList->size();
         pager.applyPage(reply->items, reply->total_count);
+        m_appendedFrom = heldBefore;
         if (onPage)
             onPage(*reply);
+        m_appendedFrom = -1;
         rebuild();
     });
 }
 
 void ListPageState::fireTableChanged()
 {
-    eventBus().fire(TavroTableEven{});
+    TavroTableEven change;
+    if (m_appendedFrom >= 0) {
+        change.appendedTo = pager.rowList.get();
+        change.heldBefore = m_appendedFrom;
+    }
+    eventBus().fire(change);
 }
 
 QString ListPageState::siteUrl(const char *path) const

@@ -163,8 +163,9 @@ protected:
     // page rebuilds.
     void postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
                       std::function<void(const MinerListPageEntity &)> onPage);
-    // Every live grid refills its shown rows (after the columns or rows changed).
-    static void fireTableChanged();
+    // Every live grid refills its shown rows (after the columns or rows changed); while a later
+    // page is handed to the page, its grid is told that rows were only appended.
+    void fireTableChanged();
     // The header labels sort, search and filter (bound to filter).
     void useHeaderTools();
 
@@ -199,6 +200,8 @@ private:
 
     // The filter the first page of the current load was asked with.
     ListFilter m_loadFilter;
+    // The rows held before the page being handed to the page was appended; -1: no append.
+    qsizetype m_appendedFrom = -1;
     // The width each column was made with, to tell a width the operator dragged.
     QHash<QString, double> m_madeWidths;
     // The selection list of the grid on screen; selection events of any other grid are stale.

@@ -130,9 +130,12 @@ protected:
 
     void invalidateColumnEdges() override { m_state.colLefts.clear(); }
 
-    void refill() override
+    void refill(const TavroTableEven &change) override
     {
-        const TvRefillResult result = m_state.refreshFilter();
+        // An append announced for this very list and from the rows shown now.
+        const bool appendedOnly =
+            change.appendedTo == m_state.items.get() && change.heldBefore == m_state.shownItems.size();
+        const TvRefillResult result = m_state.refreshFilter(appendedOnly);
         m_state.checkColWidth();
         m_state.checkSelectionState();
         putSelectionHooks();

@@ -65,7 +65,7 @@ TvItemsViewBase::TvItemsViewBase(double headerHeight, double rowHeight, const Tv
     m_autoScroller = new TvItemsViewScrollController(this);
     m_autoScroller->vertScrollController = m_body->verticalScrollBar();
 
-    eventBus().on<TavroTableEven>(this, [this](const TavroTableEven &) { refill(); });
+    eventBus().on<TavroTableEven>(this, [this](const TavroTableEven &change) { refill(change); });
     connect(&Localization::instance(), &Localization::languageChanged, this, [this] {
         // The texts are the new language's, and so are their lines.
         fitRowsToText(0);

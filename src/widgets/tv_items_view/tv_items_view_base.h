@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/even/events.h"
 #include "tv_items_view/tv_cell_content.h"
 #include "tv_items_view/tv_items_view_settings.h"
 #include "tv_items_view/tv_items_view_theme.h"
@@ -117,7 +118,7 @@ protected:
     // The layout caches (column edges) are out of date.
     virtual void invalidateColumnEdges() = 0;
     // A refill announced by the page.
-    virtual void refill() = 0;
+    virtual void refill(const TavroTableEven &change) = 0;
 
 private:
     void updateNoData();
