@@ -85,7 +85,7 @@ public:
     void reloadFirstPage();
     // Scrolled to the end of the grid: the next page when one is due.
     void onScrolledToEnd();
-    // The view made a new grid for the rows: its selection starts empty.
+    // The grid on screen took a new row list, or a new grid was made: its selection starts empty.
     void gridReplaced(const std::shared_ptr<MinerRowList> &gridSelection);
     // A tag removed from the strip: its search and value filter go, page 1 again.
     void removeFilterTag(const QString &tag);

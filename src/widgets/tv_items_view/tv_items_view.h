@@ -41,6 +41,21 @@ public:
         teardown();
     }
 
+    // Shows another list of rows as a grid made for it would: from the top-left corner, nothing
+    // selected, in the colours of now. The columns and every part of the grid stay.
+    void showRows(std::shared_ptr<RowList> rows)
+    {
+        startOver();
+        m_state.items = rows ? std::move(rows) : std::make_shared<RowList>();
+        m_state.clearSelectedItems();
+        m_state.editRequestRow.reset();
+        m_state.editRequestCol.reset();
+        m_state.editingCol.reset();
+        applyTheme();
+        applyBackground();
+        refill({});
+    }
+
     TvItemsViewState<T> &viewState() { return m_state; }
     const TvItemsViewState<T> &viewState() const { return m_state; }
 

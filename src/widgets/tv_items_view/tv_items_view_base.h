@@ -99,6 +99,10 @@ protected:
 
     // Finishes construction once the derived grid is ready to answer.
     void initialise();
+    // The body's ground in the theme's background colour.
+    void applyBackground();
+    // Before another list of rows: scrolled to the top-left corner, no cell under the pointer.
+    void startOver();
     // The rows changed at a refill.
     void applyRefill(const TvRefillResult &result);
     // The column list or widths changed.
