@@ -2,14 +2,13 @@
 // end: its requests and their filter, paging, the segments and ticks, and the cells that change
 // nothing (result pop-up, time pick) or copy.
 #include "console_fixture.h"
+#include "grid_driver.h"
 #include "info_toast/info_toast.h"
 #include "iprange_data.h"
 #include "pages/inspection/daily_inspection_page.h"
 #include "pages/inspection/daily_inspection_page_state.h"
 #include "pages/inspection/daily_inspection_site_card.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
-#include "tv_items_view/utils/tv_cell_painter.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/segmented_control.h"
 
@@ -46,7 +45,7 @@ void closeToasts()
 
 } // namespace
 
-class InspectionFixture : public ConsoleFixture
+class InspectionFixture : public ConsoleFixture, public GridDriver<InspectionFixture>
 {
 public:
     InspectionFixture() { storeToken(); }
@@ -68,27 +67,6 @@ public:
     static QString path(const char *p) { return QStringLiteral("%1/%2").arg(QString::fromLatin1(p)).arg(siteId); }
     QStringList listBodies() { return bodies(path("iprange/list/page")); }
 
-    // Scrolls the grid to its very end (from a little above it when it is there already).
-    static void scrollToEnd()
-    {
-        QScrollBar *bar = page()->grid()->verticalBar();
-        if (bar->value() == bar->maximum())
-            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    }
-    static int column(const QString &id)
-    {
-        auto *grid = page()->grid();
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            if (grid->columnIdAt(i) == id)
-                return i;
-        }
-        return -1;
-    }
-    static QString text(int row, const char *id)
-    {
-        return page()->grid()->cellContent(row, column(QString::fromLatin1(id))).text;
-    }
     // A click on the cell at the given point (the cell's centre by default).
     static void clickCell(int row, const char *id, std::optional<QPoint> at = std::nullopt)
     {

@@ -4,10 +4,10 @@
 
 #include "console_fixture.h"
 #include "delete_question.h"
+#include "grid_driver.h"
 #include "iprange_data.h"
 #include "pages/ipranges/ip_config_page.h"
 #include "pages/ipranges/ip_config_page_state.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 #include "widgets/breaking_text.h"
@@ -20,7 +20,7 @@
 using namespace IpDialogDriver;
 using json = nlohmann::ordered_json;
 
-class IpRangeFixture : public ConsoleFixture
+class IpRangeFixture : public ConsoleFixture, public GridDriver<IpRangeFixture>
 {
 public:
     static constexpr int siteId = 101;
@@ -46,34 +46,6 @@ public:
     std::vector<json> &store() { return server().data().ipRanges().rows(siteId); }
     QString path(const char *p) const { return QStringLiteral("%1/%2").arg(QString::fromLatin1(p)).arg(siteId); }
     QStringList listBodies() { return bodies(path("iprange/list/page")); }
-
-    // Scrolls the grid to its very end (from a little above it when it is there already).
-    static void scrollToEnd()
-    {
-        QScrollBar *bar = page()->grid()->verticalBar();
-        if (bar->value() == bar->maximum())
-            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    }
-    static int column(const QString &id)
-    {
-        auto *grid = page()->grid();
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            if (grid->columnIdAt(i) == id)
-                return i;
-        }
-        return -1;
-    }
-    // Clicks icon n (0 edit, 1 delete) of a row's action cell.
-    static void clickAction(int row, int icon)
-    {
-        auto *grid = page()->grid();
-        const QRect rect = grid->cellRect(row, column(QStringLiteral("caozuo")));
-        const TvCellLayout layout =
-            TvCellPainter::layout(rect, grid->cellContent(row, column(QStringLiteral("caozuo"))), true);
-        QVERIFY(layout.iconRects.size() == 2);
-        QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, layout.iconRects.at(icon).center());
-    }
 };
 
 class TestIpRangePage : public QObject
@@ -175,9 +147,7 @@ void TestIpRangePage::cells()
     QVERIFY(f.open());
     auto *grid = IpRangeFixture::page()->grid();
     QCOMPARE(grid->columnCount(), 8); // the check-box column and seven
-    const auto text = [&](int row, const char *id) {
-        return grid->cellContent(row, IpRangeFixture::column(QString::fromLatin1(id))).text;
-    };
+    const auto text = &IpRangeFixture::text;
     const MinerListPageItems &first = *f.state()->rowList()->at(0);
     QCOMPARE(text(0, "ipfanwei"), first.start_ip + QLatin1Char('~') + first.end_ip);
     QCOMPARE(text(4, "ipfanwei"), QStringLiteral("10.101.4.2~")); // no end

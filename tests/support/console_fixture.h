@@ -20,6 +20,7 @@
 #include "pages/navigation/navigation_page.h"
 #include "router/app_router.h"
 #include "services/pref_keys.h"
+#include "services/selected_site.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "test_support.h"
@@ -145,6 +146,14 @@ public:
         const auto tokens = server().issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
         Storage::setString(PrefKeys::token, tokens.token);
         Storage::setString(PrefKeys::refreshToken, tokens.refreshToken);
+    }
+
+    // The site a page finds chosen: its id alone, as a store written by an earlier run holds it.
+    static void storeSite(qint64 id)
+    {
+        SiteListSimpleEntity site;
+        site.id = id;
+        SelectedSite::store(site);
     }
 
     // Shows the window with the frame around "/home" (the state after a start with a token),

@@ -26,6 +26,14 @@ void ListGridHost::refreshGrid()
     const bool wanted = !(m_options.hideWhileEmpty && rows->isEmpty());
     if (current && wanted)
         return;
+    if (m_grid && wanted) {
+        // The grid on screen takes the new list: making a grid anew would make its whole
+        // accessible tree again as well.
+        m_grid->showRows(rows);
+        m_gridRows = rows;
+        m_state->gridReplaced(m_grid->viewState().selectedItems);
+        return;
+    }
     if (m_grid) {
         m_layout->removeWidget(m_grid);
         m_grid->hide();
