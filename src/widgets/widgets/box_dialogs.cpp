@@ -3,6 +3,7 @@
 
 #include "app/localization.h"
 #include "ui/app_images.h"
+#include "ui/retire_widget.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
@@ -313,11 +314,12 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
     body->addStretch(1);
 
     // The row widgets follow listBoxAddData: made anew when the number of rows changed, their
-    // texts brought in line otherwise (so typing keeps the cursor and the focus).
+    // texts brought in line otherwise (so typing keeps the cursor and the focus). The add or remove
+    // icon whose click led here sits in one of the old rows.
     auto rowWidgets = std::make_shared<QList<QPointer<QWidget>>>();
     const auto makeRows = [rowsWidget, rowsColumn, rowWidgets] {
         for (const QPointer<QWidget> &old : std::as_const(*rowWidgets))
-            delete old.data();
+            retireWidget(old);
         rowWidgets->clear();
         boxFocusNodes.clear();
         const int count = int(listBoxAddData.size());

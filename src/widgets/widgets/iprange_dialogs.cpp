@@ -6,6 +6,7 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "ui/app_images.h"
+#include "ui/retire_widget.h"
 #include "widgets/dialog_palette.h"
 
 #include <QCheckBox>
@@ -422,7 +423,7 @@ DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<Sit
                 const RangeRowPtr row = view->rows[it];
                 if (!row->select)
                     continue;
-                delete row->tile;
+                retireWidget(row->tile);
                 view->rows.erase(view->rows.begin() + qsizetype(it));
             }
         });
