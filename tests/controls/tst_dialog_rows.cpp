@@ -4,8 +4,10 @@
 // the event loop turns. scripts/memcheck.sh runs this program under valgrind too.
 
 #include "models/site_list_childs_entity.h"
-#include "widgets/dialog_helper.h"
-#include "widgets/dialog_pool_helper.h"
+#include "pages/containers/box_dialogs.h"
+#include "pages/ipranges/iprange_dialogs.h"
+#include "pages/pools/dialog_pool_helper.h"
+#include "pages/power/power_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
