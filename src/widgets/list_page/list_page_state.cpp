@@ -129,18 +129,21 @@ nlohmann::ordered_json ListPageState::listBody() const
 void ListPageState::postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
                                  std::function<void(const MinerListPageEntity &)> onPage)
 {
-    pager.post(m_page, url, body, showLoading, [this, onPage = std::move(onPage)](const ResponseInfo &info) {
-        const std::optional<MinerListPageEntity> reply = TypedReads::recordOf<MinerListPageEntity>(info);
-        if (!reply) {
-            // Unreadable: like a failure, but paging may try again.
-            pager.isLoading = false;
-            return;
-        }
-        pager.applyPage(reply->items, reply->total_count);
-        if (onPage)
-            onPage(*reply);
-        rebuild();
-    });
+    auto reply = std::make_shared<std::optional<MinerListPageEntity>>();
+    pager.post(
+        m_page, url, body, showLoading,
+        [this, reply, onPage = std::move(onPage)](const ResponseInfo &) {
+            if (!*reply) {
+                // Unreadable: like a failure, but paging may try again.
+                pager.isLoading = false;
+                return;
+            }
+            pager.applyPage((*reply)->items, (*reply)->total_count);
+            if (onPage)
+                onPage(**reply);
+            rebuild();
+        },
+        TypedReads::recordReader(reply));
 }
 
 void ListPageState::fireTableChanged()
