@@ -43,8 +43,6 @@ constexpr qint64 maxErrorBody = 1 << 20;
 // A download is read into its file in pieces of at most this size.
 constexpr qint64 downloadBufferBytes = 1 << 20;
 constexpr int tempFileAttempts = 5;
-// Room made ahead for a reply from its Content-Length, at most: a promise is not a delivery.
-constexpr qint64 maxReserveBytes = 16 << 20;
 
 DioUtils::LogoutHandler &logoutHandler()
 {
@@ -495,10 +493,11 @@ void DioUtils::collectBody(QNetworkReply *reply, const std::shared_ptr<Pending> 
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!length.isValid() || pending->tooLarge)
             return;
+        // No room is made ahead from the length: a reply in one piece is then taken without a copy,
+        // and a fresh buffer of the reply's size for each reply made the heap grow and shrink
+        // again, each time at a page fault per page.
         if (length.toLongLong() > m_maxReplyBytes)
             overLimit();
-        else
-            pending->body.reserve(std::min<qint64>(length.toLongLong(), maxReserveBytes));
     });
     // Read as it arrives, so the limit is checked before more than it is held.
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, pending, overLimit] {
