@@ -10,7 +10,7 @@
 #include "net/dio_utils.h"
 #include "net/typed_reads.h"
 #include "pages/power/power_cell_texts.h"
-#include "widgets/dialog_helper.h"
+#include "pages/power/power_dialogs.h"
 
 #include <cmath>
 
@@ -51,6 +51,8 @@ PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, 
 {
     // The lists carry "page" and "page_size" only.
     filterSource.clear();
+    // Adjustment details and task texts run to several lines: their rows grow to show them whole.
+    gridSettings.rowsFitText = true;
 }
 
 void PowerSupplyPageState::initState()
