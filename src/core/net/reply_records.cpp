@@ -14,9 +14,10 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-// Replies up to this size share one parser per thread, whose buffers serve the next reply as well; a
-// larger one gets a parser of its own, so its memory goes with it.
-constexpr std::size_t keptCapacity = std::size_t(8) << 20;
+// Replies up to this size share one parser per thread, whose buffers serve the next reply as well
+// (about four bytes held per byte of the largest such reply); a larger one gets a parser of its own,
+// so its memory goes with it.
+constexpr std::size_t keptCapacity = std::size_t(4) << 20;
 constexpr std::size_t firstCapacity = std::size_t(64) << 10;
 
 simdjson::dom::parser &keptParser()
