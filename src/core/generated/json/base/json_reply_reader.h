@@ -14,6 +14,8 @@
 
 #include "generated/json/base/json_convert.h"
 
+// Only for targets that link simdjson::simdjson: its compile definitions change the parser's layout,
+// and a file built without them would not agree with the library.
 #include <simdjson.h>
 
 #include <array>
