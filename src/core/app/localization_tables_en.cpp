@@ -354,6 +354,22 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("All_good"), QStringLiteral("All good")},
         {QStringLiteral("Exceeds_Max_Value"), QStringLiteral("Exceeds max value")},
         {QStringLiteral("thisIs"), QStringLiteral("This is %a package, version %a.")},
+        // What assistive technology reads for the controls that show a picture only.
+        {QStringLiteral("Close"), QStringLiteral("Close")},
+        {QStringLiteral("Delete"), QStringLiteral("Delete")},
+        {QStringLiteral("Minimize"), QStringLiteral("Minimize")},
+        {QStringLiteral("Maximize"), QStringLiteral("Maximize")},
+        {QStringLiteral("Restore"), QStringLiteral("Restore")},
+        {QStringLiteral("Switch_Colour"), QStringLiteral("Switch colour")},
+        {QStringLiteral("Notifications"), QStringLiteral("Notifications")},
+        {QStringLiteral("User_Menu"), QStringLiteral("User menu")},
+        {QStringLiteral("Switch_Language"), QStringLiteral("Switch language")},
+        {QStringLiteral("Search"), QStringLiteral("Search")},
+        {QStringLiteral("List_View"), QStringLiteral("List view")},
+        {QStringLiteral("Grid_View"), QStringLiteral("Grid view")},
+        {QStringLiteral("Previous_Month"), QStringLiteral("Previous month")},
+        {QStringLiteral("Next_Month"), QStringLiteral("Next month")},
+        {QStringLiteral("Year"), QStringLiteral("Year")},
     };
     return table;
 }

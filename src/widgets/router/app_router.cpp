@@ -1,6 +1,5 @@
 #include "router/app_router.h"
 
-#include "app/window_shell.h"
 #include "router/route_table.h"
 #include "services/storage.h"
 
@@ -51,11 +50,6 @@ AppRouter::AppRouter()
     m_frameFactory = [] { return new BareFrame; };
 }
 
-void AppRouter::setWindow(MainWindow *window)
-{
-    m_window = window;
-}
-
 void AppRouter::setPageFactory(const QString &name, PageFactory factory)
 {
     for (Route &route : m_shellRoutes) {
@@ -95,7 +89,7 @@ void AppRouter::showLogin()
 {
     m_frame = nullptr;
     if (m_window)
-        m_window->setView(m_loginFactory());
+        m_setView(m_loginFactory());
     m_location = QStringLiteral("/login");
     Q_EMIT locationChanged(m_location);
 }
@@ -107,7 +101,7 @@ void AppRouter::showShellRoute(const Route &route)
         ShellFrame *frame = m_frameFactory();
         m_frame = frame;
         if (m_window)
-            m_window->setView(frame);
+            m_setView(frame);
     }
     m_location = route.path(); // set first: the page may read it while it is built
     m_frame->setContent(route.build());

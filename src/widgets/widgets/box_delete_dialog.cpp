@@ -139,8 +139,7 @@ DialogFrame *DialogHelper::showBoxDeleteDialog(QWidget *context, const QString &
         *outcome = false;
         dialog->finish(false);
     };
-    dialog->onCancel(refuse);
-    dialog->onClose(refuse);
+    leaveWith(dialog, refuse);
     // Escape leaves without an answer.
     dialog->onEscape([dialog] { dialog->finish(false); });
     dialog->onFinished([outcome, answer = std::move(answer)](bool) {

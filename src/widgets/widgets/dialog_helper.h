@@ -88,6 +88,8 @@ protected:
 
 private:
     void applyColours();
+    // The colour switch, OK, Cancel and the close icon.
+    void connectButtons();
 
     QLabel *m_title = nullptr;
     QToolButton *m_close = nullptr;

@@ -30,6 +30,22 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb colo
     return label;
 }
 
+QLineEdit *lineField(const QString &hint, QSize size, QWidget *parent, int padding)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setFixedSize(size);
+    edit->setFont(pixelFont(12));
+    edit->setPlaceholderText(hint);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 %3px;"
+                                       " background: white; color: %2; }")
+                            .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor))
+                            .arg(padding));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
+    edit->setPalette(palette);
+    return edit;
+}
+
 QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
@@ -60,11 +76,11 @@ void showElided(QLabel *label, const QString &text)
     label->setAccessibleName(text);
 }
 
-QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
+QToolButton *iconButton(const QString &image, const QString &objectName, const QString &spokenName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAccessibleName(name);
+    button->setObjectName(objectName);
+    button->setAccessibleName(spokenName);
     button->setIcon(QIcon(AppImages::pixmap(image, QSize(16, 16))));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(16, 16);
@@ -72,6 +88,12 @@ QToolButton *iconButton(const QString &image, const QString &name, QWidget *pare
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     return button;
+}
+
+void setTextIfChanged(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
 }
 
 void setComboIndex(QComboBox *combo, int index)
@@ -89,28 +111,30 @@ DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool 
     return dialog;
 }
 
+void leaveWith(DialogFrame *dialog, const std::function<void()> &leave)
+{
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+}
+
 QLineEdit *octetField(QWidget *parent, QSize size)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setFixedSize(size);
-    edit->setFont(pixelFont(12));
+    QLineEdit *edit = lineField(QStringLiteral("0"), size, parent, 2);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setPlaceholderText(QStringLiteral("0"));
     edit->setMaxLength(3);
     static const QRegularExpression digits(QStringLiteral("[0-9]{0,3}"));
     edit->setValidator(new QRegularExpressionValidator(digits, edit));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 2px;"
-                                       " background: white; color: %2; }")
-                            .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor)));
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
-    edit->setPalette(palette);
     return edit;
 }
 
-OctetFields octetRow(QWidget *parent, const std::function<void(int octet, const QString &text)> &changed,
-                     QSize fieldSize)
+QString octetName(const QString &label, int octet)
+{
+    return QStringLiteral("%1 %2").arg(label).arg(octet + 1);
+}
+
+OctetFields octetRow(QWidget *parent, const QString &label,
+                     const std::function<void(int octet, const QString &text)> &changed, QSize fieldSize)
 {
     OctetFields out;
     out.row = new QWidget(parent);
@@ -125,6 +149,7 @@ OctetFields octetRow(QWidget *parent, const std::function<void(int octet, const 
         }
         QLineEdit *field = octetField(out.row, fieldSize);
         field->setObjectName(QStringLiteral("octet%1").arg(i + 1));
+        field->setAccessibleName(octetName(label, i));
         layout->addWidget(field);
         out.fields[size_t(i)] = field;
     }
@@ -148,6 +173,7 @@ QComboBox *areaCombo(DialogFrame *dialog, const QList<SiteListChildsEntity> &are
     for (const SiteListChildsEntity &area : areas)
         names.append(area.name);
     QComboBox *combo = dialogCombo(names, width, parent);
+    combo->setAccessibleName(lz(QStringLiteral("Area")));
     QPalette palette = combo->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
     combo->setPalette(palette);

@@ -59,17 +59,14 @@ void MBoxMPageState::getNetSiteListChilds()
                                         });
 }
 
-void MBoxMPageState::getNetMinerControlMinePoolconf(const QVariantList &rows, qint64 siteId, const QString &category)
+void MBoxMPageState::getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows, qint64 siteId,
+                                                    const QString &category)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::array();
-    for (const QVariant &value : rows) {
-        const QVariantMap row = value.toMap();
-        const QString ip =
-            QStringList{row.value(QStringLiteral("ip1")).toString(), row.value(QStringLiteral("ip2")).toString(),
-                        row.value(QStringLiteral("ip3")).toString(), row.value(QStringLiteral("ip4")).toString()}
-                .join(QLatin1Char('.'));
+    for (const BoxAddRow &row : rows) {
+        const QString ip = QStringList{row.ip[0], row.ip[1], row.ip[2], row.ip[3]}.join(QLatin1Char('.'));
         nlohmann::ordered_json item;
-        item["name"] = row.value(QStringLiteral("name")).toString().toStdString();
+        item["name"] = row.name.toStdString();
         item["ip"] = ip.toStdString();
         item["site_id"] = siteId;
         item["category"] = category.toStdString();
@@ -113,11 +110,10 @@ void MBoxMPageState::openBatchAdd()
     const QPointer<MBoxMPageState> self(this);
     DialogHelper::showBoxAddDialog(
         pageWidget(), listSiteChilds,
-        [self](const QVariantMap &result) {
+        [self](const QVariantMap &map) {
+            const BoxAddResult result = BoxAddResult::fromMap(map);
             if (self)
-                self->getNetMinerControlMinePoolconf(result.value(QStringLiteral("list")).toList(),
-                                                     result.value(QStringLiteral("site_id")).toLongLong(),
-                                                     result.value(QStringLiteral("category")).toString());
+                self->getNetMinerControlMinePoolconf(result.list, result.siteId, result.category);
         },
         lz(QStringLiteral("Batch_Add")));
 }
@@ -132,12 +128,12 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
         return;
     }
     const QPointer<MBoxMPageState> self(this);
-    DialogHelper::showBoxEditDialog(
-        pageWidget(), row.ip, row.name, [self, id = row.id, siteId = row.site_id](const QVariantMap &result) {
-            if (self)
-                self->getNetBoxEdit(id, siteId, result.value(QStringLiteral("name")).toString(),
-                                    result.value(QStringLiteral("ip")).toString());
-        });
+    DialogHelper::showBoxEditDialog(pageWidget(), row.ip, row.name,
+                                    [self, id = row.id, siteId = row.site_id](const QVariantMap &map) {
+                                        const BoxEditResult result = BoxEditResult::fromMap(map);
+                                        if (self)
+                                            self->getNetBoxEdit(id, siteId, result.name, result.ip);
+                                    });
 }
 
 void MBoxMPageState::askBoxDelete(const MinerListPageItems &row)

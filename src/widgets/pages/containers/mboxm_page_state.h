@@ -11,10 +11,11 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <functional>
 #include <optional>
+
+struct BoxAddRow;
 
 class MBoxMPageState : public ListPageState
 {
@@ -36,7 +37,7 @@ public:
     void getNetSiteListChilds();
     // Batch add: one object per row ("name", "ip" as the octets joined with dots, "site_id",
     // "category"), sent as one array.
-    void getNetMinerControlMinePoolconf(const QVariantList &rows, qint64 siteId, const QString &category);
+    void getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows, qint64 siteId, const QString &category);
     // siteId: the row's own text; it is sent as a whole number.
     void getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip);
     void getNetBoxDelete(qint64 id);

@@ -4,31 +4,22 @@
 #include "list_page/list_grid_host.h"
 #include "pages/inspection/daily_inspection_page_state.h"
 #include "pages/inspection/daily_inspection_site_card.h"
+#include "widgets/rounded_card.h"
 #include "widgets/segmented_control.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr QRgb pageBackground = 0xFFF3F4F6;
 
-// A white card with rounded corners.
-class Card : public QWidget
+// A white card with rounded corners, named for tests.
+RoundedCard *card(const QString &name, QWidget *parent)
 {
-public:
-    Card(const QString &name, QWidget *parent) : QWidget(parent) { setObjectName(name); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(rect(), 10, 10);
-    }
-};
+    auto *card = new RoundedCard(parent);
+    card->setObjectName(name);
+    return card;
+}
 
 QString segmentText(const char *key)
 {
@@ -57,7 +48,7 @@ DailyInspectionPage::DailyInspectionPage(QWidget *parent) : QWidget(parent), m_s
     root->setContentsMargins(0, 0, 0, 12);
     root->setSpacing(12);
 
-    auto *segmentCard = new Card(QStringLiteral("inspectionSegmentCard"), this);
+    auto *segmentCard = card(QStringLiteral("inspectionSegmentCard"), this);
     auto *segmentRow = new QHBoxLayout(segmentCard);
     segmentRow->setContentsMargins(16, 12, 16, 12);
     m_segments = new SegmentedControl(segmentCard);
@@ -72,7 +63,7 @@ DailyInspectionPage::DailyInspectionPage(QWidget *parent) : QWidget(parent), m_s
     m_siteCard = new DailyInspectionSiteCard(m_state, this);
     root->addWidget(m_siteCard);
 
-    m_gridCard = new Card(QStringLiteral("inspectionGridCard"), this);
+    m_gridCard = card(QStringLiteral("inspectionGridCard"), this);
     auto *gridLayout = new QVBoxLayout(m_gridCard);
     // The columns take shares of the window's width: the grid spans the card's full width.
     gridLayout->setContentsMargins(0, 8, 0, 8);

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +39,7 @@ QLabel *fixedText(QWidget *parent, const QString &text, const QString &objectNam
 } // namespace
 
 DailyInspectionSiteCard::DailyInspectionSiteCard(DailyInspectionPageState *state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+    : RoundedCard(parent), m_state(state)
 {
     setObjectName(QStringLiteral("inspectionSiteCard"));
     auto *root = new QVBoxLayout(this);
@@ -193,13 +192,4 @@ QCheckBox *DailyInspectionSiteCard::checkBox(const QString &objectName) const
             return tick.box;
     }
     return nullptr;
-}
-
-void DailyInspectionSiteCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(rect(), 10, 10);
 }

@@ -66,13 +66,11 @@ void IpConfigPageState::showBatchAddDialog()
     const QPointer<IpConfigPageState> self(this);
     DialogHelper::showIpPoolAddDialog(
         pageWidget(), areaList,
-        [self](const QVariantMap &result) {
+        [self](const QVariantMap &map) {
             if (!self)
                 return;
-            self->getNetMinerControlMinePoolconf(result.value(QStringLiteral("list")).toList(),
-                                                 result.value(QStringLiteral("account")).toString(),
-                                                 result.value(QStringLiteral("password")).toString(),
-                                                 result.value(QStringLiteral("site_id")).toLongLong());
+            const IpRangeAddResult result = IpRangeAddResult::fromMap(map);
+            self->getNetMinerControlMinePoolconf(result.list, result.account, result.password, result.siteId);
         },
         lz(QStringLiteral("Batch_Add")));
 }
@@ -83,29 +81,23 @@ void IpConfigPageState::openEdit(const MinerListPageItems &row)
     const qint64 id = row.id;
     DialogHelper::showIpPoolEditDialog(
         pageWidget(), row.end_ip, areaList, row.miner_account, row.miner_password,
-        [self, id](const QVariantMap &result) {
+        [self, id](const QVariantMap &map) {
             if (!self)
                 return;
-            self->getNetBoxEdit(id, result.value(QStringLiteral("start_ip")).toString(),
-                                result.value(QStringLiteral("end_ip")).toString(),
-                                result.value(QStringLiteral("account")).toString(),
-                                result.value(QStringLiteral("password")).toString(),
-                                result.value(QStringLiteral("site_id")).toLongLong());
+            const IpRangeEditResult result = IpRangeEditResult::fromMap(map);
+            self->getNetBoxEdit(id, result.startIp, result.endIp, result.account, result.password, result.siteId);
         },
         row.site_id, row.site_name, row.start_ip);
 }
 
-nlohmann::ordered_json IpConfigPageState::batchAddBody(const QVariantList &rows, const QString &account,
+nlohmann::ordered_json IpConfigPageState::batchAddBody(const QList<IpRangeRow> &rows, const QString &account,
                                                        const QString &password, qint64 siteId)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::array();
-    for (const QVariant &value : rows) {
-        const QVariantMap row = value.toMap();
+    for (const IpRangeRow &row : rows) {
         QStringList octets;
-        for (int i = 1; i <= 8; ++i) {
-            const QString octet = row.value(QStringLiteral("ip%1").arg(i)).toString();
+        for (const QString &octet : row.ip)
             octets << (octet.isEmpty() ? QStringLiteral("0") : octet);
-        }
         nlohmann::ordered_json range = nlohmann::ordered_json::object();
         range["start_ip"] = utf8(octets.mid(0, 4).join(QLatin1Char('.')));
         range["end_ip"] = utf8(octets.mid(4, 4).join(QLatin1Char('.')));
@@ -129,7 +121,7 @@ nlohmann::ordered_json IpConfigPageState::updateBody(const QString &startIp, con
     return body;
 }
 
-void IpConfigPageState::getNetMinerControlMinePoolconf(const QVariantList &rows, const QString &account,
+void IpConfigPageState::getNetMinerControlMinePoolconf(const QList<IpRangeRow> &rows, const QString &account,
                                                        const QString &password, qint64 siteId)
 {
     const QPointer<IpConfigPageState> self(this);

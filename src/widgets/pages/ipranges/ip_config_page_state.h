@@ -8,9 +8,10 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <nlohmann/json.hpp>
+
+struct IpRangeRow;
 
 class IpConfigPageState : public ListPageState
 {
@@ -32,7 +33,7 @@ public:
     // The site's areas; with isList the batch-add dialog opens once they have arrived.
     void getNetSiteListChilds(bool isList = false);
     // The batch-add request: one range per row of the dialog, empty octets sent as "0".
-    void getNetMinerControlMinePoolconf(const QVariantList &rows, const QString &account, const QString &password,
+    void getNetMinerControlMinePoolconf(const QList<IpRangeRow> &rows, const QString &account, const QString &password,
                                         qint64 siteId);
     void getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,
                        const QString &password, qint64 siteId);
@@ -50,7 +51,7 @@ public:
     void showToastCellText();
 
     // The bodies the page sends.
-    static nlohmann::ordered_json batchAddBody(const QVariantList &rows, const QString &account,
+    static nlohmann::ordered_json batchAddBody(const QList<IpRangeRow> &rows, const QString &account,
                                                const QString &password, qint64 siteId);
     static nlohmann::ordered_json updateBody(const QString &startIp, const QString &endIp, const QString &account,
                                              const QString &password, qint64 siteId);

@@ -85,7 +85,7 @@ void sendControl(const MinerBatchContext &context, int range, const QString &com
 
 int selectOf(const QVariantMap &result)
 {
-    return result.value(DialogResultKeys::select).toInt();
+    return MinerRangeResult::fromMap(result).select;
 }
 
 // Places the menu against the 50 × 40 anchor whose lower-left corner is the pointer: it opens at
@@ -283,8 +283,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
         const QStringList &reasons = Localization::instance().isEnglish() ? listReason_EN() : listReason();
         DialogHelper::showKjjkXiajiaDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), reasons,
-            [context](const QVariantMap &result) {
-                getNetMinerOffshelf(context, selectOf(result), result.value(DialogResultKeys::reason).toInt());
+            [context](const QVariantMap &map) {
+                const MinerOffshelfResult result = MinerOffshelfResult::fromMap(map);
+                getNetMinerOffshelf(context, result.select, result.reason);
             },
             lz(QStringLiteral("Decommission")));
     });
@@ -297,12 +298,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             context.poolGroups ? context.poolGroups() : QList<PoolsubaccountListAllEntity>();
         DialogHelper::showKjjkPeizhikuangchiDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), pools,
-            [context](const QVariantMap &result) {
-                QList<int> operate;
-                for (const QVariant &option : result.value(DialogResultKeys::operate).toList())
-                    operate.append(option.toInt());
-                getNetMinerControlMinePoolconf(context, selectOf(result),
-                                               result.value(DialogResultKeys::id).toLongLong(), operate);
+            [context](const QVariantMap &map) {
+                const MinerPoolConfResult result = MinerPoolConfResult::fromMap(map);
+                getNetMinerControlMinePoolconf(context, result.select, result.id, result.operate);
             },
             lz(QStringLiteral("Configure_Pool")));
     });
@@ -311,8 +309,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkQhgzmsDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), workModeOptions(),
-            [context](const QVariantMap &result) {
-                getNetMinerWorkmod(context, selectOf(result), result.value(DialogResultKeys::workmod).toInt());
+            [context](const QVariantMap &map) {
+                const MinerWorkModeResult result = MinerWorkModeResult::fromMap(map);
+                getNetMinerWorkmod(context, result.select, result.workmod);
             },
             lz(QStringLiteral("Switch_Operating_Mode")));
     });
@@ -321,10 +320,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkTzghDialog(
             context.page, filterTotalOf(context), selectedCountOf(context),
-            [context](const QVariantMap &result) {
-                getNetMinerPowerpercent(context, selectOf(result),
-                                        result.value(DialogResultKeys::selectgonghao).toInt(),
-                                        result.value(DialogResultKeys::percent).toString());
+            [context](const QVariantMap &map) {
+                const MinerPowerResult result = MinerPowerResult::fromMap(map);
+                getNetMinerPowerpercent(context, result.select, result.selectGonghao, result.percent);
             },
             lz(QStringLiteral("Adjust_Power_Consumption")));
     });

@@ -138,10 +138,12 @@ private:
 // Whole values a double holds exactly enough to send as an integer.
 constexpr double wholeLimit = 9007199254740992.0; // 2^53
 
-QLineEdit *formField(const QString &name, const QString &hint, QSize size, QWidget *parent)
+// A field of the form: name for the tests, spokenName for assistive technology.
+QLineEdit *formField(const QString &name, const QString &spokenName, const QString &hint, QSize size, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    edit->setAccessibleName(spokenName);
     edit->setFixedSize(size);
     edit->setFont(pixelFont(12));
     edit->setPlaceholderText(hint);
@@ -155,9 +157,9 @@ QLineEdit *formField(const QString &name, const QString &hint, QSize size, QWidg
 }
 
 // The kit's icon button, keeping its room while hidden so a row's icons do not shift.
-QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
+QToolButton *iconButton(const QString &image, const QString &name, const QString &spokenName, QWidget *parent)
 {
-    QToolButton *button = DialogKit::iconButton(image, name, parent);
+    QToolButton *button = DialogKit::iconButton(image, name, spokenName, parent);
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     button->setSizePolicy(policy);
@@ -530,20 +532,26 @@ void buildContacts(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *fo
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(8, 0, 8, 0);
         layout->setSpacing(16);
-        view->contactNames[k] = formField(QStringLiteral("contactName%1").arg(i + 1),
-                                          lz(QStringLiteral("Contact_Person")), QSize(170, 28), line);
-        view->contactEmails[k] = formField(QStringLiteral("contactEmail%1").arg(i + 1),
-                                           lz(QStringLiteral("Contact_Email")), QSize(190, 28), line);
+        // Read by the column's title and the line's number.
+        const QString person = lz(QStringLiteral("Contact_Person"));
+        const QString n = QString::number(i + 1);
+        view->contactNames[k] =
+            formField(QStringLiteral("contactName") + n, person + QLatin1Char(' ') + n, person, QSize(170, 28), line);
+        const QString email = lz(QStringLiteral("Contact_Email"));
+        view->contactEmails[k] =
+            formField(QStringLiteral("contactEmail") + n, email + QLatin1Char(' ') + n, email, QSize(190, 28), line);
         layout->addWidget(view->contactNames[k]);
         layout->addWidget(view->contactEmails[k]);
         layout->addStretch(1);
         parts.lines->addWidget(line);
         view->contactLines[k] = line;
 
-        view->contactDeletes[k] = iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
-                                             QStringLiteral("contactDelete%1").arg(i + 1), parts.box);
-        view->contactAdds[k] = iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
-                                          QStringLiteral("contactAdd%1").arg(i + 1), parts.box);
+        view->contactDeletes[k] =
+            iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("contactDelete") + n,
+                       lz(QStringLiteral("Delete")) + QLatin1Char(' ') + person + QLatin1Char(' ') + n, parts.box);
+        view->contactAdds[k] =
+            iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("contactAdd") + n,
+                       lz(QStringLiteral("Add")) + QLatin1Char(' ') + person, parts.box);
         view->contactIconCells[k] =
             iconCell(contactLineHeight, view->contactDeletes[k], view->contactAdds[k], parts.box);
         parts.icons->insertWidget(i, view->contactIconCells[k]);
@@ -585,42 +593,13 @@ void buildContacts(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *fo
     form->addWidget(parts.box);
 }
 
-// tuoGuan: the view of hosted row `index`, with the count field lent to it.
-QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
+// A hosted row's model, hashrate and count change its entry of listHostedInfo; a count that is not
+// a whole number is refused with a word.
+void connectHostedRow(const CustomerViewPtr &view, int index, QComboBox *modelCombo, QComboBox *hashrate,
+                      QLineEdit *count)
 {
-    const size_t k = size_t(index);
-    const QString n = QString::number(index + 1);
-    QFrame *line = separatedLine(QStringLiteral("hostedRow") + n, hostedLineHeight, parent);
-    auto *layout = new QHBoxLayout(line);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(6);
-
-    QStringList names;
-    for (const MinerModerEntity &model : view->models)
-        names << model.model;
-    QComboBox *modelCombo = rowCombo(QStringLiteral("hostedModel") + n, line);
-    setItems(modelCombo, names);
-    QLabel *currency = DialogKit::textLabel(QString(), line, 12, textColor);
-    currency->setObjectName(QStringLiteral("hostedCurrency") + n);
-    currency->setFixedWidth(44);
-    currency->setAlignment(Qt::AlignCenter);
-    auto *unitCombo = new UnitComboBox(line);
-    unitCombo->setItemDelegate(new UnitItemDelegate(unitCombo));
-    QComboBox *hashrate = rowCombo(QStringLiteral("hostedHashrate") + n, line, unitCombo);
-    QLineEdit *count = formField(QStringLiteral("hostedCount") + n, lz(QStringLiteral("Units")), QSize(50, 28), line);
-    layout->addWidget(modelCombo);
-    layout->addWidget(currency);
-    layout->addWidget(hashrate);
-    layout->addWidget(count);
-    layout->addStretch(1);
-    view->modelCombos[k] = modelCombo;
-    view->currencies[k] = currency;
-    view->hashrates[k] = unitCombo;
-    view->counts[k] = count;
-    view->hostedLines[k] = line;
-
     const std::weak_ptr<CustomerView> weak = view;
-    QObject::connect(modelCombo, &QComboBox::activated, line, [index, weak](int picked) {
+    QObject::connect(modelCombo, &QComboBox::activated, modelCombo, [index, weak](int picked) {
         const CustomerViewPtr v = weak.lock();
         if (!v || picked < 0 || picked >= v->models.size())
             return;
@@ -637,7 +616,7 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
             row.currency = model.currency;
         });
     });
-    QObject::connect(hashrate, &QComboBox::activated, line, [index](int picked) {
+    QObject::connect(hashrate, &QComboBox::activated, hashrate, [index](int picked) {
         DialogPoolHelper::setCustomerState([index, picked] {
             if (index >= DialogPoolHelper::listHostedInfo.size())
                 return;
@@ -646,7 +625,7 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
                 row.hashrate = row.hashrate_list.at(picked);
         });
     });
-    QObject::connect(count, &QLineEdit::textEdited, line, [index, weak](const QString &text) {
+    QObject::connect(count, &QLineEdit::textEdited, count, [index, weak](const QString &text) {
         const CustomerViewPtr v = weak.lock();
         const std::optional<qint64> accepted = DialogPoolHelper::wholeCount(text);
         if (!accepted) {
@@ -661,6 +640,48 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
             DialogPoolHelper::hostedCountSum = DialogPoolHelper::countSum(DialogPoolHelper::listHostedInfo);
         });
     });
+}
+
+// tuoGuan: the view of hosted row `index`, with the count field lent to it.
+QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
+{
+    const size_t k = size_t(index);
+    const QString n = QString::number(index + 1);
+    QFrame *line = separatedLine(QStringLiteral("hostedRow") + n, hostedLineHeight, parent);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(6);
+
+    QStringList names;
+    for (const MinerModerEntity &model : view->models)
+        names << model.model;
+    // Read by the column's title and the row's number.
+    QComboBox *modelCombo = rowCombo(QStringLiteral("hostedModel") + n, line);
+    modelCombo->setAccessibleName(lz(QStringLiteral("Model")) + QLatin1Char(' ') + n);
+    setItems(modelCombo, names);
+    QLabel *currency = DialogKit::textLabel(QString(), line, 12, textColor);
+    currency->setObjectName(QStringLiteral("hostedCurrency") + n);
+    currency->setFixedWidth(44);
+    currency->setAlignment(Qt::AlignCenter);
+    auto *unitCombo = new UnitComboBox(line);
+    unitCombo->setItemDelegate(new UnitItemDelegate(unitCombo));
+    QComboBox *hashrate = rowCombo(QStringLiteral("hostedHashrate") + n, line, unitCombo);
+    hashrate->setAccessibleName(lz(QStringLiteral("Hashrate")) + QLatin1Char(' ') + n);
+    const QString units = lz(QStringLiteral("Units"));
+    QLineEdit *count =
+        formField(QStringLiteral("hostedCount") + n, units + QLatin1Char(' ') + n, units, QSize(50, 28), line);
+    layout->addWidget(modelCombo);
+    layout->addWidget(currency);
+    layout->addWidget(hashrate);
+    layout->addWidget(count);
+    layout->addStretch(1);
+    view->modelCombos[k] = modelCombo;
+    view->currencies[k] = currency;
+    view->hashrates[k] = unitCombo;
+    view->counts[k] = count;
+    view->hostedLines[k] = line;
+
+    connectHostedRow(view, index, modelCombo, hashrate, count);
     return line;
 }
 
@@ -669,10 +690,12 @@ QWidget *tuoGuanRight(const CustomerViewPtr &view, int index, QWidget *parent)
 {
     const size_t k = size_t(index);
     const QString n = QString::number(index + 1);
+    const QString model = lz(QStringLiteral("Model"));
     view->hostedDeletes[k] =
-        iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("hostedDelete") + n, parent);
-    view->hostedAdds[k] =
-        iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("hostedAdd") + n, parent);
+        iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("hostedDelete") + n,
+                   lz(QStringLiteral("Delete")) + QLatin1Char(' ') + model + QLatin1Char(' ') + n, parent);
+    view->hostedAdds[k] = iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("hostedAdd") + n,
+                                     lz(QStringLiteral("Add")) + QLatin1Char(' ') + model, parent);
     QWidget *cell = iconCell(hostedLineHeight, view->hostedDeletes[k], view->hostedAdds[k], parent);
     view->hostedIconCells[k] = cell;
 
@@ -742,6 +765,17 @@ void openState(DialogPoolHelper::CustomerMode mode, const QList<MPoolContactPers
 }
 
 } // namespace
+
+ordered_json CustomerDialogResult::toMap() const
+{
+    return ordered_json{{"json", json}};
+}
+
+CustomerDialogResult CustomerDialogResult::fromMap(const ordered_json &map)
+{
+    const auto it = map.find("json");
+    return {it != map.end() ? *it : ordered_json()};
+}
 
 void DialogPoolHelper::reset()
 {
@@ -816,6 +850,89 @@ ordered_json DialogPoolHelper::customerBody()
     return body;
 }
 
+namespace {
+
+// The scrolling form of the dialog; returns its column.
+QVBoxLayout *addCustomerForm(DialogFrame *dialog, QWidget **content)
+{
+    dialog->bodyLayout()->setContentsMargins(24, 6, 6, 0);
+    auto *scroll = new QScrollArea(dialog->body());
+    scroll->setObjectName(QStringLiteral("customerForm"));
+    scroll->setFixedHeight(scrollHeight);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    *content = new QWidget(scroll);
+    (*content)->setObjectName(QStringLiteral("customerFormContent"));
+    (*content)->setStyleSheet(QStringLiteral("#customerFormContent { background: white; }"));
+    auto *form = new QVBoxLayout(*content);
+    form->setContentsMargins(0, 4, 0, 8);
+    form->setSpacing(8);
+    scroll->setWidget(*content);
+    dialog->bodyLayout()->addWidget(scroll);
+    return form;
+}
+
+// The name, and the price with its unit beside it.
+void buildNameAndPrice(const CustomerViewPtr &view, QWidget *content, QVBoxLayout *form)
+{
+    form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
+    const QString hint = lz(QStringLiteral("Please_enter_the_content"));
+    view->name = formField(QStringLiteral("customerNameField"), lz(QStringLiteral("Customer_Name")), hint,
+                           QSize(190, 28), content);
+    view->name->setText(DialogPoolHelper::customerName);
+    form->addWidget(view->name);
+
+    const QString price = lz(QStringLiteral("Hosted_Electricity_Price"));
+    form->addWidget(heading(price, content));
+    auto *priceLine = new QHBoxLayout;
+    priceLine->setContentsMargins(0, 0, 0, 0);
+    priceLine->setSpacing(12);
+    view->price = formField(QStringLiteral("customerPriceField"), price, hint, QSize(190, 28), content);
+    view->price->setText(DialogPoolHelper::customerElecPrice);
+    view->unit = DialogKit::dialogCombo(DialogPoolHelper::listUnit, 150, content);
+    view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
+    view->unit->setAccessibleName(price);
+    view->unit->setFixedHeight(28);
+    priceLine->addWidget(view->price);
+    priceLine->addWidget(view->unit);
+    priceLine->addStretch(1);
+    form->addLayout(priceLine);
+}
+
+// A price that does not read as a number is refused with a word and the last one kept.
+void connectNameAndPrice(DialogFrame *dialog, const CustomerView &view)
+{
+    QObject::connect(view.name, &QLineEdit::textEdited, dialog, [](const QString &text) {
+        DialogPoolHelper::setCustomerState([text] { DialogPoolHelper::customerName = text; });
+    });
+    QObject::connect(view.price, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
+        if (!DialogHelper::isPowerNumber(text)) {
+            App::showError(dialog, notNumberText);
+            return;
+        }
+        DialogPoolHelper::setCustomerState([text] { DialogPoolHelper::customerElecPrice = text; });
+    });
+    QObject::connect(view.unit, &QComboBox::activated, dialog, [](int index) {
+        if (index >= 0 && index < DialogPoolHelper::listUnit.size())
+            DialogPoolHelper::setCustomerState(
+                [index] { DialogPoolHelper::customerCurrency = DialogPoolHelper::listUnit.at(index); });
+    });
+}
+
+void confirmCustomer(DialogFrame *dialog, const CustomerView &view)
+{
+    if (!DialogPoolHelper::customerComplete()) {
+        App::showError(dialog, lz(QStringLiteral("Not_selected")));
+        return;
+    }
+    if (view.callback)
+        view.callback(CustomerDialogResult{DialogPoolHelper::customerBody()}.toMap());
+    closeCustomerDialog(dialog, true);
+}
+
+} // namespace
+
 DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolContactPerson> &contacts, QWidget *context,
                                                           const QList<MinerModerEntity> &models,
                                                           const ordered_json &hostedRows,
@@ -834,62 +951,15 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
     view->models = models;
     view->callback = std::move(callback);
 
-    dialog->bodyLayout()->setContentsMargins(24, 6, 6, 0);
-    auto *scroll = new QScrollArea(dialog->body());
-    scroll->setObjectName(QStringLiteral("customerForm"));
-    scroll->setFixedHeight(scrollHeight);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("customerFormContent"));
-    content->setStyleSheet(QStringLiteral("#customerFormContent { background: white; }"));
-    auto *form = new QVBoxLayout(content);
-    form->setContentsMargins(0, 4, 0, 8);
-    form->setSpacing(8);
-
-    form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
-    const QString hint = lz(QStringLiteral("Please_enter_the_content"));
-    view->name = formField(QStringLiteral("customerNameField"), hint, QSize(190, 28), content);
-    view->name->setText(customerName);
-    form->addWidget(view->name);
-
-    form->addWidget(heading(lz(QStringLiteral("Hosted_Electricity_Price")), content));
-    auto *priceLine = new QHBoxLayout;
-    priceLine->setContentsMargins(0, 0, 0, 0);
-    priceLine->setSpacing(12);
-    view->price = formField(QStringLiteral("customerPriceField"), hint, QSize(190, 28), content);
-    view->price->setText(customerElecPrice);
-    view->unit = DialogKit::dialogCombo(listUnit, 150, content);
-    view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
-    view->unit->setFixedHeight(28);
-    priceLine->addWidget(view->price);
-    priceLine->addWidget(view->unit);
-    priceLine->addStretch(1);
-    form->addLayout(priceLine);
-
+    QWidget *content = nullptr;
+    QVBoxLayout *form = addCustomerForm(dialog, &content);
+    buildNameAndPrice(view, content, form);
     buildContacts(view, content, form);
     buildHosted(view, content, form);
     form->addStretch(1);
-    scroll->setWidget(content);
-    dialog->bodyLayout()->addWidget(scroll);
-
     view->fillContactFields();
     view->fillCountFields();
-
-    QObject::connect(view->name, &QLineEdit::textEdited, dialog,
-                     [](const QString &text) { setCustomerState([text] { customerName = text; }); });
-    QObject::connect(view->price, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
-        if (!DialogHelper::isPowerNumber(text)) {
-            App::showError(dialog, notNumberText);
-            return;
-        }
-        setCustomerState([text] { customerElecPrice = text; });
-    });
-    QObject::connect(view->unit, &QComboBox::activated, dialog, [](int index) {
-        if (index >= 0 && index < listUnit.size())
-            setCustomerState([index] { customerCurrency = listUnit.at(index); });
-    });
+    connectNameAndPrice(dialog, *view);
 
     dialog->addRebuildStep([view] {
         view->sync();
@@ -901,19 +971,8 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
                 self->rebuild();
         };
     });
-    dialog->onOk([dialog, view] {
-        if (!customerComplete()) {
-            App::showError(dialog, lz(QStringLiteral("Not_selected")));
-            return;
-        }
-        const ordered_json result{{"json", customerBody()}};
-        if (view->callback)
-            view->callback(result);
-        closeCustomerDialog(dialog, true);
-    });
-    const auto leave = [dialog] { closeCustomerDialog(dialog, false); };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    dialog->onOk([dialog, view] { confirmCustomer(dialog, *view); });
+    DialogKit::leaveWith(dialog, [dialog] { closeCustomerDialog(dialog, false); });
     dialog->showDialog();
     return dialog;
 }

@@ -15,11 +15,6 @@ QString siteUrl(const char *path, const QString &siteId)
     return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
 }
 
-QString text(const QVariantMap &result, const char *key)
-{
-    return result.value(QString::fromLatin1(key)).toString();
-}
-
 } // namespace
 
 MPoolConfigPageState::MPoolConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
@@ -92,7 +87,7 @@ void MPoolConfigPageState::openPoolAdd()
             pageWidget(), customers,
             [self](const QVariantMap &result) {
                 if (self)
-                    self->getNetPoolAdd(result);
+                    self->getNetPoolAdd(PoolFormResult::fromMap(result));
             },
             lz(QStringLiteral("Add_Pool")));
     };
@@ -110,31 +105,34 @@ void MPoolConfigPageState::openPoolEdit(const MinerListPageItems &row)
         pageWidget(), QString::number(row.customer_id), customers, row.name,
         [self, id](const QVariantMap &result) {
             if (self)
-                self->getNetPoolEdit(id, result);
+                self->getNetPoolEdit(id, PoolFormResult::fromMap(result));
         },
         row.pool1_account, row.pool1_address, row.pool1_observer, row.pool2_account, row.pool2_address,
         row.pool2_observer, row.pool3_account, row.pool3_address, row.pool3_observer);
 }
 
-nlohmann::ordered_json MPoolConfigPageState::poolBody(const QVariantMap &result)
+nlohmann::ordered_json MPoolConfigPageState::poolBody(const PoolFormResult &form)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["name"] = text(result, "name").toStdString();
-    const QString customerId = text(result, "customer_id");
-    if (!customerId.isEmpty())
-        body["customer_id"] = customerId.toLongLong();
-    for (const char *key : {"pool1_address", "pool1_account", "pool1_observer"})
-        body[key] = text(result, key).toStdString();
-    for (const char *key :
-         {"pool2_address", "pool3_address", "pool2_account", "pool3_account", "pool2_observer", "pool3_observer"}) {
-        const QString value = text(result, key);
-        if (!value.isEmpty())
-            body[key] = value.toStdString();
+    body["name"] = form.name.toStdString();
+    if (!form.customerId.isEmpty())
+        body["customer_id"] = form.customerId.toLongLong();
+    body["pool1_address"] = form.address[0].toStdString();
+    body["pool1_account"] = form.account[0].toStdString();
+    body["pool1_observer"] = form.observer[0].toStdString();
+    // Pools 2 and 3 only where typed: their addresses, then their workers, then their links.
+    const std::pair<const char *, const QString *> optional[] = {
+        {"pool2_address", &form.address[1]},   {"pool3_address", &form.address[2]},
+        {"pool2_account", &form.account[1]},   {"pool3_account", &form.account[2]},
+        {"pool2_observer", &form.observer[1]}, {"pool3_observer", &form.observer[2]}};
+    for (const auto &[key, text] : optional) {
+        if (!text->isEmpty())
+            body[key] = text->toStdString();
     }
     return body;
 }
 
-void MPoolConfigPageState::getNetPoolAdd(const QVariantMap &result)
+void MPoolConfigPageState::getNetPoolAdd(const PoolFormResult &result)
 {
     const QPointer<MPoolConfigPageState> self(this);
     postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd, getSiteid()), poolBody(result),
@@ -144,7 +142,7 @@ void MPoolConfigPageState::getNetPoolAdd(const QVariantMap &result)
                });
 }
 
-void MPoolConfigPageState::getNetPoolEdit(qint64 id, const QVariantMap &result)
+void MPoolConfigPageState::getNetPoolEdit(qint64 id, const PoolFormResult &result)
 {
     const QPointer<MPoolConfigPageState> self(this);
     putChange(

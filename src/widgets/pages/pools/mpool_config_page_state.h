@@ -10,11 +10,12 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+
+struct PoolFormResult;
 
 class MPoolConfigPageState : public ListPageState
 {
@@ -40,8 +41,8 @@ public:
     // The miner models the customer dialog offers.
     void getNetMinermodelListAll();
     // Sends a pool dialog's result: added, or replacing the record id.
-    void getNetPoolAdd(const QVariantMap &result);
-    void getNetPoolEdit(qint64 id, const QVariantMap &result);
+    void getNetPoolAdd(const PoolFormResult &result);
+    void getNetPoolEdit(qint64 id, const PoolFormResult &result);
     // Asks first; deletes the row of the shown tab only after Ok.
     void getNetBoxDelete(qint64 id, const QString &name);
 
@@ -55,7 +56,7 @@ public:
 
     // The body of a pool add or edit: "name", "customer_id" when one is chosen, pool 1 always,
     // pools 2 and 3 member by member when not empty.
-    static nlohmann::ordered_json poolBody(const QVariantMap &result);
+    static nlohmann::ordered_json poolBody(const PoolFormResult &form);
 
     // The columns of the shown tab (13 fixed widths on tab 0, 8 from the window's width on tab 1);
     // fires TavroTableEven.

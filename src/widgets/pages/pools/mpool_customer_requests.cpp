@@ -18,7 +18,7 @@ void MPoolConfigPageState::openCustomerAdd()
         {}, pageWidget(), minerModels, ordered_json::array(),
         [self](const ordered_json &result) {
             if (self)
-                self->getNetCustomerAdd(result.at("json"));
+                self->getNetCustomerAdd(CustomerDialogResult::fromMap(result).json);
         },
         DialogPoolHelper::CustomerMode::Add);
 }
@@ -41,7 +41,7 @@ void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name
                 contacts, self->pageWidget(), self->minerModels, rows,
                 [self, id](const ordered_json &result) {
                     if (self)
-                        self->getNetCustomerEdit(id, result.at("json"));
+                        self->getNetCustomerEdit(id, CustomerDialogResult::fromMap(result).json);
                 },
                 DialogPoolHelper::CustomerMode::Edit, name, elecPrice, currency);
         });

@@ -7,7 +7,6 @@
 #include "list_page/list_change.h"
 #include "models/miner_list_page_entity.h"
 #include "net/address/endpoints.h"
-#include "net/dio_utils.h"
 #include "net/typed_reads.h"
 #include "pages/power/power_cell_texts.h"
 #include "pages/power/power_dialogs.h"
@@ -15,6 +14,20 @@
 #include <cmath>
 
 namespace {
+
+// The minute chart's series by name, as the chart takes them; a reply whose data is not an object
+// is unreadable.
+struct ChartSeries
+{
+    nlohmann::ordered_json series;
+
+    static std::optional<ChartSeries> fromJson(const nlohmann::ordered_json &data)
+    {
+        if (!data.is_object())
+            return std::nullopt;
+        return ChartSeries{data};
+    }
+};
 
 QString siteUrl(const char *path, const QString &siteId)
 {
@@ -107,19 +120,12 @@ void PowerSupplyPageState::getNetMinerListData()
 
 void PowerSupplyPageState::getNetChartLine()
 {
-    const quint64 chart = m_chartLoads.restart();
-    const quint64 load = loads.current();
-    DioUtils::getInstance().getRequest(siteUrl(Endpoints::powerChartMinute, getSiteid()),
-                                       nlohmann::ordered_json::object(), this,
-                                       [this, chart, load](const ResponseInfo &info) {
-                                           if (!m_chartLoads.isCurrent(chart) || !loads.isCurrent(load))
-                                               return; // a newer chart request decides
-                                           if (!info.success || !info.data || !info.data->is_object())
-                                               return;
-                                           chartData = *info.data;
-                                           ++chartKey;
-                                           rebuild();
-                                       });
+    getRecord<ChartSeries>(siteUrl(Endpoints::powerChartMinute, getSiteid()), this, loads,
+                           [this](const ChartSeries &chart) {
+                               chartData = chart.series;
+                               ++chartKey;
+                               rebuild();
+                           });
 }
 
 void PowerSupplyPageState::getNetBoxAnggregation()
@@ -160,7 +166,7 @@ int PowerSupplyPageState::wireWorkmod(int position)
 std::optional<nlohmann::ordered_json> PowerSupplyPageState::adjustTaskBody(bool isTime, int selected,
                                                                            const QString &power, const QString &percent,
                                                                            const QString &unit,
-                                                                           const QVariantList &times)
+                                                                           const QList<PowerTimeWindow> &times)
 {
     nlohmann::ordered_json task = nlohmann::ordered_json::object();
     if (selected == 0) {
@@ -177,12 +183,9 @@ std::optional<nlohmann::ordered_json> PowerSupplyPageState::adjustTaskBody(bool 
     }
     if (isTime) {
         nlohmann::ordered_json windows = nlohmann::ordered_json::array();
-        for (const QVariant &entry : times) {
-            const QVariantMap row = entry.toMap();
-            const std::optional<qint64> start =
-                AppString::hoursMinutesToSeconds(row.value(QStringLiteral("start_time")).toString());
-            const std::optional<qint64> end =
-                AppString::hoursMinutesToSeconds(row.value(QStringLiteral("end_time")).toString());
+        for (const PowerTimeWindow &entry : times) {
+            const std::optional<qint64> start = AppString::hoursMinutesToSeconds(entry.start);
+            const std::optional<qint64> end = AppString::hoursMinutesToSeconds(entry.end);
             if (!start || !end)
                 return std::nullopt;
             nlohmann::ordered_json window = nlohmann::ordered_json::object();
@@ -243,8 +246,8 @@ void PowerSupplyPageState::sendTask(const nlohmann::ordered_json &body, const QS
 }
 
 void PowerSupplyPageState::getNetPowerAdjustTask(bool isTime, int selected, const QString &power,
-                                                 const QString &percent, const QString &unit, const QVariantList &times,
-                                                 const QString &taskId)
+                                                 const QString &percent, const QString &unit,
+                                                 const QList<PowerTimeWindow> &times, const QString &taskId)
 {
     // The dialog lets through only what reads; a body that still does not is not sent.
     if (const auto body = adjustTaskBody(isTime, selected, power, percent, unit, times))
@@ -291,13 +294,12 @@ void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
     const QString totalUnit = boxAggregation ? boxAggregation->total_power_unit : QString();
     DialogHelper::showPowerAdjustDialog(
         pageWidget(), contract, contractUnit,
-        [self, taskId](const QVariantMap &result) {
+        [self, taskId](const QVariantMap &map) {
             if (!self)
                 return;
-            self->getNetPowerAdjustTask(
-                result.value(QStringLiteral("is_time")).toBool(), result.value(QStringLiteral("selected")).toInt(),
-                result.value(QStringLiteral("power")).toString(), result.value(QStringLiteral("percent")).toString(),
-                result.value(QStringLiteral("unit")).toString(), result.value(QStringLiteral("time")).toList(), taskId);
+            const PowerAdjustResult result = PowerAdjustResult::fromMap(map);
+            self->getNetPowerAdjustTask(result.isTime, result.selected, result.power, result.percent, result.unit,
+                                        result.time, taskId);
         },
         lz(QStringLiteral("Load_adjustment")), total, totalUnit, row);
 }
@@ -309,18 +311,14 @@ void PowerSupplyPageState::openRestriction(const MinerListPageItems *row)
     const QStringList names = workModeNames;
     DialogHelper::showXianDianDialog(
         pageWidget(), plantList, names,
-        [self, taskId, names](const QVariantMap &result) {
+        [self, taskId, names](const QVariantMap &map) {
             if (!self)
                 return;
-            const auto position = [&](const char *key) {
-                return int(names.indexOf(result.value(QString::fromLatin1(key)).toString()));
-            };
-            self->getNetPowerAdjustTaskElect(
-                result.value(QStringLiteral("id")).toLongLong(),
-                result.value(QStringLiteral("thresholdValue1")).toString(),
-                result.value(QStringLiteral("thresholdCount1")).toString(), position("thresholdWorkmod1"),
-                result.value(QStringLiteral("thresholdValue2")).toString(),
-                result.value(QStringLiteral("thresholdCount2")).toString(), position("thresholdWorkmod2"), taskId);
+            const PowerRestrictionResult result = PowerRestrictionResult::fromMap(map);
+            const PowerRestrictionResult::Rule &reduce = result.reduce;
+            const PowerRestrictionResult::Rule &restore = result.restore;
+            self->getNetPowerAdjustTaskElect(result.id, reduce.value, reduce.count, int(names.indexOf(reduce.workmod)),
+                                             restore.value, restore.count, int(names.indexOf(restore.workmod)), taskId);
         },
         lz(QStringLiteral("Power_restriction_regulation")), isChinese ? 438 : 560, row);
 }

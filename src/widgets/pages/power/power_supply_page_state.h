@@ -10,11 +10,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+
+struct PowerTimeWindow;
 
 class PowerSupplyPageState : public ListPageState
 {
@@ -48,7 +49,7 @@ public:
 
     // Creates (empty taskId) or changes a load-adjustment task.
     void getNetPowerAdjustTask(bool isTime, int selected, const QString &power, const QString &percent,
-                               const QString &unit, const QVariantList &times, const QString &taskId);
+                               const QString &unit, const QList<PowerTimeWindow> &times, const QString &taskId);
     // Creates (empty taskId) or changes a power-restriction task; workmods are positions in workModeNames.
     void getNetPowerAdjustTaskElect(qint64 powerId, const QString &thresholdValue1, const QString &thresholdCount1,
                                     int workmod1, const QString &thresholdValue2, const QString &thresholdCount2,
@@ -65,7 +66,7 @@ public:
     // The bodies; nothing when a value does not read as the number the body needs.
     static std::optional<nlohmann::ordered_json> adjustTaskBody(bool isTime, int selected, const QString &power,
                                                                 const QString &percent, const QString &unit,
-                                                                const QVariantList &times);
+                                                                const QList<PowerTimeWindow> &times);
     static std::optional<nlohmann::ordered_json> electTaskBody(qint64 powerId, const QString &thresholdValue1,
                                                                const QString &thresholdCount1, int workmod1,
                                                                const QString &thresholdValue2,
@@ -96,7 +97,4 @@ public:
 
 private:
     void sendTask(const nlohmann::ordered_json &body, const QString &taskId, const QString &successText);
-
-    // Chart replies of an earlier request are dropped.
-    LoadGeneration m_chartLoads;
 };
