@@ -12,6 +12,7 @@
 // keepData also gives ResponseInfo::data its decoded tree, for callers that keep members the record
 // does not declare; an unreadable "data" is always given, as the client gives it.
 
+#include "generated/json/base/json_record_types.h"
 #include "net/response_info.h"
 
 #include <QByteArray>
@@ -20,6 +21,13 @@
 #include <optional>
 
 namespace ReplyRecords {
+
+// Whether T is read straight from the bytes: the record types of the converter's list. Any other
+// type (a page's own reading of its "data") is read from the decoded tree.
+template <class T> inline constexpr bool readsFromBytes = false;
+#define ZORVEK_READS_FROM_BYTES(R) template <> inline constexpr bool readsFromBytes<R> = true;
+ZORVEK_JSON_RECORD_TYPES(ZORVEK_READS_FROM_BYTES)
+#undef ZORVEK_READS_FROM_BYTES
 
 template <class T>
 ResponseInfo readRecord(const QByteArray &body, bool jsonContent, std::optional<T> &record, bool keepData = false);

@@ -61,20 +61,37 @@ template <typename T> std::optional<QList<T>> recordListOf(const ResponseInfo &i
 }
 
 // A reader for DioUtils that reads a 2xx reply's records into *record: the T of its "data", or
-// nothing. keepData: the result keeps the decoded "data" too.
+// nothing. keepData: the result keeps the decoded "data" too (always kept for a type not read
+// straight from the bytes).
 template <typename T> DioUtils::BodyReader recordReader(std::shared_ptr<std::optional<T>> record, bool keepData = false)
 {
-    return [record = std::move(record), keepData](const QByteArray &body, bool jsonContent) {
-        return ReplyRecords::readRecord<T>(body, jsonContent, *record, keepData);
-    };
+    if constexpr (ReplyRecords::readsFromBytes<T>) {
+        return [record = std::move(record), keepData](const QByteArray &body, bool jsonContent) {
+            return ReplyRecords::readRecord<T>(body, jsonContent, *record, keepData);
+        };
+    } else {
+        return [record = std::move(record)](const QByteArray &body, bool jsonContent) {
+            ResponseInfo info = DioUtils::decodeReply(body, jsonContent);
+            *record = recordOf<T>(info);
+            return info;
+        };
+    }
 }
 
 template <typename T>
 DioUtils::BodyReader recordListReader(std::shared_ptr<std::optional<QList<T>>> records, bool keepData = false)
 {
-    return [records = std::move(records), keepData](const QByteArray &body, bool jsonContent) {
-        return ReplyRecords::readRecordList<T>(body, jsonContent, *records, keepData);
-    };
+    if constexpr (ReplyRecords::readsFromBytes<T>) {
+        return [records = std::move(records), keepData](const QByteArray &body, bool jsonContent) {
+            return ReplyRecords::readRecordList<T>(body, jsonContent, *records, keepData);
+        };
+    } else {
+        return [records = std::move(records)](const QByteArray &body, bool jsonContent) {
+            ResponseInfo info = DioUtils::decodeReply(body, jsonContent);
+            *records = recordListOf<T>(info);
+            return info;
+        };
+    }
 }
 
 namespace detail {
