@@ -8,11 +8,7 @@
 #include "net/typed_reads.h"
 #include "pages/containers/box_dialogs.h"
 
-MBoxMPageState::MBoxMPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
-{
-    // The container list sends no filter: its body holds "page" and "page_size" only.
-    filterSource.clear();
-}
+MBoxMPageState::MBoxMPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false) {}
 
 void MBoxMPageState::clearPageData()
 {
@@ -37,7 +33,7 @@ void MBoxMPageState::requestListPage(bool)
 
 void MBoxMPageState::getNetBoxAnggregation()
 {
-    getRecord<BoxAnggregationEntity>(Endpoints::siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
+    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation), this, loads,
                                      [this](const BoxAnggregationEntity &summary) {
                                          boxAnggregation = summary;
                                          rebuild();
@@ -46,13 +42,13 @@ void MBoxMPageState::getNetBoxAnggregation()
 
 void MBoxMPageState::getNetMinerListData()
 {
-    postListPage(Endpoints::siteUrl(Endpoints::boxListPage, getSiteid()), listBody(), false,
+    postListPage(siteUrl(Endpoints::boxListPage), listBody(), false,
                  [this](const MinerListPageEntity &) { setTableUI(); });
 }
 
 void MBoxMPageState::getNetSiteListChilds()
 {
-    getRecordList<SiteListChildsEntity>(Endpoints::siteUrl(Endpoints::siteListChilds, getSiteid()), this, loads,
+    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds), this, loads,
                                         [this](const QList<SiteListChildsEntity> &areas) {
                                             listSiteChilds = areas;
                                             rebuild();
@@ -72,11 +68,7 @@ void MBoxMPageState::getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows
         item["category"] = category.toStdString();
         body.push_back(std::move(item));
     }
-    postChange(pageWidget(), Endpoints::siteUrl(Endpoints::boxBatchAdd, getSiteid()), body, QStringLiteral("添加成功!"),
-               [this](const ResponseInfo &info) {
-                   if (info.success)
-                       reloadFirstPage();
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::boxBatchAdd), body, QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip)
@@ -89,20 +81,12 @@ void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QStri
     body["name"] = name.toStdString();
     body["ip"] = ip.toStdString();
     body["site_id"] = area;
-    putChange(pageWidget(), Endpoints::recordUrl(Endpoints::boxUpdate, getSiteid(), QString::number(id)), body,
-              QStringLiteral("修改成功!"), [this](const ResponseInfo &info) {
-                  if (info.success)
-                      reloadFirstPage();
-              });
+    putChange(pageWidget(), recordUrl(Endpoints::boxUpdate, id), body, QStringLiteral("修改成功!"), reloadOnSuccess());
 }
 
-void MBoxMPageState::getNetBoxDelete(qint64 id)
+void MBoxMPageState::getNetBoxDelete(qint64 id, const QString &name)
 {
-    deleteChange(pageWidget(), Endpoints::recordUrl(Endpoints::box, getSiteid(), QString::number(id)),
-                 QStringLiteral("删除成功!"), [this](const ResponseInfo &info) {
-                     if (info.success)
-                         reloadFirstPage();
-                 });
+    confirmDelete(name, recordUrl(Endpoints::box, id));
 }
 
 void MBoxMPageState::openBatchAdd()
@@ -134,17 +118,6 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
                                         if (self)
                                             self->getNetBoxEdit(id, siteId, result.name, result.ip);
                                     });
-}
-
-void MBoxMPageState::askBoxDelete(const MinerListPageItems &row)
-{
-    selectId = QString::number(row.id);
-    rebuild();
-    const QPointer<MBoxMPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), row.name, [self, id = row.id](std::optional<bool> confirmed) {
-        if (self && confirmed == true)
-            self->getNetBoxDelete(id);
-    });
 }
 
 void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)

@@ -176,8 +176,9 @@ QCheckBox *DailyInspectionSiteCard::addTick(QWidget *parent, const QString &key,
 
 void DailyInspectionSiteCard::refresh()
 {
+    // The table writes a line break inside a label as a backslash and an "n".
     for (const Localized &text : std::as_const(m_texts))
-        text.label->setText(lz(text.key) + text.suffix);
+        text.label->setText(lz(text.key).replace(QStringLiteral("\\n"), QStringLiteral("\n")) + text.suffix);
     for (const Tick &tick : std::as_const(m_ticks)) {
         tick.box->setText(lz(tick.key));
         const QSignalBlocker quiet(tick.box);

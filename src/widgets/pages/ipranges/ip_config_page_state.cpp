@@ -10,11 +10,6 @@
 
 namespace {
 
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
 std::string utf8(const QString &text)
 {
     return text.toStdString();
@@ -22,11 +17,7 @@ std::string utf8(const QString &text)
 
 } // namespace
 
-IpConfigPageState::IpConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
-{
-    // The list carries "page" and "page_size" only.
-    filterSource.clear();
-}
+IpConfigPageState::IpConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true) {}
 
 void IpConfigPageState::getTvTableColumnId()
 {
@@ -37,14 +28,14 @@ void IpConfigPageState::getTvTableColumnId()
 
 void IpConfigPageState::getNetMinerListData()
 {
-    postListPage(siteUrl(Endpoints::iprangeListPage, getSiteid()), listBody(), false,
+    postListPage(siteUrl(Endpoints::iprangeListPage), listBody(), false,
                  [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void IpConfigPageState::getNetSiteListChilds(bool isList)
 {
-    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds, getSiteid()), this, loads,
+    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds), this, loads,
                                         [this, isList](const QList<SiteListChildsEntity> &areas) {
                                             areaList = areas;
                                             rebuild();
@@ -124,44 +115,18 @@ nlohmann::ordered_json IpConfigPageState::updateBody(const QString &startIp, con
 void IpConfigPageState::getNetMinerControlMinePoolconf(const QList<IpRangeRow> &rows, const QString &account,
                                                        const QString &password, qint64 siteId)
 {
-    const QPointer<IpConfigPageState> self(this);
-    postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd, getSiteid()),
-               batchAddBody(rows, account, password, siteId), QStringLiteral("添加成功!"),
-               [self](const ResponseInfo &info) {
-                   if (self && info.success)
-                       self->reloadFirstPage();
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd), batchAddBody(rows, account, password, siteId),
+               QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void IpConfigPageState::getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,
                                       const QString &password, qint64 siteId)
 {
-    const QPointer<IpConfigPageState> self(this);
-    putChange(pageWidget(),
-              Endpoints::recordUrl(QString::fromLatin1(Endpoints::iprangeUpdate), getSiteid(), QString::number(id)),
-              updateBody(startIp, endIp, account, password, siteId), QStringLiteral("添加成功!"),
-              [self](const ResponseInfo &info) {
-                  if (self && info.success)
-                      self->reloadFirstPage();
-              });
+    putChange(pageWidget(), recordUrl(Endpoints::iprangeUpdate, id),
+              updateBody(startIp, endIp, account, password, siteId), QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void IpConfigPageState::getNetBoxDelete(qint64 id, const QString &startIp, const QString &endIp)
 {
-    selectId = id;
-    isDeleteHover = true;
-    rebuild();
-    const QPointer<IpConfigPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), startIp + QLatin1Char('~') + endIp,
-                                      [self, id](std::optional<bool> confirmed) {
-                                          if (!self || confirmed != true)
-                                              return;
-                                          deleteChange(self->pageWidget(),
-                                                       Endpoints::recordUrl(QString::fromLatin1(Endpoints::iprange),
-                                                                            self->getSiteid(), QString::number(id)),
-                                                       QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                                                           if (self && info.success)
-                                                               self->reloadFirstPage();
-                                                       });
-                                      });
+    confirmDelete(startIp + QLatin1Char('~') + endIp, recordUrl(Endpoints::iprange, id));
 }

@@ -47,8 +47,6 @@ public:
 
     // The seven columns with widths from the window's width; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &copyText = {}) const;
-    void showToastCellText();
 
     // The bodies the page sends.
     static nlohmann::ordered_json batchAddBody(const QList<IpRangeRow> &rows, const QString &account,
@@ -59,6 +57,11 @@ public:
     QList<SiteListChildsEntity> areaList;
     bool buttonHover = false;
     // The row whose delete icon the pointer rests on.
-    qint64 selectId = 0;
-    bool isDeleteHover = false;
+    const qint64 &selectId = actionRowId;
+
+protected:
+    // The password column: masked, its copy icon copies the stored value.
+    TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
+    void editRow(const MinerListPageItems &row) override { openEdit(row); }
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.start_ip, row.end_ip); }
 };

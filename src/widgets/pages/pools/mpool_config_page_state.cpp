@@ -8,20 +8,7 @@
 #include "net/typed_reads.h"
 #include "pages/pools/pool_dialogs.h"
 
-namespace {
-
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
-} // namespace
-
-MPoolConfigPageState::MPoolConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
-{
-    // The lists carry "page" and "page_size" only.
-    filterSource.clear();
-}
+MPoolConfigPageState::MPoolConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true) {}
 
 void MPoolConfigPageState::getTvTableColumnId()
 {
@@ -36,13 +23,13 @@ void MPoolConfigPageState::getNetMinerListData()
     const char *path = tabIndex == poolTab ? Endpoints::poolsubaccountListPage : Endpoints::customerListPage;
     // The pager drops a reply of an earlier tab, reload or change: rows of one tab never land in
     // the other.
-    postListPage(siteUrl(path, getSiteid()), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
+    postListPage(siteUrl(path), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void MPoolConfigPageState::getNetCustomerListSimple()
 {
-    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::customerListSimple, getSiteid()), this, loads,
+    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::customerListSimple), this, loads,
                                             [this](const QList<CustomerListSimpleEntity> &list) {
                                                 customers = list;
                                                 rebuild();
@@ -92,7 +79,7 @@ void MPoolConfigPageState::openPoolAdd()
             lz(QStringLiteral("Add_Pool")));
     };
     getRecordList<CustomerListSimpleEntity>(
-        siteUrl(Endpoints::customerListSimple, getSiteid()), this,
+        siteUrl(Endpoints::customerListSimple), this,
         [open](const QList<CustomerListSimpleEntity> &list) { open(list); },
         [open](const ResponseInfo &) { open(std::nullopt); });
 }
@@ -134,50 +121,18 @@ nlohmann::ordered_json MPoolConfigPageState::poolBody(const PoolFormResult &form
 
 void MPoolConfigPageState::getNetPoolAdd(const PoolFormResult &result)
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd, getSiteid()), poolBody(result),
-               QStringLiteral("添加成功!"), [self](const ResponseInfo &info) {
-                   if (self)
-                       self->afterChange(info);
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd), poolBody(result), QStringLiteral("添加成功!"),
+               reloadOnSuccess());
 }
 
 void MPoolConfigPageState::getNetPoolEdit(qint64 id, const PoolFormResult &result)
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    putChange(
-        pageWidget(),
-        Endpoints::recordUrl(QString::fromLatin1(Endpoints::poolsubaccountUpdate), getSiteid(), QString::number(id)),
-        poolBody(result), QStringLiteral("修改成功!"), [self](const ResponseInfo &info) {
-            if (self)
-                self->afterChange(info);
-        });
+    putChange(pageWidget(), recordUrl(Endpoints::poolsubaccountUpdate, id), poolBody(result),
+              QStringLiteral("修改成功!"), reloadOnSuccess());
 }
 
 void MPoolConfigPageState::getNetBoxDelete(qint64 id, const QString &name)
 {
-    selectId = id;
-    isDeleteHover = true;
-    rebuild();
-    const QPointer<MPoolConfigPageState> self(this);
-    const int tab = tabIndex;
-    DialogHelper::showBoxDeleteDialog(pageWidget(), name, [self, id, tab](std::optional<bool> confirmed) {
-        // The row's kind decides the path; should the tab have changed meanwhile, the id would name
-        // a record of the other kind.
-        if (!self || confirmed != true || self->tabIndex != tab)
-            return;
-        const char *path = tab == poolTab ? Endpoints::poolsubaccount : Endpoints::customer;
-        deleteChange(self->pageWidget(),
-                     Endpoints::recordUrl(QString::fromLatin1(path), self->getSiteid(), QString::number(id)),
-                     QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                         if (self)
-                             self->afterChange(info);
-                     });
-    });
-}
-
-void MPoolConfigPageState::afterChange(const ResponseInfo &info)
-{
-    if (info.success)
-        reloadFirstPage();
+    // The row's kind decides the path, taken when it is asked: the id names a record of that kind.
+    confirmDelete(name, recordUrl(tabIndex == poolTab ? Endpoints::poolsubaccount : Endpoints::customer, id));
 }

@@ -61,16 +61,13 @@ public:
     // The columns of the shown tab (13 fixed widths on tab 0, 8 from the window's width on tab 1);
     // fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableCell(const QString &label, const QString &value, const QString &rateUnit = {}) const;
-    void showToastCellText();
 
     int tabIndex = poolTab;
     QList<CustomerListSimpleEntity> customers;
     // Kept for the customer dialog.
     QList<MinerModerEntity> minerModels;
     // The row whose delete icon the pointer rests on.
-    qint64 selectId = 0;
-    bool isDeleteHover = false;
+    const qint64 &selectId = actionRowId;
 
     // The customer tab's add button: the customer dialog for a new customer.
     void openCustomerAdd();
@@ -85,9 +82,12 @@ public:
     // The customer tab's edit icon; the view fills it.
     std::function<void(const MinerListPageItems &row)> onCustomerEdit;
 
+protected:
+    // The shown tab's edit: a pool in the pool dialog, a customer in the customer dialog.
+    void editRow(const MinerListPageItems &row) override;
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.name); }
+
 private:
     // The add button's customer reload is on its way: further presses wait for it.
     bool m_poolAddPending = false;
-    // The end of a change: on success page 1 of the shown tab again.
-    void afterChange(const ResponseInfo &info);
 };

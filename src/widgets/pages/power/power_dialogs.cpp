@@ -31,6 +31,8 @@ using DialogStyle::pixelFont;
 using DialogStyle::rgb;
 
 const QString numberToast = QStringLiteral("请输入数值");
+// The padding at each side of a framed field's text.
+constexpr int fieldPadding = 4;
 const QString startKey = QStringLiteral("start_time");
 const QString endKey = QStringLiteral("end_time");
 const QString isTimeKey = QStringLiteral("is_time");
@@ -69,7 +71,7 @@ QLabel *label(const QString &text, QWidget *parent, QRgb color = DialogPalette::
 }
 
 // A number field of the dialogs: digits with at most one decimal point (or digits only), framed,
-// growing from minWidth with its text (a digits-only field keeps minWidth).
+// growing from minWidth with its text (a digits-only field keeps one width that fits its digits).
 QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int minWidth, bool digitsOnly)
 {
     auto *field = new QLineEdit(parent);
@@ -82,8 +84,10 @@ QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int 
     field->setValidator(new QRegularExpressionValidator(
         QRegularExpression(digitsOnly ? QStringLiteral("^\\d*$") : QStringLiteral("^\\d*\\.?\\d*$")), field));
     if (digitsOnly) {
-        // The percentage's three digits fit: it keeps its width.
-        field->setFixedWidth(minWidth);
+        // It keeps one width, at least minWidth, in which its widest digits all show: beside the
+        // text, the frame, the padding and the field's own margins ("101" must not read "l01").
+        const int digits = field->fontMetrics().horizontalAdvance(QString(maxLength, QLatin1Char('0')));
+        field->setFixedWidth(std::max(minWidth, digits + 2 * (1 + fieldPadding + 2) + 2));
         return field;
     }
     const auto fit = [field, minWidth] {
@@ -97,9 +101,10 @@ QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int 
 void frameField(QLineEdit *field, bool chosen)
 {
     const QString style =
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 4px;"
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 %3px;"
                        " background: white; color: %2; }")
-            .arg(chosen ? AppColor::main().name() : rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor));
+            .arg(chosen ? AppColor::main().name() : rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor))
+            .arg(fieldPadding);
     if (field->styleSheet() != style)
         field->setStyleSheet(style);
 }

@@ -29,11 +29,6 @@ struct ChartSeries
     }
 };
 
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
 // A real number as the back end reads it; nothing for a text that is not one.
 std::optional<double> realOf(const QString &text)
 {
@@ -62,8 +57,6 @@ QString numberText(double value)
 
 PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
 {
-    // The lists carry "page" and "page_size" only.
-    filterSource.clear();
     // Adjustment details and task texts run to several lines: their rows grow to show them whole.
     gridSettings.rowsFitText = true;
 }
@@ -113,24 +106,22 @@ void PowerSupplyPageState::setTab(int tab)
 
 void PowerSupplyPageState::getNetMinerListData()
 {
-    postListPage(siteUrl(listPath(tabIndex), getSiteid()), listBody(), false,
-                 [this](const MinerListPageEntity &) { setTableUI(); });
+    postListPage(siteUrl(listPath(tabIndex)), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void PowerSupplyPageState::getNetChartLine()
 {
-    getRecord<ChartSeries>(siteUrl(Endpoints::powerChartMinute, getSiteid()), this, loads,
-                           [this](const ChartSeries &chart) {
-                               chartData = chart.series;
-                               ++chartKey;
-                               rebuild();
-                           });
+    getRecord<ChartSeries>(siteUrl(Endpoints::powerChartMinute), this, loads, [this](const ChartSeries &chart) {
+        chartData = chart.series;
+        ++chartKey;
+        rebuild();
+    });
 }
 
 void PowerSupplyPageState::getNetBoxAnggregation()
 {
-    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
+    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation), this, loads,
                                      [this](const BoxAnggregationEntity &summary) {
                                          boxAggregation = summary;
                                          rebuild();
@@ -139,7 +130,7 @@ void PowerSupplyPageState::getNetBoxAnggregation()
 
 void PowerSupplyPageState::getNetPowerPlant()
 {
-    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::powerPlantSimple, getSiteid()), this, loads,
+    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::powerPlantSimple), this, loads,
                                             [this](const QList<CustomerListSimpleEntity> &plants) {
                                                 plantList = plants;
                                                 rebuild();
@@ -232,17 +223,12 @@ std::optional<nlohmann::ordered_json> PowerSupplyPageState::electTaskBody(qint64
 void PowerSupplyPageState::sendTask(const nlohmann::ordered_json &body, const QString &taskId,
                                     const QString &successText)
 {
-    const QPointer<PowerSupplyPageState> self(this);
-    const auto done = [self](const ResponseInfo &info) {
-        if (self && info.success)
-            self->reloadFirstPage();
-    };
     if (taskId.isEmpty())
-        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask, getSiteid()), body, successText, done);
+        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask), body, successText, reloadOnSuccess());
     else
         putChange(pageWidget(),
                   Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), getSiteid(), taskId), body,
-                  successText, done);
+                  successText, reloadOnSuccess());
 }
 
 void PowerSupplyPageState::getNetPowerAdjustTask(bool isTime, int selected, const QString &power,
@@ -266,22 +252,7 @@ void PowerSupplyPageState::getNetPowerAdjustTaskElect(qint64 powerId, const QStr
 
 void PowerSupplyPageState::getNetBoxDelete(const MinerListPageItems &row)
 {
-    const qint64 id = row.id;
-    actionRowId = id;
-    rebuild();
-    const QPointer<PowerSupplyPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(
-        pageWidget(), PowerCellTexts::taskText(row).text, [self, id](std::optional<bool> confirmed) {
-            if (!self || confirmed != true)
-                return;
-            deleteChange(self->pageWidget(),
-                         Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), self->getSiteid(),
-                                              QString::number(id)),
-                         QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                             if (self && info.success)
-                                 self->reloadFirstPage();
-                         });
-        });
+    confirmDelete(PowerCellTexts::taskText(row).text, recordUrl(Endpoints::powerAdjustTask, row.id));
 }
 
 void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)

@@ -79,8 +79,6 @@ public:
 
     // The columns of the current tab, widths from the window's width; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &unit = {}) const;
-    void showToastCellText();
 
     int tabIndex = 0;
     std::optional<BoxAnggregationEntity> boxAggregation;
@@ -92,8 +90,10 @@ public:
     QStringList workModeNames;
     bool loadButtonHovered = false;
     bool restrictButtonHovered = false;
-    bool deleteHovered = false;
-    qint64 actionRowId = 0;
+
+protected:
+    void editRow(const MinerListPageItems &row) override { openEdit(row); }
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row); }
 
 private:
     void sendTask(const nlohmann::ordered_json &body, const QString &taskId, const QString &successText);
