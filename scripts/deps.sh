@@ -7,7 +7,7 @@ packages=(
     g++ make cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-charts-dev qt6-httpserver-dev qt6-svg-dev qt6-websockets-dev qt6-qpa-plugins
     libqt6opengl6-dev libgl-dev
-    libsodium-dev nlohmann-json3-dev libbenchmark-dev
+    libsodium-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev
     libfontconfig-dev   # the font configuration is loaded ahead at start-up
     xvfb xauth xdotool imagemagick fonts-noto-cjk
     qt6-translations-l10n

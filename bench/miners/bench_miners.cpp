@@ -3,8 +3,10 @@
 // round trip), a page's arrival against its floor, and the heap held per loaded row.
 //
 // Goals of a page's arrival (BM_ArrivalVsFloor, this thread's CPU time, cases in turn each round):
-// the arrival at most 1.3 times its floor (parse the page, build its records, paint the grid once),
-// and the arrival with 2,900 rows held at most 1.1 times the arrival with 100 held.
+// the arrival at most 1.3 times its floor (read the page's records from its bytes with simdjson, every
+// value read and checked, and paint the grid once), and the arrival with 2,900 rows held at most 1.1
+// times the arrival with 100 held. Beside them: simdjson alone touching every value of the page, the
+// limit of any reading.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
 #include "miner_data.h"
@@ -12,6 +14,7 @@
 #include "models/site_list_simple_entity.h"
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
+#include "net/reply_records.h"
 #include "pages/miners/mm_moniter_page.h"
 #include "pages/miners/mm_moniter_page_state.h"
 #include "services/storage.h"
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <malloc.h>
 
@@ -236,7 +240,7 @@ void sleepUntil(const std::function<bool()> &condition)
 }
 
 // The bytes the back end answers to body, fetched past the client.
-std::string replyBytes(const nlohmann::ordered_json &body)
+QByteArray replyBytes(const nlohmann::ordered_json &body)
 {
     QNetworkAccessManager nam;
     QNetworkRequest request{QUrl(Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), siteId))};
@@ -248,7 +252,7 @@ std::string replyBytes(const nlohmann::ordered_json &body)
     sleepUntil([&done] { return done; });
     const QByteArray bytes = reply->readAll();
     reply->deleteLater();
-    return bytes.toStdString();
+    return bytes;
 }
 
 // Exactly the first `rows` of the loaded rows held again, the next page due.
@@ -277,16 +281,59 @@ void restoreRows(OpenPage &open, const MinerRowList &loaded, int rows)
     return open.state()->rowList()->size() == before + MmMoniterPageState::pageSize ? seconds : -1;
 }
 
-// The least a page's arrival can cost: parse its bytes, build its records, paint the grid's rows
-// once.
-[[gnu::noinline]] double floorSeconds(OpenPage &open, const std::string &bytes)
+// The least a page's arrival can cost: read its records from its bytes (simdjson, every value read
+// and checked), paint the grid's rows once.
+[[gnu::noinline]] double floorSeconds(OpenPage &open, const QByteArray &bytes)
 {
     const double t0 = threadSeconds();
-    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(bytes);
-    const std::optional<MinerListPageEntity> page = MinerListPageEntity::fromJson(parsed.at("data"));
+    std::optional<MinerListPageEntity> page;
+    ReplyRecords::readRecord<MinerListPageEntity>(bytes, true, page);
     open.page->grid()->body()->viewport()->repaint();
     const double seconds = threadSeconds() - t0;
     return page && page->items.size() == MmMoniterPageState::pageSize ? seconds : -1;
+}
+
+// Every value below value read: texts unescaped, numbers parsed. Counts what it read.
+std::size_t touch(simdjson::ondemand::value value)
+{
+    using simdjson::ondemand::json_type;
+    std::size_t read = 1;
+    switch (value.type().value_unsafe()) {
+    case json_type::object:
+        for (auto member : value.get_object()) {
+            read += member.unescaped_key().value_unsafe().size();
+            read += touch(member.value().value_unsafe());
+        }
+        break;
+    case json_type::array:
+        for (auto element : value.get_array())
+            read += touch(element.value_unsafe());
+        break;
+    case json_type::string:
+        read += value.get_string().value_unsafe().size();
+        break;
+    case json_type::number:
+        benchmark::DoNotOptimize(value.get_double().value_unsafe());
+        break;
+    case json_type::boolean:
+        read += value.get_bool().value_unsafe();
+        break;
+    case json_type::null:
+        break;
+    }
+    return read;
+}
+
+// The limit of any reading: simdjson's On-Demand parser touching every value of the page, no
+// records, no paint.
+[[gnu::noinline]] double touchSeconds(const simdjson::padded_string &bytes)
+{
+    static simdjson::ondemand::parser parser;
+    const double t0 = threadSeconds();
+    simdjson::ondemand::document document = parser.iterate(bytes);
+    const std::size_t read = touch(document.get_value().value_unsafe());
+    const double seconds = threadSeconds() - t0;
+    return read > bytes.size() / 4 ? seconds : -1;
 }
 
 // The two arrivals under names of their own, so an instruction count can tell them apart:
@@ -312,21 +359,24 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     }
     const MinerRowList loaded = *open.state()->rowList();
     restoreRows(open, loaded, fewHeld);
-    const std::string bytes = replyBytes(open.state()->listBody());
-    std::vector<double> few, many, floors, toFloor, heldRatio;
+    const QByteArray bytes = replyBytes(open.state()->listBody());
+    const simdjson::padded_string padded(bytes.constData(), std::size_t(bytes.size()));
+    std::vector<double> few, many, floors, touches, toFloor, heldRatio;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
         const double a = arrivalWithFewHeld(open);
         const double f = floorSeconds(open, bytes);
+        const double t = touchSeconds(padded);
         restoreRows(open, loaded, manyHeld);
         const double b = arrivalWithManyHeld(open);
-        if (a < 0 || b < 0 || f < 0) {
+        if (a < 0 || b < 0 || f < 0 || t < 0) {
             state.SkipWithError("the page did not arrive");
             return;
         }
         few.push_back(a);
         many.push_back(b);
         floors.push_back(f);
+        touches.push_back(t);
         if (f > 0)
             toFloor.push_back(a / f);
         if (a > 0)
@@ -335,6 +385,7 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     state.counters["arrival_100_us"] = median(few) * 1e6;
     state.counters["arrival_2900_us"] = median(many) * 1e6;
     state.counters["floor_us"] = median(floors) * 1e6;
+    state.counters["simdjson_touch_us"] = median(touches) * 1e6;
     state.counters["arrival_to_floor"] = median(toFloor);
     state.counters["held_2900_to_100"] = median(heldRatio);
 }

@@ -1,9 +1,11 @@
 // A miners page reply read into records through the client's real reply path, against the bare
-// parse of the same reply bytes. The simulated back end serves its own miner rows (every member a
-// list row has, as the back end sends them) from a thread of its own, so the console's thread does
-// only the console's work: send, read the reply, parse, build the result and the records.
+// nlohmann::ordered_json parse of the same reply bytes (the reference). The simulated back end serves
+// its own miner rows (every member a list row has, as the back end sends them) from a thread of its
+// own, so the console's thread does only the console's work: send, read the reply, parse it with
+// simdjson straight into the result and the records.
 //
-// Goal: reply bytes to records through the real reply path at most 1.15 times the bare parse.
+// Goal: reply bytes to records through the real reply path at most 0.35 times the bare parse, for
+// 100 and 1,000 rows.
 //
 // The two cases run in turn within every round and are timed in this thread's CPU time (the back
 // end's thread and the network thread are left out, and so is the time other processes take on a
@@ -13,6 +15,7 @@
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
+#include "net/typed_reads.h"
 #include "services/storage.h"
 #include "sim_server.h"
 
@@ -135,25 +138,25 @@ std::string replyBytes(int rows)
     return bytes.toStdString();
 }
 
-// One page through DioUtils: request out, reply in, parsed, the result handed over, the records
-// built. Returns the thread's CPU seconds up to the records, or a negative value on failure.
+// One page through DioUtils as the list pages read it: request out, reply in, its records read from
+// the bytes, the result handed over. Returns the thread's CPU seconds up to the records, or a
+// negative value on failure.
 [[gnu::noinline]] double replyPathSeconds(int rows)
 {
     bool done = false;
     double seconds = -1;
     const json body = pageBody(rows);
+    auto page = std::make_shared<std::optional<MinerListPageEntity>>();
     const double t0 = threadSeconds();
-    DioUtils::getInstance().postRequest(pageUrl(), nullptr, body, nullptr,
-                                        [&done, &seconds, rows, t0](const ResponseInfo &info) {
-                                            std::optional<MinerListPageEntity> page;
-                                            if (info.success && info.data)
-                                                page = MinerListPageEntity::fromJson(*info.data);
-                                            if (page && page->items.size() == rows)
+    DioUtils::getInstance().postRequest(pageUrl(), nullptr, body, nullptr, TypedReads::recordReader(page),
+                                        [&done, &seconds, page, rows, t0](const ResponseInfo &info) {
+                                            if (info.success && *page && (*page)->items.size() == rows)
                                                 seconds = threadSeconds() - t0;
-                                            benchmark::DoNotOptimize(page);
+                                            benchmark::DoNotOptimize(*page);
                                             done = true;
                                         });
     waitFor(done);
+    page->reset(); // freed inside, as the bare parse frees its tree
     return seconds;
 }
 

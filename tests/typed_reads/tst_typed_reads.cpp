@@ -75,6 +75,14 @@ void TestTypedReads::replies_data()
     QTest::newRow("record, data unreadable") << false << QByteArray(R"({"code":200,"data":5})") << 200 << -1 << 1;
     QTest::newRow("record, data missing") << false << QByteArray(R"({"code":200})") << 200 << -1 << 1;
     QTest::newRow("record, server error") << false << QByteArray(R"({"message":"down"})") << 500 << -1 << 0;
+    QTest::newRow("record, a repeated member")
+        << false << QByteArray(R"({"code":200,"data":{"id":1,"id":7}})") << 200 << 1 << -1;
+    QTest::newRow("record, a malformed member no record reads")
+        << false << QByteArray(R"({"code":200,"data":{"id":7,"note":tru}})") << 200 << -1 << 0;
+    QTest::newRow("record, nested past the limit")
+        << false
+        << QByteArray(R"({"code":200,"data":{"id":7,"note":)" + QByteArray(255, '[') + QByteArray(255, ']') + "}}")
+        << 200 << -1 << 0;
     QTest::newRow("list") << true << QByteArray(R"({"code":200,"data":[)" + site + "," + site + "]}") << 200 << 2 << -1;
     QTest::newRow("list, empty") << true << QByteArray(R"({"code":200,"data":[]})") << 200 << 0 << -1;
     QTest::newRow("list, one element unreadable")

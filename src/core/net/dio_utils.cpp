@@ -129,21 +129,31 @@ bool isJsonContentType(const QNetworkReply *reply)
 ResponseInfo buildResult(json &&object)
 {
     const auto code = object.find("code");
-    if (code != object.end() && !code->is_null() && !code->is_number_integer())
-        return failure(unknownText);
-    ResponseInfo r;
-    r.success = true;
-    r.code = 200;
-    r.message = successText;
+    ResponseInfo r = DioUtils::objectResult(code != object.end() && !code->is_null() && !code->is_number_integer());
+    if (!r.success)
+        return r;
     const auto data = object.find("data");
     if (data != object.end() && !data->is_null())
         r.data = std::move(*data);
     return r;
 }
 
+} // namespace
+
+ResponseInfo DioUtils::objectResult(bool codeUnusable)
+{
+    if (codeUnusable)
+        return failure(unknownText);
+    ResponseInfo r;
+    r.success = true;
+    r.code = 200;
+    r.message = successText;
+    return r;
+}
+
 // A body of a 2xx reply. A JSON content type counts as decoded on arrival; anything else is text
 // that is decoded here.
-ResponseInfo resultOperate(const QByteArray &body, bool jsonContent)
+ResponseInfo DioUtils::decodeReply(const QByteArray &body, bool jsonContent)
 {
     QByteArray text;
     const QByteArray *source = &body;
@@ -176,6 +186,8 @@ ResponseInfo resultOperate(const QByteArray &body, bool jsonContent)
         return buildResult(std::move(value));
     return failure(formatText, 503);
 }
+
+namespace {
 
 // The text of an HTTP error reply: its "message" member, "null" when absent.
 QString errorBodyMessage(const QByteArray &body, int status)
@@ -326,6 +338,8 @@ struct DioUtils::Pending : ReplyLimits::CappedBody
     QTimer *timer = nullptr;
     // The bearer token the request went out with; empty when it carried none.
     QString sentToken;
+    // Reads a 2xx body; decodeReply when empty.
+    DioUtils::BodyReader read;
     // Downloads only.
     bool download = false;
     std::shared_ptr<QFile> file;
@@ -468,7 +482,7 @@ void DioUtils::watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending
 }
 
 void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
-                    Callback done)
+                    Callback done, BodyReader read)
 {
     auto pending = std::make_shared<Pending>();
     const QString path = pathEnd(url);
@@ -480,6 +494,7 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     pending->bound = context != nullptr;
     pending->context = context;
     pending->done = std::move(done);
+    pending->read = std::move(read);
 
     QNetworkReply *reply =
         ReplyLimits::startLimited([&] { return start(verb, url, body, hasBody, &pending->sentToken); });
@@ -492,7 +507,8 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
 namespace {
 
 // The result of a finished reply, by the reply and failure tables.
-ResponseInfo evaluate(QNetworkReply *reply, bool timedOut, int timedOutPhase, const QByteArray &body)
+ResponseInfo evaluate(QNetworkReply *reply, bool timedOut, int timedOutPhase, const QByteArray &body,
+                      const DioUtils::BodyReader &read = {})
 {
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
@@ -508,7 +524,8 @@ ResponseInfo evaluate(QNetworkReply *reply, bool timedOut, int timedOutPhase, co
     }
     if (httpError)
         return failure(errorBodyMessage(body, status));
-    return resultOperate(body, isJsonContentType(reply));
+    const bool jsonContent = isJsonContentType(reply);
+    return read ? read(body, jsonContent) : DioUtils::decodeReply(body, jsonContent);
 }
 
 } // namespace
@@ -522,8 +539,9 @@ void DioUtils::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pend
     if (reply->error() != QNetworkReply::OperationCanceledError)
         ReplyLimits::readCapped(reply, *pending, m_maxReplyBytes);
     QByteArray body = std::move(pending->body);
-    ResponseInfo info =
-        pending->tooLarge ? failure(formatText) : evaluate(reply, pending->timedOut, int(pending->timedOutIn), body);
+    ResponseInfo info = pending->tooLarge
+                            ? failure(formatText)
+                            : evaluate(reply, pending->timedOut, int(pending->timedOutIn), body, pending->read);
 
     if (status == 401 && pending->kind == Kind::Normal && !pending->tooLarge) {
         info = failure(unauthorizedText);
@@ -591,11 +609,23 @@ void DioUtils::getRequest(const QString &url, const json &queryParameters, QObje
 
 void DioUtils::postRequest(const QString &url, const json &dataT, const json &jsonMap, QObject *context, Callback done)
 {
+    postRequest(url, dataT, jsonMap, context, BodyReader(), std::move(done));
+}
+
+void DioUtils::getRequest(const QString &url, const json &queryParameters, QObject *context, BodyReader read,
+                          Callback done)
+{
+    send("GET", withQuery(QUrl(url), queryParameters), {}, false, context, std::move(done), std::move(read));
+}
+
+void DioUtils::postRequest(const QString &url, const json &dataT, const json &jsonMap, QObject *context,
+                           BodyReader read, Callback done)
+{
     const bool hasBody = !dataT.is_null() || !jsonMap.is_null();
     const QByteArray body = !dataT.is_null()     ? QByteArray::fromStdString(dataT.dump())
                             : !jsonMap.is_null() ? QByteArray::fromStdString(jsonMap.dump())
                                                  : QByteArray();
-    send("POST", QUrl(url), body, hasBody, context, std::move(done));
+    send("POST", QUrl(url), body, hasBody, context, std::move(done), std::move(read));
 }
 
 void DioUtils::putRequest(const json &map, const QString &url, QObject *context, Callback done)

@@ -28,6 +28,10 @@ class DioUtils : public QObject
 
 public:
     using Callback = std::function<void(const ResponseInfo &)>;
+    // Turns the body of a 2xx reply into its result; jsonContent: it came as application/json. The
+    // requests without one decode the body into ResponseInfo::data (decodeReply); typed reads read
+    // their records straight from the bytes.
+    using BodyReader = std::function<ResponseInfo(const QByteArray &body, bool jsonContent)>;
 
     // Called after a failed token refresh has cleared the token: goes to the login route and
     // resets the window. Injected by the shell so this library stays free of widgets.
@@ -58,6 +62,12 @@ public:
     void putRequest(const nlohmann::ordered_json &map, const QString &url, QObject *context, Callback done);
     void deleteRequest(const QString &url, QObject *context, Callback done);
 
+    // The same GET and POST with a reader of a 2xx reply's body in place of decodeReply.
+    void getRequest(const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context,
+                    BodyReader read, Callback done);
+    void postRequest(const QString &url, const nlohmann::ordered_json &dataT, const nlohmann::ordered_json &jsonMap,
+                     QObject *context, BodyReader read, Callback done);
+
     // The same calls with the leading flag that some pages pass; the flag changes nothing.
     void getRequest(bool flag, const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context,
                     Callback done);
@@ -85,6 +95,11 @@ public:
     // Replies nested deeper than this (the reply object is the first level) are unreadable:
     // copying, printing and freeing a parsed value recurse once per level.
     static constexpr int maxReplyDepth = 256;
+    // The result of a 2xx reply's body, its "data" decoded.
+    static ResponseInfo decodeReply(const QByteArray &body, bool jsonContent);
+    // The result of a reply object without its "data": a success unless its "code" is present and
+    // neither null nor a whole number (codeUnusable).
+    static ResponseInfo objectResult(bool codeUnusable);
     // JSON replies larger than this fail as unreadable as soon as the limit is passed. Taken from
     // the installation's settings file at start.
     void setMaxReplyBytes(qint64 bytes);
@@ -106,7 +121,7 @@ private:
     // token: receives the bearer token the request carries (empty when none).
     QNetworkRequest buildRequest(const QUrl &url, QString *token = nullptr);
     void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
-              Callback done);
+              Callback done, BodyReader read = {});
     QNetworkReply *start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody,
                          QString *token = nullptr);
     void watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);

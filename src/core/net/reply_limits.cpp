@@ -5,14 +5,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <algorithm>
 #include <future>
 
 namespace ReplyLimits {
 
 namespace {
-
-constexpr qint64 maxReserveBytes = 16 << 20;
 
 std::function<void()> &startedHook()
 {
@@ -116,10 +113,11 @@ void collectCapped(QNetworkReply *reply, const std::shared_ptr<CappedBody> &capp
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!length.isValid() || capped->tooLarge)
             return;
+        // No room is made ahead from the length: a reply in one piece is then taken without a copy,
+        // and a fresh buffer of the reply's size for each reply made the heap grow and shrink
+        // again, each time at a page fault per page.
         if (length.toLongLong() > limit)
             refuse(reply, *capped);
-        else
-            capped->body.reserve(std::min(length.toLongLong(), maxReserveBytes));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply,
                      [reply, capped, limit] { readCapped(reply, *capped, limit); });

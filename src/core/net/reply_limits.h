@@ -50,8 +50,7 @@ struct CappedBody
 bool readCapped(QNetworkReply *reply, CappedBody &capped, qint64 limit);
 
 // Reads the reply's body into capped as it arrives, refusing at once a Content-Length beyond the
-// limit and otherwise making room for the length announced (at most 16 MiB: a promise is not a
-// delivery). What is left when the reply finishes is taken with readCapped.
+// limit. What is left when the reply finishes is taken with readCapped.
 void collectCapped(QNetworkReply *reply, const std::shared_ptr<CappedBody> &capped, qint64 limit);
 
 } // namespace ReplyLimits

@@ -11,9 +11,13 @@
 // The record callback may also take the decoded "data" as a second argument, for a page that keeps
 // members the record does not declare. The failure callback (optional) receives the result as the
 // client gave it: its success flag is true when only "data" was unreadable.
+//
+// The records are read straight from the reply's bytes (ReplyRecords); recordOf and recordListOf
+// read them from a result the client has decoded, with the same outcome.
 
 #include "net/dio_utils.h"
 #include "net/load_generation.h"
+#include "net/reply_records.h"
 #include "net/response_info.h"
 
 #include <QList>
@@ -23,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -55,36 +60,69 @@ template <typename T> std::optional<QList<T>> recordListOf(const ResponseInfo &i
     return records;
 }
 
-namespace detail {
-
-template <typename Value, typename F> void deliver(F &f, const Value &value, const nlohmann::ordered_json &data)
+// A reader for DioUtils that reads a 2xx reply's records into *record: the T of its "data", or
+// nothing. keepData: the result keeps the decoded "data" too (always kept for a type not read
+// straight from the bytes).
+template <typename T> DioUtils::BodyReader recordReader(std::shared_ptr<std::optional<T>> record, bool keepData = false)
 {
-    if constexpr (std::is_invocable_v<F &, const Value &, const nlohmann::ordered_json &>)
-        f(value, data);
-    else
-        f(value);
+    if constexpr (ReplyRecords::readsFromBytes<T>) {
+        return [record = std::move(record), keepData](const QByteArray &body, bool jsonContent) {
+            return ReplyRecords::readRecord<T>(body, jsonContent, *record, keepData);
+        };
+    } else {
+        return [record = std::move(record)](const QByteArray &body, bool jsonContent) {
+            ResponseInfo info = DioUtils::decodeReply(body, jsonContent);
+            *record = recordOf<T>(info);
+            return info;
+        };
+    }
 }
 
+template <typename T>
+DioUtils::BodyReader recordListReader(std::shared_ptr<std::optional<QList<T>>> records, bool keepData = false)
+{
+    if constexpr (ReplyRecords::readsFromBytes<T>) {
+        return [records = std::move(records), keepData](const QByteArray &body, bool jsonContent) {
+            return ReplyRecords::readRecordList<T>(body, jsonContent, *records, keepData);
+        };
+    } else {
+        return [records = std::move(records)](const QByteArray &body, bool jsonContent) {
+            ResponseInfo info = DioUtils::decodeReply(body, jsonContent);
+            *records = recordListOf<T>(info);
+            return info;
+        };
+    }
+}
+
+namespace detail {
+
+template <typename Value, typename F>
+constexpr bool wantsData = std::is_invocable_v<F &, const Value &, const nlohmann::ordered_json &>;
+
 // Sends a GET bound to context; the reply counts only while loads still has the generation it had
-// when the request went out. loads must live as long as context (a member of it).
-template <typename Value, typename Read, typename F>
-void getTyped(const QString &url, QObject *context, const LoadGeneration *loads, Read read, F onValue,
+// when the request went out. loads must live as long as context (a member of it). makeReader gives
+// the body reader that fills the value.
+template <typename Value, typename MakeReader, typename F>
+void getTyped(const QString &url, QObject *context, const LoadGeneration *loads, MakeReader makeReader, F onValue,
               FailureCallback onFailure)
 {
     const quint64 generation = loads ? loads->current() : 0;
+    auto value = std::make_shared<std::optional<Value>>();
     DioUtils::getInstance().getRequest(
-        url, nlohmann::ordered_json(), context,
-        [loads, generation, read = std::move(read), onValue = std::move(onValue),
+        url, nlohmann::ordered_json(), context, makeReader(value, wantsData<Value, F>),
+        [loads, generation, value, onValue = std::move(onValue),
          onFailure = std::move(onFailure)](const ResponseInfo &info) mutable {
             if (loads && !loads->isCurrent(generation))
                 return; // a reply of a superseded load would mix two sites or two reloads
-            const std::optional<Value> value = read(info);
-            if (!value) {
+            if (!info.success || !*value) {
                 if (onFailure)
                     onFailure(info);
                 return;
             }
-            deliver(onValue, *value, *info.data);
+            if constexpr (wantsData<Value, F>)
+                onValue(**value, *info.data);
+            else
+                onValue(**value);
         });
 }
 
@@ -94,27 +132,27 @@ template <typename T, typename F>
 void getRecord(const QString &url, QObject *context, const LoadGeneration &loads, F onRecord,
                FailureCallback onFailure = {})
 {
-    detail::getTyped<T>(url, context, &loads, &recordOf<T>, std::move(onRecord), std::move(onFailure));
+    detail::getTyped<T>(url, context, &loads, &recordReader<T>, std::move(onRecord), std::move(onFailure));
 }
 
 // Without a load generation: every reply counts while context lives.
 template <typename T, typename F>
 void getRecord(const QString &url, QObject *context, F onRecord, FailureCallback onFailure = {})
 {
-    detail::getTyped<T>(url, context, nullptr, &recordOf<T>, std::move(onRecord), std::move(onFailure));
+    detail::getTyped<T>(url, context, nullptr, &recordReader<T>, std::move(onRecord), std::move(onFailure));
 }
 
 template <typename T, typename F>
 void getRecordList(const QString &url, QObject *context, const LoadGeneration &loads, F onRecords,
                    FailureCallback onFailure = {})
 {
-    detail::getTyped<QList<T>>(url, context, &loads, &recordListOf<T>, std::move(onRecords), std::move(onFailure));
+    detail::getTyped<QList<T>>(url, context, &loads, &recordListReader<T>, std::move(onRecords), std::move(onFailure));
 }
 
 template <typename T, typename F>
 void getRecordList(const QString &url, QObject *context, F onRecords, FailureCallback onFailure = {})
 {
-    detail::getTyped<QList<T>>(url, context, nullptr, &recordListOf<T>, std::move(onRecords), std::move(onFailure));
+    detail::getTyped<QList<T>>(url, context, nullptr, &recordListReader<T>, std::move(onRecords), std::move(onFailure));
 }
 
 } // namespace TypedReads

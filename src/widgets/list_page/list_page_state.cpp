@@ -141,22 +141,25 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
 {
     if (pager.page <= 1)
         takeLoadFilter();
-    pager.post(m_page, url, body, showLoading, [this, onPage = std::move(onPage)](const ResponseInfo &info) {
-        const std::optional<MinerListPageEntity> reply = TypedReads::recordOf<MinerListPageEntity>(info);
-        if (!reply) {
-            // Unreadable: like a failure, but paging may try again.
-            pager.isLoading = false;
-            return;
-        }
-        // Page 1 starts a new list; a later page is appended to the rows held.
-        const qsizetype heldBefore = pager.page == 1 ? -1 : pager.rowList->size();
-        pager.applyPage(reply->items, reply->total_count);
-        m_appendedFrom = heldBefore;
-        if (onPage)
-            onPage(*reply);
-        m_appendedFrom = -1;
-        rebuild();
-    });
+    auto reply = std::make_shared<std::optional<MinerListPageEntity>>();
+    pager.post(
+        m_page, url, body, showLoading,
+        [this, reply, onPage = std::move(onPage)](const ResponseInfo &) {
+            if (!*reply) {
+                // Unreadable: like a failure, but paging may try again.
+                pager.isLoading = false;
+                return;
+            }
+            // Page 1 starts a new list; a later page is appended to the rows held.
+            const qsizetype heldBefore = pager.page == 1 ? -1 : pager.rowList->size();
+            pager.applyPage((*reply)->items, (*reply)->total_count);
+            m_appendedFrom = heldBefore;
+            if (onPage)
+                onPage(**reply);
+            m_appendedFrom = -1;
+            rebuild();
+        },
+        TypedReads::recordReader(reply));
 }
 
 void ListPageState::fireTableChanged()

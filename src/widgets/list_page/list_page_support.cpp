@@ -133,14 +133,14 @@ void ListPager::restart()
 }
 
 void ListPager::post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
-                     std::function<void(const ResponseInfo &)> onSuccess)
+                     std::function<void(const ResponseInfo &)> onSuccess, DioUtils::BodyReader read)
 {
     if (showLoading)
         WarnUtil::showLoading(host);
     isLoading = true;
     const quint64 generation = m_generation.current();
     DioUtils::getInstance().postRequest(
-        url, nlohmann::ordered_json(), body, host,
+        url, nlohmann::ordered_json(), body, host, std::move(read),
         [this, generation, showLoading, onSuccess = std::move(onSuccess)](const ResponseInfo &info) {
             if (showLoading)
                 WarnUtil::disLoading();

@@ -5,6 +5,7 @@
 // the clock of the click debounce and the opening of a miner's own web page.
 
 #include "app/even/events.h"
+#include "net/dio_utils.h"
 #include "net/load_generation.h"
 #include "net/response_info.h"
 #include "tv_items_view/tv_items_view_settings.h"
@@ -87,10 +88,11 @@ public:
     quint64 generation() const { return m_generation.current(); }
 
     // Posts body to url for the page and hands a successful reply of the current load to
-    // onSuccess. With showLoading the loading dialog covers host while the request runs; it
-    // closes even when the reply is dropped. A failed reply changes nothing but the loading mark.
+    // onSuccess; read, when given, reads the reply's body in place of the client. With showLoading
+    // the loading dialog covers host while the request runs; it closes even when the reply is
+    // dropped. A failed reply changes nothing but the loading mark.
     void post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
-              std::function<void(const ResponseInfo &)> onSuccess);
+              std::function<void(const ResponseInfo &)> onSuccess, DioUtils::BodyReader read = {});
 
     // A page's rows arrived: page 1 replaces the rows, later pages append; all rows are numbered
     // anew, the page number rises and the loading mark clears.

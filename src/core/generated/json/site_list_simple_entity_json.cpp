@@ -1,6 +1,7 @@
 #include "generated/json/site_list_simple_entity_json.h"
+#include "generated/json/base/json_reply_reader.h"
 
-ZORVEK_DEFINE_JSON_RECORD(SiteListSimpleEntity, ZORVEK_SITE_LIST_SIMPLE_ENTITY_FIELDS)
+ZORVEK_DEFINE_JSON_REPLY_RECORD(SiteListSimpleEntity, ZORVEK_SITE_LIST_SIMPLE_ENTITY_FIELDS)
 
 QString SiteListSimpleEntity::toString() const
 {

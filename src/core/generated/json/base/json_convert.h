@@ -29,6 +29,10 @@
 class QColor;
 class JsonConvertClassCollection;
 
+namespace simdjson::dom {
+class element;
+}
+
 // The last text a field was read from, and the QString made of it. The rows of a list repeat many
 // texts column by column (units, models, pools, states); handing out the same implicitly shared QString
 // saves an allocation per repeat, and the memory of a 10,000-row page with it.
@@ -37,6 +41,10 @@ struct JsonTextMemo
     std::string source;
     QString text;
     bool valid = false;
+    // The same for a read straight from a parsed reply: the text in the parsed document, which
+    // outlives the read.
+    std::string_view replySource;
+    bool replyValid = false;
 };
 
 // The text memos of one outermost read on this thread, per record type. They end with that read, so
@@ -244,6 +252,10 @@ template <class R> struct JsonFieldSpec
     // False when the member fails the whole reader (a bad list); failure says why.
     bool (*read)(R &record, const nlohmann::ordered_json &member, const JsonReadScope *scope, JsonReadFailure &failure);
     nlohmann::ordered_json (*write)(const R &record);
+    // The same read straight from a reply's parsed document (json_reply_reader.h). Where it is null,
+    // the member's tree form goes through read.
+    bool (*readReply)(R &record, const simdjson::dom::element &member, const JsonReadScope *scope,
+                      JsonReadFailure &failure) = nullptr;
 };
 
 // The field list of one record, in declaration order, with an index from key to field.
@@ -270,19 +282,13 @@ public:
         JsonTextMemo *memos = JsonTextMemoScope::memosFor(this, m_fields.size());
         std::array<const nlohmann::ordered_json *, std::size_t(R::fieldCount)> members{};
         const auto &map = object.template get_ref<const nlohmann::ordered_json::object_t &>();
-        std::size_t expected = 0; // replies usually list the members in declaration order
+        std::size_t expected = 0;
         for (const auto &[key, value] : map) {
-            std::size_t slot;
-            if (expected < m_fields.size() && m_fields[expected].key == key) {
-                slot = expected;
-            } else {
-                const auto found = m_index.find(std::string_view(key));
-                if (found == m_index.end())
-                    continue;
-                slot = std::size_t(found->second);
-            }
-            members[slot] = &value;
-            expected = slot + 1;
+            const int slot = slotOf(key, expected);
+            if (slot < 0)
+                continue;
+            members[std::size_t(slot)] = &value;
+            expected = std::size_t(slot) + 1;
             // A large reply is read from memory far out of cache: fetch the text early.
 #if defined(__GNUC__) || defined(__clang__)
             if (const auto *text = value.template get_ptr<const std::string *>())
@@ -298,6 +304,16 @@ public:
                 return false;
         }
         return true;
+    }
+
+    // The field of the member key, or -1. expected is the field after the previous member's: replies
+    // usually list the members in declaration order.
+    int slotOf(std::string_view key, std::size_t expected) const
+    {
+        if (expected < m_fields.size() && m_fields[expected].key == key)
+            return int(expected);
+        const auto found = m_index.find(key);
+        return found == m_index.end() ? -1 : found->second;
     }
 
     nlohmann::ordered_json write(const R &record) const
@@ -551,7 +567,7 @@ constexpr JsonFieldSpec<typename JsonMemberTraits<decltype(Member)>::Record> jso
             [](R &record, const nlohmann::ordered_json &member, const JsonReadScope *scope, JsonReadFailure &failure) {
                 return Codec<T>::read(record.*Member, member, scope, failure);
             },
-            [](const R &record) { return Codec<T>::write(record.*Member); }};
+            [](const R &record) { return Codec<T>::write(record.*Member); }, nullptr};
 }
 
 // ---- JsonConvert::convert ---------------------------------------------------------------------------

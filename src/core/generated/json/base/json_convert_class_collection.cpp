@@ -1,17 +1,6 @@
 #include "generated/json/base/json_convert_class_collection.h"
 
-#include "generated/json/box_anggregation_entity_json.h"
-#include "generated/json/box_details_entity_json.h"
-#include "generated/json/customer_list_simple_entity_json.h"
-#include "generated/json/home_entity_json.h"
-#include "generated/json/miner_anggregation_entity_json.h"
-#include "generated/json/miner_list_page_entity_json.h"
-#include "generated/json/miner_list_selector_entity_json.h"
-#include "generated/json/miner_moder_entity_json.h"
-#include "generated/json/poolsubaccount_list_all_entity_json.h"
-#include "generated/json/site_list_childs_entity_json.h"
-#include "generated/json/site_list_simple_entity_json.h"
-#include "models/operations_daily_report_json.h"
+#include "generated/json/base/json_record_types.h"
 
 using nlohmann::ordered_json;
 
@@ -40,33 +29,9 @@ template <class R> void JsonConvertClassCollection::add()
 
 JsonConvertClassCollection::JsonConvertClassCollection()
 {
-    add<BoxAnggregationEntity>();
-    add<BoxDetailsEntity>();
-    add<CustomerListSimpleEntity>();
-    add<HomeEntity>();
-    add<HomeMinerExcept>();
-    add<HomeMinerStatus>();
-    add<HomeTemperature>();
-    add<HomeTemperatureInletTemp>();
-    add<HomeTemperatureOutletTemp>();
-    add<HomeWorkmod>();
-    add<HomeWorkmodScan>();
-    add<MinerAnggregationEntity>();
-    add<MinerAnggregationWorkmode>();
-    add<MinerAnggregationWorkmodeScan>();
-    add<MinerListPageEntity>();
-    add<MinerListPageItems>();
-    add<MPoolContactPerson>();
-    add<MinerListPageAjustContent>();
-    add<MinerPowerTimerTask>();
-    add<MinerPowerTimerTaskTimes>();
-    add<MinerPowerConditionTask>();
-    add<MinerListSelectorEntity>();
-    add<MinerModerEntity>();
-    add<OperationsDailyReportListPageItemsEntity>();
-    add<PoolsubaccountListAllEntity>();
-    add<SiteListChildsEntity>();
-    add<SiteListSimpleEntity>();
+#define ZORVEK_ADD_RECORD_TYPE(R) add<R>();
+    ZORVEK_JSON_RECORD_TYPES(ZORVEK_ADD_RECORD_TYPE)
+#undef ZORVEK_ADD_RECORD_TYPE
 }
 
 JsonConvertClassCollection::Reader JsonConvertClassCollection::operator[](const QString &typeName) const
