@@ -299,9 +299,11 @@ void TestSiteSelection::failedPickReturnsToTheSiteInUse()
     const QString stored = f.storedSite();
     frame->setSiteReloadDelay(60000);
 
+    // Opening the menu reloads the details of the site in use; its reply is handled before the pick.
+    QSignalSpy menuDetails(frame, &NavigationPage::siteDetailsLoaded);
     FrameFixture::press(f.titleBar()->sitePill());
     QTRY_VERIFY(FrameFixture::popup(QStringLiteral("siteMenu")));
-    QTRY_COMPARE_WITH_TIMEOUT(f.requestCount(QStringLiteral("site/list/all")), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(menuDetails.size(), 1, 10000);
     f.sim.drain();
     QCoreApplication::processEvents();
     FrameFixture::choose(FrameFixture::popup(QStringLiteral("siteMenu")), QStringLiteral("siteMenuItem_1"));
