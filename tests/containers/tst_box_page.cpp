@@ -5,6 +5,7 @@
 
 #include "app/app_string.h"
 #include "services/pref_keys.h"
+#include "services/selected_site.h"
 #include "services/storage.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void batchAddSendsTheRowsAsTyped();
     void siteWithoutContainersHasNoGrid();
     void rowTapOpensTheDetailViewAndBackKeepsTheList();
+    void editConfirmedAfterASiteChangeSendsNothing();
 };
 
 void TestBoxPage::loadsSummaryRowsAndAreas()
@@ -453,6 +455,33 @@ void TestBoxPage::rowTapOpensTheDetailViewAndBackKeepsTheList()
     QVERIFY(waitFor([&] { return page->listView()->isVisible() && f.requestCount(f.path("box/list/page")) == 1; }));
     QVERIFY(f.settle());
     QVERIFY(!page->detailView()->isVisible());
+}
+
+void TestBoxPage::editConfirmedAfterASiteChangeSendsNothing()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const qint64 id = f.rowIds().at(2);
+    f.clickActionIcon(2, 0);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
+    QVERIFY(dialog);
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Box-9"));
+
+    // Behind the open dialog the frame has loaded another site and the page has reloaded for it.
+    SiteListSimpleEntity other;
+    other.id = 102;
+    SelectedSite::store(other);
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && f.settle(); }));
+    f.click(dialog->okButton());
+
+    QVERIFY(f.toast(QStringLiteral("站点已切换，操作未发送")));
+    QCOMPARE(InfoToast::shownToasts().last()->kind(), InfoToast::Kind::Error);
+    QVERIFY(f.dialogGone(QStringLiteral("boxEditDialog")));
+    QCOMPARE(f.requestCount(QStringLiteral("box/update/101/%1").arg(id)), 0);
+    QCOMPARE(f.requestCount(QStringLiteral("box/update/102/%1").arg(id)), 0);
 }
 
 QTEST_MAIN(TestBoxPage)

@@ -354,6 +354,7 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("All_good"), QStringLiteral("All good")},
         {QStringLiteral("Exceeds_Max_Value"), QStringLiteral("Exceeds max value")},
         {QStringLiteral("thisIs"), QStringLiteral("This is %a package, version %a.")},
+        {QStringLiteral("Site_Changed_Nothing_Sent"), QStringLiteral("The site has changed; nothing was sent")},
     };
     return table;
 }

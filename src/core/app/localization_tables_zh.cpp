@@ -346,6 +346,7 @@ LocalizationTable LocalizationTables::chinese()
         {QStringLiteral("All_good"), QStringLiteral("一切正常")},
         {QStringLiteral("Exceeds_Max_Value"), QStringLiteral("超出最大值")},
         {QStringLiteral("thisIs"), QStringLiteral("This is %a package, version %a.")},
+        {QStringLiteral("Site_Changed_Nothing_Sent"), QStringLiteral("站点已切换，操作未发送")},
     };
     return table;
 }

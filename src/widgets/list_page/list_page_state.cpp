@@ -83,6 +83,12 @@ QString ListPageState::getSiteid() const
     return selectedSite ? QString::number(selectedSite->id) : QString();
 }
 
+CommandSite ListPageState::commandSite() const
+{
+    const QPointer<const ListPageState> self(this);
+    return CommandSite(m_page, [self] { return self ? self->getSiteid() : QString(); });
+}
+
 void ListPageState::reloadFirstPage()
 {
     pager.restart();

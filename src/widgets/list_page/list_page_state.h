@@ -45,6 +45,7 @@
 // through postChange / putChange / deleteChange (list_change.h) and end in reloadFirstPage().
 
 #include "app/even/events.h"
+#include "list_page/command_site.h"
 #include "list_page/list_filter.h"
 #include "list_page/list_page_support.h"
 #include "models/miner_list_page_entity.h"
@@ -94,6 +95,8 @@ public:
     static std::optional<SiteListSimpleEntity> storedSite();
     // The selected site's id as decimal text, empty when none is known.
     QString getSiteid() const;
+    // The site a command is built on, taken when its dialog opens (see CommandSite).
+    CommandSite commandSite() const;
 
     // Page 1 again with the current filter (the header tools and the tags call this).
     void reloadFirstPage();

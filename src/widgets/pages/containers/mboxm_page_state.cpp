@@ -113,8 +113,8 @@ void MBoxMPageState::openBatchAdd()
     const QPointer<MBoxMPageState> self(this);
     DialogHelper::showBoxAddDialog(
         pageWidget(), listSiteChilds,
-        [self](const QVariantMap &result) {
-            if (self)
+        [self, site = commandSite()](const QVariantMap &result) {
+            if (self && site.stillShown())
                 self->getNetMinerControlMinePoolconf(result.value(QStringLiteral("list")).toList(),
                                                      result.value(QStringLiteral("site_id")).toLongLong(),
                                                      result.value(QStringLiteral("category")).toString());
@@ -133,8 +133,9 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
     }
     const QPointer<MBoxMPageState> self(this);
     DialogHelper::showBoxEditDialog(
-        pageWidget(), row.ip, row.name, [self, id = row.id, siteId = row.site_id](const QVariantMap &result) {
-            if (self)
+        pageWidget(), row.ip, row.name,
+        [self, site = commandSite(), id = row.id, siteId = row.site_id](const QVariantMap &result) {
+            if (self && site.stillShown())
                 self->getNetBoxEdit(id, siteId, result.value(QStringLiteral("name")).toString(),
                                     result.value(QStringLiteral("ip")).toString());
         });
@@ -145,10 +146,11 @@ void MBoxMPageState::askBoxDelete(const MinerListPageItems &row)
     selectId = QString::number(row.id);
     rebuild();
     const QPointer<MBoxMPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), row.name, [self, id = row.id](std::optional<bool> confirmed) {
-        if (self && confirmed == true)
-            self->getNetBoxDelete(id);
-    });
+    DialogHelper::showBoxDeleteDialog(pageWidget(), row.name,
+                                      [self, site = commandSite(), id = row.id](std::optional<bool> confirmed) {
+                                          if (self && confirmed == true && site.stillShown())
+                                              self->getNetBoxDelete(id);
+                                      });
 }
 
 void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)

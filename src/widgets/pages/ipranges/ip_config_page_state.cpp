@@ -66,8 +66,8 @@ void IpConfigPageState::showBatchAddDialog()
     const QPointer<IpConfigPageState> self(this);
     DialogHelper::showIpPoolAddDialog(
         pageWidget(), areaList,
-        [self](const QVariantMap &result) {
-            if (!self)
+        [self, site = commandSite()](const QVariantMap &result) {
+            if (!self || !site.stillShown())
                 return;
             self->getNetMinerControlMinePoolconf(result.value(QStringLiteral("list")).toList(),
                                                  result.value(QStringLiteral("account")).toString(),
@@ -83,8 +83,8 @@ void IpConfigPageState::openEdit(const MinerListPageItems &row)
     const qint64 id = row.id;
     DialogHelper::showIpPoolEditDialog(
         pageWidget(), row.end_ip, areaList, row.miner_account, row.miner_password,
-        [self, id](const QVariantMap &result) {
-            if (!self)
+        [self, site = commandSite(), id](const QVariantMap &result) {
+            if (!self || !site.stillShown())
                 return;
             self->getNetBoxEdit(id, result.value(QStringLiteral("start_ip")).toString(),
                                 result.value(QStringLiteral("end_ip")).toString(),
@@ -161,8 +161,8 @@ void IpConfigPageState::getNetBoxDelete(qint64 id, const QString &startIp, const
     rebuild();
     const QPointer<IpConfigPageState> self(this);
     DialogHelper::showBoxDeleteDialog(pageWidget(), startIp + QLatin1Char('~') + endIp,
-                                      [self, id](std::optional<bool> confirmed) {
-                                          if (!self || confirmed != true)
+                                      [self, site = commandSite(), id](std::optional<bool> confirmed) {
+                                          if (!self || confirmed != true || !site.stillShown())
                                               return;
                                           deleteChange(self->pageWidget(),
                                                        Endpoints::recordUrl(QString::fromLatin1(Endpoints::iprange),

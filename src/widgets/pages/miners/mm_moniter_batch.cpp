@@ -2,6 +2,7 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "list_page/command_site.h"
 #include "list_page/list_change.h"
 #include "models/miner_list_page_items.h"
 #include "net/address/endpoints.h"
@@ -22,6 +23,12 @@ namespace {
 QString siteIdOf(const MinerBatchContext &context)
 {
     return context.siteId ? context.siteId() : QString();
+}
+
+// The site of the rows the dialog about to open is built from.
+CommandSite commandSiteOf(const MinerBatchContext &context)
+{
+    return CommandSite(context.page, [context] { return siteIdOf(context); });
 }
 
 int filterTotalOf(const MinerBatchContext &context)
@@ -241,7 +248,10 @@ void exportMiners(const MinerBatchContext &context)
         return;
     DialogHelper::showKjjkChongqiDialog(
         page, filterTotalOf(context), selectedCountOf(context),
-        [context](const QVariantMap &result) { getNetMinerExport(context, selectOf(result)); },
+        [context, site = commandSiteOf(context)](const QVariantMap &result) {
+            if (site.stillShown())
+                getNetMinerExport(context, selectOf(result));
+        },
         lz(QStringLiteral("Export")));
 }
 
@@ -273,7 +283,11 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
                 return;
             DialogHelper::showKjjkChongqiDialog(
                 context.page, filterTotalOf(context), selectedCountOf(context),
-                [context, command](const QVariantMap &result) { command(context, selectOf(result)); }, lz(titleKey));
+                [context, command, site = commandSiteOf(context)](const QVariantMap &result) {
+                    if (site.stillShown())
+                        command(context, selectOf(result));
+                },
+                lz(titleKey));
         };
     };
 
@@ -283,8 +297,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
         const QStringList &reasons = Localization::instance().isEnglish() ? listReason_EN() : listReason();
         DialogHelper::showKjjkXiajiaDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), reasons,
-            [context](const QVariantMap &result) {
-                getNetMinerOffshelf(context, selectOf(result), result.value(DialogResultKeys::reason).toInt());
+            [context, site = commandSiteOf(context)](const QVariantMap &result) {
+                if (site.stillShown())
+                    getNetMinerOffshelf(context, selectOf(result), result.value(DialogResultKeys::reason).toInt());
             },
             lz(QStringLiteral("Decommission")));
     });
@@ -297,7 +312,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             context.poolGroups ? context.poolGroups() : QList<PoolsubaccountListAllEntity>();
         DialogHelper::showKjjkPeizhikuangchiDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), pools,
-            [context](const QVariantMap &result) {
+            [context, site = commandSiteOf(context)](const QVariantMap &result) {
+                if (!site.stillShown())
+                    return;
                 QList<int> operate;
                 for (const QVariant &option : result.value(DialogResultKeys::operate).toList())
                     operate.append(option.toInt());
@@ -311,8 +328,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkQhgzmsDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), workModeOptions(),
-            [context](const QVariantMap &result) {
-                getNetMinerWorkmod(context, selectOf(result), result.value(DialogResultKeys::workmod).toInt());
+            [context, site = commandSiteOf(context)](const QVariantMap &result) {
+                if (site.stillShown())
+                    getNetMinerWorkmod(context, selectOf(result), result.value(DialogResultKeys::workmod).toInt());
             },
             lz(QStringLiteral("Switch_Operating_Mode")));
     });
@@ -321,7 +339,9 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkTzghDialog(
             context.page, filterTotalOf(context), selectedCountOf(context),
-            [context](const QVariantMap &result) {
+            [context, site = commandSiteOf(context)](const QVariantMap &result) {
+                if (!site.stillShown())
+                    return;
                 getNetMinerPowerpercent(context, selectOf(result),
                                         result.value(DialogResultKeys::selectgonghao).toInt(),
                                         result.value(DialogResultKeys::percent).toString());

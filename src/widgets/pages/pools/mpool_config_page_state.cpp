@@ -90,8 +90,8 @@ void MPoolConfigPageState::openPoolAdd()
         const QPointer<MPoolConfigPageState> self(this);
         DialogHelper::showPoolAddDialog(
             pageWidget(), customers,
-            [self](const QVariantMap &result) {
-                if (self)
+            [self, site = commandSite()](const QVariantMap &result) {
+                if (self && site.stillShown())
                     self->getNetPoolAdd(result);
             },
             lz(QStringLiteral("Add_Pool")));
@@ -108,8 +108,8 @@ void MPoolConfigPageState::openPoolEdit(const MinerListPageItems &row)
     const qint64 id = row.id;
     DialogHelper::showPoolEditDialog(
         pageWidget(), QString::number(row.customer_id), customers, row.name,
-        [self, id](const QVariantMap &result) {
-            if (self)
+        [self, site = commandSite(), id](const QVariantMap &result) {
+            if (self && site.stillShown())
                 self->getNetPoolEdit(id, result);
         },
         row.pool1_account, row.pool1_address, row.pool1_observer, row.pool2_account, row.pool2_address,
@@ -163,19 +163,20 @@ void MPoolConfigPageState::getNetBoxDelete(qint64 id, const QString &name)
     rebuild();
     const QPointer<MPoolConfigPageState> self(this);
     const int tab = tabIndex;
-    DialogHelper::showBoxDeleteDialog(pageWidget(), name, [self, id, tab](std::optional<bool> confirmed) {
-        // The row's kind decides the path; should the tab have changed meanwhile, the id would name
-        // a record of the other kind.
-        if (!self || confirmed != true || self->tabIndex != tab)
-            return;
-        const char *path = tab == poolTab ? Endpoints::poolsubaccount : Endpoints::customer;
-        deleteChange(self->pageWidget(),
-                     Endpoints::recordUrl(QString::fromLatin1(path), self->getSiteid(), QString::number(id)),
-                     QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                         if (self)
-                             self->afterChange(info);
-                     });
-    });
+    DialogHelper::showBoxDeleteDialog(
+        pageWidget(), name, [self, site = commandSite(), id, tab](std::optional<bool> confirmed) {
+            // The row's kind decides the path; should the tab have changed meanwhile, the id would name
+            // a record of the other kind.
+            if (!self || confirmed != true || self->tabIndex != tab || !site.stillShown())
+                return;
+            const char *path = tab == poolTab ? Endpoints::poolsubaccount : Endpoints::customer;
+            deleteChange(self->pageWidget(),
+                         Endpoints::recordUrl(QString::fromLatin1(path), self->getSiteid(), QString::number(id)),
+                         QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
+                             if (self)
+                                 self->afterChange(info);
+                         });
+        });
 }
 
 void MPoolConfigPageState::afterChange(const ResponseInfo &info)

@@ -16,8 +16,8 @@ void MPoolConfigPageState::openCustomerAdd()
     const QPointer<MPoolConfigPageState> self(this);
     DialogPoolHelper::showPoolCustomerEditDialog(
         {}, pageWidget(), minerModels, ordered_json::array(),
-        [self](const ordered_json &result) {
-            if (self)
+        [self, site = commandSite()](const ordered_json &result) {
+            if (self && site.stillShown())
                 self->getNetCustomerAdd(result.at("json"));
         },
         DialogPoolHelper::CustomerMode::Add);
@@ -39,8 +39,8 @@ void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name
                 return;
             DialogPoolHelper::showPoolCustomerEditDialog(
                 contacts, self->pageWidget(), self->minerModels, rows,
-                [self, id](const ordered_json &result) {
-                    if (self)
+                [self, site = self->commandSite(), id](const ordered_json &result) {
+                    if (self && site.stillShown())
                         self->getNetCustomerEdit(id, result.at("json"));
                 },
                 DialogPoolHelper::CustomerMode::Edit, name, elecPrice, currency);

@@ -265,18 +265,19 @@ void PowerSupplyPageState::getNetBoxDelete(const MinerListPageItems &row)
     actionRowId = id;
     rebuild();
     const QPointer<PowerSupplyPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(
-        pageWidget(), PowerCellTexts::taskText(row).text, [self, id](std::optional<bool> confirmed) {
-            if (!self || confirmed != true)
-                return;
-            deleteChange(self->pageWidget(),
-                         Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), self->getSiteid(),
-                                              QString::number(id)),
-                         QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                             if (self && info.success)
-                                 self->reloadFirstPage();
-                         });
-        });
+    DialogHelper::showBoxDeleteDialog(pageWidget(), PowerCellTexts::taskText(row).text,
+                                      [self, site = commandSite(), id](std::optional<bool> confirmed) {
+                                          if (!self || confirmed != true || !site.stillShown())
+                                              return;
+                                          deleteChange(
+                                              self->pageWidget(),
+                                              Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask),
+                                                                   self->getSiteid(), QString::number(id)),
+                                              QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
+                                                  if (self && info.success)
+                                                      self->reloadFirstPage();
+                                              });
+                                      });
 }
 
 void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
@@ -289,8 +290,8 @@ void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
     const QString totalUnit = boxAggregation ? boxAggregation->total_power_unit : QString();
     DialogHelper::showPowerAdjustDialog(
         pageWidget(), contract, contractUnit,
-        [self, taskId](const QVariantMap &result) {
-            if (!self)
+        [self, site = commandSite(), taskId](const QVariantMap &result) {
+            if (!self || !site.stillShown())
                 return;
             self->getNetPowerAdjustTask(
                 result.value(QStringLiteral("is_time")).toBool(), result.value(QStringLiteral("selected")).toInt(),
@@ -307,8 +308,8 @@ void PowerSupplyPageState::openRestriction(const MinerListPageItems *row)
     const QStringList names = workModeNames;
     DialogHelper::showXianDianDialog(
         pageWidget(), plantList, names,
-        [self, taskId, names](const QVariantMap &result) {
-            if (!self)
+        [self, site = commandSite(), taskId, names](const QVariantMap &result) {
+            if (!self || !site.stillShown())
                 return;
             const auto position = [&](const char *key) {
                 return int(names.indexOf(result.value(QString::fromLatin1(key)).toString()));
