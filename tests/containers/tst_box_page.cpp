@@ -34,6 +34,7 @@ private Q_SLOTS:
     void siteWithoutContainersHasNoGrid();
     void rowTapOpensTheDetailViewAndBackKeepsTheList();
     void editConfirmedAfterASiteChangeSendsNothing();
+    void siteChangeLeavesNoFigureOfTheSiteBefore();
 };
 
 void TestBoxPage::loadsSummaryRowsAndAreas()
@@ -482,6 +483,27 @@ void TestBoxPage::editConfirmedAfterASiteChangeSendsNothing()
     QVERIFY(f.dialogGone(QStringLiteral("boxEditDialog")));
     QCOMPARE(f.requestCount(QStringLiteral("box/update/101/%1").arg(id)), 0);
     QCOMPARE(f.requestCount(QStringLiteral("box/update/102/%1").arg(id)), 0);
+}
+
+void TestBoxPage::siteChangeLeavesNoFigureOfTheSiteBefore()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    QVERIFY(!page->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text().isEmpty());
+    for (const char *path : {"box/anggregation", "box/list/page", "site/list/childs"})
+        f.server().failNext(f.path(path, 102), 1, sim::Failure::serverError(QStringLiteral("down")));
+
+    QVERIFY(f.pickSite(1, 0, [&] { return f.settle(); }));
+    QVERIFY(waitFor([&] {
+        return f.state()->getSiteid() == QStringLiteral("102") && f.requestCount(f.path("box/list/page", 102)) == 1 &&
+               !f.state()->isLoading();
+    }));
+    // Under the new site's title nothing of the site before: no figure, no area, no row.
+    for (const char *name : {"boxOnlineValue", "boxOfflineValue", "boxAlarmValue", "boxPowerValue"})
+        QCOMPARE(page->findChild<QLabel *>(QString::fromLatin1(name))->text(), QString());
+    QVERIFY(f.state()->listSiteChilds.isEmpty());
+    QVERIFY(f.rowIds().isEmpty());
 }
 
 QTEST_MAIN(TestBoxPage)

@@ -69,8 +69,20 @@ void ListPageState::beginLoad()
 {
     Storage::setString(PrefKeys::appLeftSel, m_pageKey);
     isChinese = !Localization::instance().isEnglish();
-    if (std::optional<SiteListSimpleEntity> site = storedSite())
-        selectedSite = std::move(site);
+    takeStoredSite();
+}
+
+void ListPageState::takeStoredSite()
+{
+    std::optional<SiteListSimpleEntity> site = storedSite();
+    if (!site)
+        return;
+    const bool otherSite = selectedSite && selectedSite->id != site->id;
+    selectedSite = std::move(site);
+    if (otherSite) {
+        clearSiteData();
+        rebuild();
+    }
 }
 
 std::optional<SiteListSimpleEntity> ListPageState::storedSite()

@@ -150,8 +150,14 @@ protected:
     void rebuild() { Q_EMIT changed(); }
     // What the loader does first: stores the page key, takes the language and reads the site.
     void beginLoad();
+    // The stored site becomes the page's; when it is another site than before, clearSiteData.
+    void takeStoredSite();
     // What initData empties beyond the shared fields (counters, summaries).
     virtual void clearPageData() {}
+    // What the page holds of its site beyond the rows (summaries, charts, areas, customers): emptied
+    // when a load finds another site stored, so no figure of the old site stands under the new
+    // site's title; a failed load of the same site keeps it.
+    virtual void clearSiteData() {}
     // Posts one list page; an unreadable reply clears the loading mark (paging may try again). A
     // readable page is applied (page 1 replaces, later pages append), then onPage runs and the
     // page rebuilds.

@@ -22,6 +22,12 @@ void MBoxMPageState::clearPageData()
     }
 }
 
+void MBoxMPageState::clearSiteData()
+{
+    boxAnggregation.reset();
+    listSiteChilds.clear();
+}
+
 void MBoxMPageState::getTvTableColumnId()
 {
     beginLoad();

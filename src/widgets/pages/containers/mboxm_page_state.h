@@ -80,4 +80,5 @@ Q_SIGNALS:
 protected:
     // Every full load returns to the list; the summary and the areas stay until their replies.
     void clearPageData() override;
+    void clearSiteData() override;
 };

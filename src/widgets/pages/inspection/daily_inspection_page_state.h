@@ -84,4 +84,5 @@ public:
 
 protected:
     void clearPageData() override;
+    void clearSiteData() override;
 };

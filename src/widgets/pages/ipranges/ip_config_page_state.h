@@ -60,4 +60,7 @@ public:
     // The row whose delete icon the pointer rests on.
     qint64 selectId = 0;
     bool isDeleteHover = false;
+
+protected:
+    void clearSiteData() override { areaList.clear(); }
 };

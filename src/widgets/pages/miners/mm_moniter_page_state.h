@@ -85,6 +85,7 @@ public:
 
 protected:
     void clearPageData() override { chipList.clear(); }
+    void clearSiteData() override { poolGroups.clear(); }
 
 private:
     QList<MinerChip> chipsFrom(const MinerAnggregationEntity &counters) const;

@@ -84,6 +84,10 @@ public:
     // The customer tab's edit icon; the view fills it.
     std::function<void(const MinerListPageItems &row)> onCustomerEdit;
 
+protected:
+    // The miner models belong to no site and stay.
+    void clearSiteData() override { customers.clear(); }
+
 private:
     // The add button's customer reload is on its way: further presses wait for it.
     bool m_poolAddPending = false;

@@ -57,10 +57,15 @@ void PowerSupplyPageState::initState()
 {
     ListPageState::initState();
     // Any page's reload may follow a new site choice: the dialogs take its contract power.
-    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &) {
-        if (std::optional<SiteListSimpleEntity> site = storedSite())
-            selectedSite = std::move(site);
-    });
+    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &) { takeStoredSite(); });
+}
+
+void PowerSupplyPageState::clearSiteData()
+{
+    boxAggregation.reset();
+    plantList.clear();
+    chartData = nlohmann::ordered_json::object();
+    ++chartKey;
 }
 
 void PowerSupplyPageState::getTvTableColumnId()

@@ -94,6 +94,9 @@ public:
     bool deleteHovered = false;
     qint64 actionRowId = 0;
 
+protected:
+    void clearSiteData() override;
+
 private:
     void sendTask(const nlohmann::ordered_json &body, const QString &taskId, const QString &successText);
 
