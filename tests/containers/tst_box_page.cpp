@@ -33,6 +33,7 @@ private Q_SLOTS:
     void batchAddSendsTheRowsAsTyped();
     void siteWithoutContainersHasNoGrid();
     void rowTapOpensTheDetailViewAndBackKeepsTheList();
+    void slowPickDeleteReachesThePickedSite();
     void editConfirmedAfterASiteChangeSendsNothing();
     void siteChangeLeavesNoFigureOfTheSiteBefore();
 };
@@ -456,6 +457,33 @@ void TestBoxPage::rowTapOpensTheDetailViewAndBackKeepsTheList()
     QVERIFY(waitFor([&] { return page->listView()->isVisible() && f.requestCount(f.path("box/list/page")) == 1; }));
     QVERIFY(f.settle());
     QVERIFY(!page->detailView()->isVisible());
+}
+
+void TestBoxPage::slowPickDeleteReachesThePickedSite()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    QVERIFY(f.pickSite(1, 1500, [&] { return f.settle(); }));
+    // The rows of the site before are still there, under the page's loading state.
+    QCOMPARE(f.state()->getSiteid(), QStringLiteral("101"));
+    BoxFixture::clickWhereShown(BoxFixture::page()->findChild<QWidget *>(QStringLiteral("boxBatchAddButton")));
+    QVERIFY(!BoxFixture::openDialog(QStringLiteral("boxAddDialog")));
+
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && f.settle(); }));
+    const qint64 id = f.rowIds().at(0);
+    QCOMPARE(id, f.boxes(102).front()["id"].get<qint64>());
+    f.clickActionIcon(0, 1);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
+    QVERIFY(dialog);
+    f.click(dialog->okButton());
+    QVERIFY(f.toast(QStringLiteral("删除成功!")));
+    const QString remove = QStringLiteral("box/102/%1").arg(id);
+    QCOMPARE(f.requestCount(remove), 1);
+    QCOMPARE(f.server().requestsTo(remove).first().method, QByteArray("DELETE"));
+    QCOMPARE(f.server().requestsTo(remove).first().body, QByteArray());
+    for (const sim::RecordedRequest &request : f.server().requests())
+        QVERIFY2(request.method != "DELETE" || request.path.contains(QLatin1String("/box/102/")),
+                 qPrintable(request.path));
 }
 
 void TestBoxPage::editConfirmedAfterASiteChangeSendsNothing()

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void batchAddWithoutAreas();
     void edit();
     void deleteAsksFirst();
+    void slowPickDeleteReachesThePickedSite();
 };
 
 void TestIpRangePage::loadsAndPages()
@@ -324,6 +325,34 @@ void TestIpRangePage::deleteAsksFirst()
     QCOMPARE(f.server().requestsTo(deletePath).first().body, QByteArray());
     QVERIFY(waitFor([&] { return f.listBodies().size() == 2 && f.state()->rowList()->size() == 100; }));
     QVERIFY(f.state()->rowList()->at(1)->id != row.id);
+}
+
+void TestIpRangePage::slowPickDeleteReachesThePickedSite()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    const auto settled = [&] {
+        return !f.state()->isLoading() && f.state()->page() > 1 && !f.state()->areaList.isEmpty();
+    };
+    QVERIFY(f.pickSite(1, 1500, settled));
+    // The ranges of the site before are still there, under the page's loading state.
+    ConsoleFixture::clickWhereShown(IpRangeFixture::page()->batchAddButton());
+    QVERIFY(!openDialog(QStringLiteral("ipPoolAddDialog")));
+
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && settled(); }));
+    const qint64 id = f.state()->rowList()->at(0)->id;
+    QCOMPARE(id, f.server().data().ipRanges().rows(102).front()["id"].get<qint64>());
+    IpRangeFixture::clickAction(0, 1);
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("boxDeleteDialog"))) != nullptr; }));
+    click(dialog->okButton());
+    const QString remove = QStringLiteral("iprange/102/%1").arg(id);
+    QVERIFY(waitFor([&] { return f.requestCount(remove) == 1 && lastToast() == QStringLiteral("删除成功!"); }));
+    QCOMPARE(f.server().requestsTo(remove).first().method, QByteArray("DELETE"));
+    QCOMPARE(f.server().requestsTo(remove).first().body, QByteArray());
+    for (const sim::RecordedRequest &request : f.server().requests())
+        QVERIFY2(request.method != "DELETE" || request.path.contains(QLatin1String("/iprange/102/")),
+                 qPrintable(request.path));
 }
 
 QTEST_MAIN(TestIpRangePage)

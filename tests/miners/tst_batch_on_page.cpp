@@ -60,6 +60,8 @@ private Q_SLOTS:
     void restartTheSelectedRows();
     void filteredRangeCarriesThePageFilter();
     void takeOffShelfReloadsThePage();
+    void slowPickCommandReachesThePickedSite_data();
+    void slowPickCommandReachesThePickedSite();
 };
 
 void TstBatchOnPage::restartTheSelectedRows()
@@ -149,6 +151,65 @@ void TstBatchOnPage::takeOffShelfReloadsThePage()
     QVERIFY(!f.rowIds().contains(id));
     QCOMPARE(QString::fromStdString(json::parse(f.bodies(f.listPath()).last().toStdString())["page"].dump()),
              QStringLiteral("1"));
+}
+
+void TstBatchOnPage::slowPickCommandReachesThePickedSite_data()
+{
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("filtered results") << true;
+    QTest::newRow("selected rows") << false;
+}
+
+void TstBatchOnPage::slowPickCommandReachesThePickedSite()
+{
+    QFETCH(bool, filtered);
+    MinersFixture f;
+    f.server().data().miners().miners(102).resize(35);
+    MmMoniterPage *page = f.openPage();
+    QVERIFY(page);
+    auto *grid = page->grid();
+    QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(2, 3).center());
+    QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 1; }));
+
+    // The picked site's details are slow to come: the title names it at once, the page still holds
+    // the rows of the site before and shows its loading state over them.
+    QVERIFY(f.pickSite(1, 1500, [&] { return f.settle(); }));
+    QCOMPARE(f.frame()->titleBar()->sitePill()->siteName(), QStringLiteral("Texas Hill Farm"));
+    ConsoleFixture::clickWhereShown(page->findChild<QWidget *>(QStringLiteral("batchOperationButton")));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(!openDialog());
+
+    // Once the page has reloaded for the picked site, its rows, counts and commands are that site's.
+    QVERIFY(waitFor([&] { return page->state()->getSiteid() == QStringLiteral("102") && f.settle(); }));
+    QVERIFY(page->state()->selectedRows->isEmpty());
+    DialogFrame *dialog = pick(page, QStringLiteral("batchRestartAction"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<DialogRadio *>(QStringLiteral("rangeFilteredRadio"))->text(),
+             QStringLiteral("筛选结果(%1台)").arg(page->state()->totalCount()));
+    const QString path = QStringLiteral("control/miner/reboot/102");
+    QString expected;
+    if (filtered) {
+        f.click(dialog->findChild<DialogRadio *>(QStringLiteral("rangeFilteredRadio")));
+        expected = QStringLiteral(R"({"agent_id":"102","filter":{"label":"onshelf","source":"miner"}})");
+    } else {
+        QCOMPARE(dialog->findChild<DialogRadio *>(QStringLiteral("rangeSelectedRadio"))->text(),
+                 QStringLiteral("已选中(0台)"));
+        // Nothing selected on this site: nothing goes out (the one command recorded below is the
+        // next one).
+        f.click(dialog->okButton());
+        QVERIFY(waitFor([] { return !openDialog(); }));
+        grid = page->grid();
+        QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(4, 3).center());
+        QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 1; }));
+        expected = QStringLiteral(R"({"agent_id":"102","ids":[%1]})").arg(page->state()->selectedRows->first()->id);
+        dialog = pick(page, QStringLiteral("batchRestartAction"));
+        QVERIFY(dialog);
+    }
+    f.click(dialog->okButton());
+    QVERIFY(f.waitRequests(path, 1));
+    QCOMPARE(f.bodies(path), QStringList{expected});
+    QCOMPARE(f.requestCount(QStringLiteral("control/miner/reboot/101")), 0);
+    QVERIFY(waitFor([] { return toastTitles().contains(QStringLiteral("重启成功")); }));
 }
 
 QTEST_MAIN(TstBatchOnPage)

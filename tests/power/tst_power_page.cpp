@@ -208,6 +208,7 @@ private Q_SLOTS:
     void newRestriction();
     void editRestriction();
     void deleteAsksFirst();
+    void slowPickTaskReachesThePickedSite();
 };
 
 void TestPowerPage::opening()
@@ -615,6 +616,34 @@ void TestPowerPage::deleteAsksFirst()
     QVERIFY(lastToast().startsWith(QStringLiteral("任务不存在")));
     QTest::qWait(50);
     QCOMPARE(f.listBodies(3).size(), 2);
+}
+
+void TestPowerPage::slowPickTaskReachesThePickedSite()
+{
+    PowerFixture f;
+    QVERIFY(f.open());
+    const auto settled = [&] {
+        return !f.state()->isLoading() && f.state()->boxAggregation && !f.state()->plantList.isEmpty() &&
+               f.server().pendingDelayed() == 0;
+    };
+    QVERIFY(f.pickSite(1, 1500, settled));
+    // The page still holds the site before; its loading state keeps the task buttons out of reach.
+    ConsoleFixture::clickWhereShown(PowerFixture::page()->loadButton());
+    QVERIFY(!openDialog(QStringLiteral("powerAdjustDialog")));
+
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && settled(); }));
+    click(PowerFixture::page()->loadButton());
+    DialogFrame *dialog = openDialog(QStringLiteral("powerAdjustDialog"));
+    QVERIFY(dialog);
+    click(child<DialogRadio>(dialog, "powerPercentRadio"));
+    type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("80"));
+    click(dialog->okButton());
+
+    const QString taskPath = QStringLiteral("power/adjust/task/102");
+    QVERIFY(f.written(taskPath));
+    QCOMPARE(f.bodies(taskPath), QStringList{QStringLiteral(R"({"timer_task":{"target_power_percent":80}})")});
+    QCOMPARE(lastToast(), QStringLiteral("调整负荷成功!"));
+    QCOMPARE(f.requestCount(QStringLiteral("power/adjust/task/101")), 0);
 }
 
 QTEST_MAIN(TestPowerPage)
