@@ -1,6 +1,7 @@
 // The batch operations on the real miners page: rows selected in its table, its filter, its reload.
 #include "miners_fixture.h"
 
+#include "app/my_app.h"
 #include "pages/miners/mm_moniter_batch.h"
 #include "widgets/dialog_helper.h"
 
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void takeOffShelfReloadsThePage();
     void slowPickCommandReachesThePickedSite_data();
     void slowPickCommandReachesThePickedSite();
+    void forcedLogoutLeavesNothingOpen_data();
+    void forcedLogoutLeavesNothingOpen();
 };
 
 void TstBatchOnPage::restartTheSelectedRows()
@@ -210,6 +214,50 @@ void TstBatchOnPage::slowPickCommandReachesThePickedSite()
     QCOMPARE(f.bodies(path), QStringList{expected});
     QCOMPARE(f.requestCount(QStringLiteral("control/miner/reboot/101")), 0);
     QVERIFY(waitFor([] { return toastTitles().contains(QStringLiteral("重启成功")); }));
+}
+
+void TstBatchOnPage::forcedLogoutLeavesNothingOpen_data()
+{
+    QTest::addColumn<bool>("withDialog");
+    QTest::newRow("loading of a slow list") << false;
+    QTest::newRow("batch dialog") << true;
+}
+
+void TstBatchOnPage::forcedLogoutLeavesNothingOpen()
+{
+    QFETCH(bool, withDialog);
+    MinersFixture f;
+    DioUtils::setLogoutHandler(&MyApp::leaveAfterFailedRefresh);
+    const auto restore = qScopeGuard([] { DioUtils::setLogoutHandler({}); });
+    QSignalSpy locations(&router(), &AppRouter::locationChanged);
+    if (withDialog) {
+        MmMoniterPage *page = f.openPage();
+        QVERIFY(page);
+        // The session expires; the refresh that a chip's reload starts is refused a moment later.
+        f.server().expireAccessTokens();
+        f.server().failNext(QStringLiteral("auth/refresh"), 1, sim::Failure::unauthorized().after(3000));
+        f.click(f.chip(QStringLiteral("online")));
+        QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+        QVERIFY(pick(page, QStringLiteral("batchRestartAction")));
+    } else {
+        QVERIFY(f.openFrame());
+        // The session has expired, the refresh is refused, and the list is slow to answer.
+        f.server().expireAccessTokens();
+        f.server().failNext(QStringLiteral("auth/refresh"), 1, sim::Failure::unauthorized());
+        f.server().failNext(f.listPath(), 1, sim::Failure::delay(3000));
+        QVERIFY(f.openPage(false));
+        QVERIFY(waitFor([] { return !LoadingOverlay::openOverlays().isEmpty(); }));
+    }
+    locations.clear();
+
+    QVERIFY(waitFor([] { return router().location() == QStringLiteral("/login"); }));
+    QVERIFY(LoadingOverlay::openOverlays().isEmpty());
+    QVERIFY(!openDialog());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    f.sim.drain();
+    QCOMPARE(locations.size(), 1);
+    QCOMPARE(f.requestCount(QStringLiteral("auth/refresh")), 1);
+    QVERIFY(LoadingOverlay::openOverlays().isEmpty());
 }
 
 QTEST_MAIN(TstBatchOnPage)

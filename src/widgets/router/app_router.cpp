@@ -93,6 +93,8 @@ void AppRouter::go(const QString &path)
 
 void AppRouter::showLogin()
 {
+    if (m_frame)
+        m_frame->leaveShell();
     m_frame = nullptr;
     if (m_window)
         m_window->setView(m_loginFactory());

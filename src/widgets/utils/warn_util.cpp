@@ -124,6 +124,13 @@ QList<LoadingOverlay *> LoadingOverlay::openOverlays()
     return openList();
 }
 
+void LoadingOverlay::dismissAll()
+{
+    const QList<LoadingOverlay *> open = openList();
+    for (LoadingOverlay *overlay : open)
+        overlay->dismiss();
+}
+
 void LoadingOverlay::dismiss()
 {
     if (m_dismissed)

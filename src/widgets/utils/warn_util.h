@@ -31,6 +31,8 @@ public:
 
     // The overlays on screen, in the order they were shown.
     static QList<LoadingOverlay *> openOverlays();
+    // Closes every overlay on screen, held ones included (when the frame they cover goes).
+    static void dismissAll();
 
 Q_SIGNALS:
     void dismissed();

@@ -15,7 +15,9 @@
 #include "services/selected_site.h"
 #include "services/storage.h"
 #include "utils/warn_util.h"
+#include "widgets/dialog_helper.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -555,6 +557,30 @@ void NavigationPage::logout()
     }
     router().goNamed(QStringLiteral("login"));
     WindowShell::resetWindow(WindowShell::afterLogoutSize);
+}
+
+void NavigationPage::leaveShell()
+{
+    m_siteTimer->stop();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    LoadingOverlay::dismissAll();
+    QWidget *shell = window();
+    if (!shell)
+        return;
+    QList<QPointer<QDialog>> dialogs;
+    for (QDialog *dialog : shell->findChildren<QDialog *>())
+        dialogs << dialog;
+    for (const QPointer<QDialog> &dialog : std::as_const(dialogs)) {
+        if (!dialog || !dialog->isVisible())
+            continue;
+        // A dialog's own way out (its Cancel) resets its state and sends nothing.
+        dialog->reject();
+        if (auto *frame = qobject_cast<DialogFrame *>(dialog.data()); frame && !frame->isFinished())
+            frame->finish(false);
+        else if (dialog && dialog->isVisible())
+            dialog->hide();
+    }
 }
 
 void NavigationPage::switchLanguage()

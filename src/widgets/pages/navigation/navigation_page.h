@@ -49,6 +49,8 @@ public:
 
     void setContent(QWidget *page) override;
     QWidget *content() const override;
+    // Closes every loading overlay, dialog and pop-up menu the frame and its pages had open.
+    void leaveShell() override;
 
     const NavigationPageState &state() const { return m_state; }
     NavigationTitleBar *titleBar() const { return m_titleBar; }
