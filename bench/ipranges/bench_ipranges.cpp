@@ -3,7 +3,7 @@
 // fields are brought in line, never made anew). KeystrokeRatio times both sizes in turns in one
 // run and reports the ratio.
 #include "app/localization.h"
-#include "widgets/dialog_helper.h"
+#include "pages/ipranges/iprange_dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "app/localization.h"
 #include "models/site_list_childs_entity.h"
-#include "widgets/dialog_helper.h"
+#include "pages/containers/box_dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

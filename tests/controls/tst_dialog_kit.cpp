@@ -1,4 +1,5 @@
 #include "app/safe_text.h"
+#include "pages/miners/miner_dialogs.h"
 #include "widgets/dialog_kit.h"
 
 #include <QApplication>

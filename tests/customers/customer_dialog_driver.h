@@ -4,7 +4,7 @@
 // picks, clicks, and reads the error toasts it shows.
 
 #include "info_toast/info_toast.h"
-#include "widgets/dialog_pool_helper.h"
+#include "pages/pools/dialog_pool_helper.h"
 
 #include <QApplication>
 #include <QComboBox>

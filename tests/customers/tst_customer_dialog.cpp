@@ -6,7 +6,7 @@
 
 #include "app/localization.h"
 #include "pool_data.h"
-#include "widgets/dialog_pool_helper.h"
+#include "pages/pools/dialog_pool_helper.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

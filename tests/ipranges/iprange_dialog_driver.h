@@ -4,7 +4,7 @@
 // types, empties, clicks.
 
 #include "info_toast/info_toast.h"
-#include "widgets/dialog_helper.h"
+#include "pages/ipranges/iprange_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

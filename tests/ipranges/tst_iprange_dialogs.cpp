@@ -4,7 +4,7 @@
 #include "iprange_dialog_driver.h"
 
 #include "app/localization.h"
-#include "widgets/dialog_helper.h"
+#include "pages/ipranges/iprange_dialogs.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -8,11 +8,11 @@
 #include "info_toast/info_toast.h"
 #include "miner_data.h"
 #include "models/miner_list_page_items.h"
+#include "pages/miners/miner_dialogs.h"
 #include "pages/miners/mm_moniter_batch.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "test_support.h"
-#include "widgets/dialog_helper.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "../ipranges/iprange_dialog_driver.h"
 
 #include "app/localization.h"
-#include "widgets/dialog_helper.h"
+#include "pages/pools/pool_dialogs.h"
 
 #include <QAbstractItemView>
 #include <QLabel>

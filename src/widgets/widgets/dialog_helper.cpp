@@ -4,7 +4,6 @@
 #include "app/localization.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_palette.h"
-#include "widgets/dialog_pool_helper.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -311,35 +310,9 @@ void DialogSharedState::reset()
 {
     selectIndex = 0;
     inputText.clear();
+    reasonText.clear();
     selectCustomer.reset();
     selectArea.reset();
-}
-
-void MinerDialogState::reset()
-{
-    reasonText.clear();
-    selectGonghao = 0;
-    workModeText.clear();
-}
-
-void PoolConfDialogState::reset()
-{
-    selectPool.reset();
-    pool1Suffix.reset();
-    pool2Suffix.reset();
-    pool3Suffix.reset();
-}
-
-void DialogHelper::resetState()
-{
-    DialogSharedState::reset();
-    MinerDialogState::reset();
-    PoolConfDialogState::reset();
-    BoxDialogState::reset();
-    IpRangeDialogState::reset();
-    PoolDialogState::reset();
-    PowerDialogState::reset();
-    DialogPoolHelper::reset();
 }
 
 void DialogHelper::setState(const std::function<void()> &change)
@@ -365,16 +338,6 @@ void DialogHelper::setReasonText(const QString &text)
     setState([text] { reasonText = text; });
 }
 
-void DialogHelper::setSelectGonghao(int kind)
-{
-    setState([kind] { selectGonghao = kind; });
-}
-
-void DialogHelper::setWorkModeText(const QString &text)
-{
-    setState([text] { workModeText = text; });
-}
-
 void DialogHelper::setSelectCustomer(const std::optional<CustomerListSimpleEntity> &customer)
 {
     setState([customer] { selectCustomer = customer; });
@@ -383,23 +346,6 @@ void DialogHelper::setSelectCustomer(const std::optional<CustomerListSimpleEntit
 void DialogHelper::setSelectArea(const std::optional<SiteListChildsEntity> &area)
 {
     setState([area] { selectArea = area; });
-}
-
-void DialogHelper::setSelectPool(const std::optional<PoolsubaccountListAllEntity> &pool)
-{
-    setState([pool] { selectPool = pool; });
-}
-
-void DialogHelper::setPoolSuffix(int pool, int option)
-{
-    setState([pool, option] {
-        if (pool == 1)
-            pool1Suffix = option;
-        else if (pool == 2)
-            pool2Suffix = option;
-        else if (pool == 3)
-            pool3Suffix = option;
-    });
 }
 
 // ---- DialogHelper: building blocks -----------------------------------------------------------
@@ -422,34 +368,6 @@ QWidget *DialogHelper::requiredHeading(const QString &text, bool bold, QWidget *
     if (label)
         *label = title;
     return row;
-}
-
-QWidget *DialogHelper::rangeChoice(DialogFrame *dialog, int filterTotal, int selectedCount)
-{
-    auto *box = new QWidget(dialog->body());
-    box->setObjectName(QStringLiteral("rangeChoice"));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(requiredHeading(lz(QStringLiteral("Miner_Range")), false, box));
-
-    const Localization &l10n = Localization::instance();
-    auto *selected =
-        new DialogRadio(l10n.format(QStringLiteral("Selected_units"), {QString::number(selectedCount)}), box);
-    selected->setObjectName(QStringLiteral("rangeSelectedRadio"));
-    auto *filtered =
-        new DialogRadio(l10n.format(QStringLiteral("Filtered_Results_units"), {QString::number(filterTotal)}), box);
-    filtered->setObjectName(QStringLiteral("rangeFilteredRadio"));
-    layout->addWidget(selected);
-    layout->addWidget(filtered);
-
-    QObject::connect(selected, &DialogRadio::clicked, box, [] { setSelectIndex(0); });
-    QObject::connect(filtered, &DialogRadio::clicked, box, [] { setSelectIndex(1); });
-    dialog->addRebuildStep([selected, filtered] {
-        selected->setMarked(selectIndex == 0);
-        filtered->setMarked(selectIndex == 1);
-    });
-    return box;
 }
 
 bool DialogHelper::isPowerNumber(const QString &text)

@@ -89,25 +89,6 @@ DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool 
     return dialog;
 }
 
-DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback)
-{
-    dialog->onOk([dialog, callback] {
-        QVariantMap result{{DialogResultKeys::select, DialogHelper::selectIndex}};
-        if (callback)
-            callback(result);
-        DialogHelper::selectIndex = 0;
-        dialog->finish(true);
-    });
-    auto leave = [dialog] {
-        DialogHelper::selectIndex = 0;
-        dialog->finish(false);
-    };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
-    dialog->showDialog();
-    return dialog;
-}
-
 QLineEdit *octetField(QWidget *parent, QSize size)
 {
     auto *edit = new QLineEdit(parent);

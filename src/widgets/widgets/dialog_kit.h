@@ -1,8 +1,7 @@
 #pragma once
 
 // The building blocks every dialog is made of, beside DialogFrame and DialogRadio: labels, combo
-// boxes, elided back-end texts, the frame itself and the range-result ending of the miners
-// dialogs, and the keys of the result maps the dialogs hand over.
+// boxes, elided back-end texts, the frame itself, the octet fields and the area choice.
 
 #include "widgets/dialog_helper.h"
 
@@ -19,17 +18,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
-
-// The keys of the result maps.
-namespace DialogResultKeys {
-inline const QString select = QStringLiteral("select");
-inline const QString selectgonghao = QStringLiteral("selectgonghao");
-inline const QString percent = QStringLiteral("percent");
-inline const QString workmod = QStringLiteral("workmod");
-inline const QString id = QStringLiteral("id");
-inline const QString operate = QStringLiteral("operate");
-inline const QString reason = QStringLiteral("reason");
-} // namespace DialogResultKeys
 
 namespace DialogKit {
 
@@ -50,9 +38,6 @@ void setComboIndex(QComboBox *combo, int index);
 // A new DialogFrame over context's window; done runs once when it ends.
 DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool boldTitle,
                        DialogHelper::Completion done);
-// Shows a range dialog: OK hands {"select"} over; every way out sets the range back to "selected
-// rows".
-DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback);
 
 // Four fields of one IPv4 address, separated by small dots: digits only, at most three per field,
 // hint "0", numeric keyboard, no range check. A third digit typed into one of the first three moves

@@ -12,7 +12,6 @@
 #include "utils/warn_util.h"
 #include "widgets/app_srollbar.h"
 #include "widgets/dialog_helper.h"
-#include "widgets/dialog_helper.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -7,7 +7,7 @@
 #include "models/miner_list_page_items.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
-#include "widgets/dialog_kit.h"
+#include "pages/miners/miner_dialogs.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "models/miner_list_page_entity.h"
 #include "net/address/endpoints.h"
 #include "net/typed_reads.h"
-#include "widgets/dialog_helper.h"
+#include "pages/pools/pool_dialogs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "list_page/list_change.h"
 #include "net/address/endpoints.h"
 #include "net/typed_reads.h"
-#include "widgets/dialog_pool_helper.h"
+#include "pages/pools/dialog_pool_helper.h"
 
 #include <QPointer>
 

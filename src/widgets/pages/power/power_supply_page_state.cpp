@@ -10,7 +10,7 @@
 #include "net/dio_utils.h"
 #include "net/typed_reads.h"
 #include "pages/power/power_cell_texts.h"
-#include "widgets/dialog_helper.h"
+#include "pages/power/power_dialogs.h"
 
 #include <cmath>
 

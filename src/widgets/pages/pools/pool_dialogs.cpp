@@ -1,11 +1,11 @@
 // The pool sub-account dialogs: the add form and the edit form share one layout, one check and one
 // result; they differ in title, customer label, starting values and where the pool texts live.
-#include "widgets/dialog_helper.h"
-#include "widgets/dialog_kit.h"
+#include "pages/pools/pool_dialogs.h"
 
 #include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
 #include <QAbstractItemView>

@@ -1,5 +1,7 @@
 // The dialogs of the miners page's batch operations.
 
+#include "pages/miners/miner_dialogs.h"
+
 #include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
@@ -25,7 +27,101 @@ using DialogStyle::pixelFont;
 using DialogStyle::rgb;
 namespace Key = DialogResultKeys;
 
+// Shows a range dialog: OK hands {"select"} over; every way out sets the range back to "selected
+// rows".
+DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback)
+{
+    dialog->onOk([dialog, callback] {
+        QVariantMap result{{DialogResultKeys::select, DialogHelper::selectIndex}};
+        if (callback)
+            callback(result);
+        DialogHelper::selectIndex = 0;
+        dialog->finish(true);
+    });
+    auto leave = [dialog] {
+        DialogHelper::selectIndex = 0;
+        dialog->finish(false);
+    };
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+    dialog->showDialog();
+    return dialog;
+}
+
 } // namespace
+
+// ---- State of the miners dialogs ------------------------------------------------------------
+
+void MinerDialogState::reset()
+{
+    selectGonghao = 0;
+    workModeText.clear();
+}
+
+void PoolConfDialogState::reset()
+{
+    selectPool.reset();
+    pool1Suffix.reset();
+    pool2Suffix.reset();
+    pool3Suffix.reset();
+}
+
+void DialogHelper::setSelectGonghao(int kind)
+{
+    setState([kind] { selectGonghao = kind; });
+}
+
+void DialogHelper::setWorkModeText(const QString &text)
+{
+    setState([text] { workModeText = text; });
+}
+
+void DialogHelper::setSelectPool(const std::optional<PoolsubaccountListAllEntity> &pool)
+{
+    setState([pool] { selectPool = pool; });
+}
+
+void DialogHelper::setPoolSuffix(int pool, int option)
+{
+    setState([pool, option] {
+        if (pool == 1)
+            pool1Suffix = option;
+        else if (pool == 2)
+            pool2Suffix = option;
+        else if (pool == 3)
+            pool3Suffix = option;
+    });
+}
+
+QWidget *DialogHelper::rangeChoice(DialogFrame *dialog, int filterTotal, int selectedCount)
+{
+    auto *box = new QWidget(dialog->body());
+    box->setObjectName(QStringLiteral("rangeChoice"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(requiredHeading(lz(QStringLiteral("Miner_Range")), false, box));
+
+    const Localization &l10n = Localization::instance();
+    auto *selected =
+        new DialogRadio(l10n.format(QStringLiteral("Selected_units"), {QString::number(selectedCount)}), box);
+    selected->setObjectName(QStringLiteral("rangeSelectedRadio"));
+    auto *filtered =
+        new DialogRadio(l10n.format(QStringLiteral("Filtered_Results_units"), {QString::number(filterTotal)}), box);
+    filtered->setObjectName(QStringLiteral("rangeFilteredRadio"));
+    layout->addWidget(selected);
+    layout->addWidget(filtered);
+
+    QObject::connect(selected, &DialogRadio::clicked, box, [] { setSelectIndex(0); });
+    QObject::connect(filtered, &DialogRadio::clicked, box, [] { setSelectIndex(1); });
+    dialog->addRebuildStep([selected, filtered] {
+        selected->setMarked(selectIndex == 0);
+        filtered->setMarked(selectIndex == 1);
+    });
+    return box;
+}
+
+// ---- Dialogs ---------------------------------------------------------------------------------
 
 DialogFrame *DialogHelper::showKjjkChongqiDialog(QWidget *context, int filterTotal, int selectedCount,
                                                  ResultCallback callback, const QString &title, Completion done)

@@ -1,7 +1,6 @@
 // The power dialogs: the load adjustment (an absolute or relative target load, optionally on daily
 // windows) and the price-triggered power restriction (a price source and two rules).
-#include "widgets/dialog_helper.h"
-#include "widgets/dialog_kit.h"
+#include "pages/power/power_dialogs.h"
 
 #include "app/app.h"
 #include "app/app_color.h"
@@ -9,6 +8,7 @@
 #include "app/localization.h"
 #include "models/miner_list_page_items.h"
 #include "ui/app_images.h"
+#include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "widgets/dialog_pool_helper.h"
+#include "pages/pools/dialog_pool_helper.h"
 
 #include "app/app.h"
 #include "app/localization.h"

@@ -1,11 +1,11 @@
 // The IP range dialogs: the batch add of several ranges and the edit of one.
-#include "widgets/dialog_helper.h"
-#include "widgets/dialog_kit.h"
+#include "pages/ipranges/iprange_dialogs.h"
 
 #include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "ui/app_images.h"
+#include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
 #include <QCheckBox>

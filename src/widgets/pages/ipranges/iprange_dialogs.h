@@ -1,0 +1,36 @@
+#pragma once
+
+// The IP range page's dialogs: the batch add of several ranges and the edit of one, and the
+// fields only they use.
+
+#include "widgets/dialog_helper.h"
+
+#include <QList>
+#include <QString>
+
+// Fields of the IP range dialogs (with selectArea, which every way out of them clears too).
+namespace IpRangeDialogState {
+inline QString accountText;
+inline QString passwordText;
+// The "Select_All" box of the batch add.
+inline bool selectAll = false;
+
+void reset();
+} // namespace IpRangeDialogState
+
+namespace DialogHelper {
+
+using namespace IpRangeDialogState;
+
+// Batch add; result {"list" (rows {"select", "ip1" … "ip8"}), "account", "password",
+// "site_id" (integer)}. Ok needs a row, an area, an account and a password, and an end 4 of 0–255.
+DialogFrame *showIpPoolAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas, ResultCallback callback,
+                                 const QString &title, Completion done = {});
+// Edit of one range; result {"start_ip", "end_ip", "account", "password", "site_id"}. An area id
+// that is not a whole number chooses no area.
+DialogFrame *showIpPoolEditDialog(QWidget *context, const QString &endIp, const QList<SiteListChildsEntity> &areas,
+                                  const QString &account, const QString &password, ResultCallback callback,
+                                  const QString &areaId, const QString &areaName, const QString &startIp,
+                                  Completion done = {});
+
+} // namespace DialogHelper
