@@ -173,6 +173,16 @@ void TestZorvektoolsPage::choicesKept()
     on.sort();
     QCOMPARE(on, (QStringList{"poolMode_1_1", "poolMode_3_0"}));
 
+    // The wheel over a combo the operator has not taken up leaves it as it is.
+    for (const char *name : {"modelCombo", "workModeCombo", "optionCombo"}) {
+        auto *combo = page->findChild<QComboBox *>(QString::fromLatin1(name));
+        QVERIFY2(combo, name);
+        turnWheel(combo, 2);
+        QCOMPARE(combo->currentIndex(), -1);
+    }
+    for (const Combo which : {Combo::Model, Combo::WorkMode, Combo::Option})
+        QCOMPARE(page->state().selected(which), QString());
+
     // Combo choices are stored and shown; the two status combos keep their own choice.
     const QList<std::tuple<const char *, Combo, int, QString>> picks = {
         {"modelCombo", Combo::Model, 2, "Torvix M4"},

@@ -8,7 +8,9 @@
 #include "services/selected_site.h"
 #include "services/storage.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 class TestBoxPage : public QObject
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void slowPickDeleteReachesThePickedSite();
     void editConfirmedAfterASiteChangeSendsNothing();
     void siteChangeLeavesNoFigureOfTheSiteBefore();
+    void wheelOverTheTargetsScrollsTheView();
 };
 
 void TestBoxPage::loadsSummaryRowsAndAreas()
@@ -532,6 +535,37 @@ void TestBoxPage::siteChangeLeavesNoFigureOfTheSiteBefore()
         QCOMPARE(page->findChild<QLabel *>(QString::fromLatin1(name))->text(), QString());
     QVERIFY(f.state()->listSiteChilds.isEmpty());
     QVERIFY(f.rowIds().isEmpty());
+}
+
+void TestBoxPage::wheelOverTheTargetsScrollsTheView()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    const qint64 id = f.rowIds().at(0);
+    QTest::mouseClick(f.grid()->body()->viewport(), Qt::LeftButton, {},
+                      f.grid()->cellRect(0, f.column(QStringLiteral("mingcheng"))).center());
+    QVERIFY(waitFor([&] {
+        auto *a = page->detailView()->findChild<QComboBox *>(QStringLiteral("boxTempSelectorA"));
+        return f.requestCount(QStringLiteral("box/101/%1").arg(id)) == 1 && a && a->currentIndex() >= 0;
+    }));
+    QScrollBar *view = page->detailView()->findChild<QScrollArea *>(QStringLiteral("boxTuScroll"))->verticalScrollBar();
+    QCOMPARE(view->value(), 0);
+    QVERIFY(view->maximum() > 0);
+
+    // A wheel step over each selector, as the pointer rests there while the view scrolls.
+    for (const char *name : {"boxTempSelectorBoth", "boxTempSelectorA", "boxTempSelectorB"}) {
+        auto *selector = page->detailView()->findChild<QComboBox *>(QString::fromLatin1(name));
+        QVERIFY2(selector, name);
+        const int shown = selector->currentIndex();
+        turnWheel(selector, 1);
+        QCOMPARE(selector->currentIndex(), shown);
+    }
+    QVERIFY(view->value() > 0);
+    // Nothing asked, nothing sent.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.dialogGone(QStringLiteral("boxTempConfirmDialog")));
+    QCOMPARE(f.requestCount(f.path("control/box/settemp")), 0);
 }
 
 QTEST_MAIN(TestBoxPage)

@@ -14,6 +14,7 @@
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
 
+#include <QScrollArea>
 #include <QScrollBar>
 
 using namespace CustomerDriver;
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void emptyNameStillEdits();
     void failedRowsOpenNothing();
     void twoClicksOneDialog();
+    void wheelScrollsTheFormAndChangesNoChoice();
 };
 
 void TestCustomerPage::addFromButton_data()
@@ -273,6 +275,50 @@ void TestCustomerPage::twoClicksOneDialog()
         open += w->objectName() == QLatin1String("poolCustomerDialog") && w->isVisible();
     QCOMPARE(open, 1);
     QCOMPARE(field(openDialog(), "customerNameField")->text(), QStringLiteral("Hashpower Ltd"));
+}
+
+void TestCustomerPage::wheelScrollsTheFormAndChangesNoChoice()
+{
+    CustomerPageFixture f;
+    QVERIFY(f.open());
+    // Customer 6 hosts twelve rows, more than the form shows at once.
+    const json stored = f.stored(6)->at("hosted_info");
+    CustomerPageFixture::clickEdit(6);
+    DialogFrame *dialog = CustomerPageFixture::waitForDialog();
+    QVERIFY(dialog);
+    QCOMPARE(shownLines(dialog, "hostedRow", 10), 10);
+    QScrollBar *form = part<QScrollArea>(dialog, "customerForm")->verticalScrollBar();
+    QCOMPARE(form->value(), 0);
+
+    // The operator scrolls the form with the pointer resting on the drop-downs as they pass.
+    QStringList shown;
+    QList<QComboBox *> combos{part<QComboBox>(dialog, "customerUnitCombo")};
+    for (int row = 1; row <= 10; ++row)
+        combos << part<QComboBox>(dialog, QStringLiteral("hostedModel%1").arg(row))
+               << part<QComboBox>(dialog, QStringLiteral("hostedHashrate%1").arg(row));
+    for (QComboBox *combo : std::as_const(combos))
+        shown << comboText(combo);
+    QCOMPARE(shown.at(2), QStringLiteral("200 TH/s"));
+    int scrolled = form->value();
+    for (QComboBox *combo : std::as_const(combos)) {
+        turnWheel(combo, 1);
+        QVERIFY2(form->value() > scrolled || form->value() == form->maximum(), qPrintable(combo->objectName()));
+        scrolled = form->value();
+    }
+    QVERIFY(form->value() > 0);
+    QStringList after;
+    for (QComboBox *combo : std::as_const(combos))
+        after << comboText(combo);
+    QCOMPARE(after, shown);
+    QVERIFY(toastTitles().isEmpty());
+
+    QVERIFY(waitFor([&] { return f.settled(); }));
+    click(dialog->okButton());
+    const QString updatePath = f.path("customer/update") + QStringLiteral("/6");
+    QVERIFY(waitFor([&] { return f.requestCount(updatePath) == 1; }));
+    const json sent = json::parse(f.bodies(updatePath).constFirst().toStdString());
+    QCOMPARE(QString::fromStdString(sent.at("hosted_info").dump()), QString::fromStdString(stored.dump()));
+    QCOMPARE(QString::fromStdString(sent.at("currency").dump()), QStringLiteral(R"("USD/kWh")"));
 }
 
 QTEST_MAIN(TestCustomerPage)

@@ -15,6 +15,7 @@
 #include "widgets/segmented_control.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 
 using namespace IpDialogDriver;
@@ -332,29 +333,30 @@ void TestPoolPage::cells()
 void TestPoolPage::addPool_data()
 {
     QTest::addColumn<bool>("full");
+    // Wheel notches turned over the customer box, untouched, before Ok.
+    QTest::addColumn<int>("wheel");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("body");
 
     const QString tide = QStringLiteral("https://observer.hashtide.example/u/new");
+    const QString poolOneOnly =
+        QStringLiteral(R"({"name":"new-pool","pool1_address":"a1","pool1_account":"w1","pool1_observer":"%1"})")
+            .arg(tide);
     QTest::newRow("every member")
-        << true << QString()
+        << true << 0 << QString()
         << QStringLiteral(R"({"name":"new-pool","customer_id":2,"pool1_address":"a1","pool1_account":"w1",)"
                           R"("pool1_observer":"%1","pool2_address":"a2","pool3_address":"a3","pool2_account":"w2",)"
                           R"("pool3_account":"w3","pool2_observer":"%1","pool3_observer":"%1"})")
                .arg(tide);
-    QTest::newRow("pool 1 only, no customer")
-        << false << QString()
-        << QStringLiteral(R"({"name":"new-pool","pool1_address":"a1","pool1_account":"w1","pool1_observer":"%1"})")
-               .arg(tide);
-    QTest::newRow("refused")
-        << false << QStringLiteral("矿池名称重复")
-        << QStringLiteral(R"({"name":"new-pool","pool1_address":"a1","pool1_account":"w1","pool1_observer":"%1"})")
-               .arg(tide);
+    QTest::newRow("pool 1 only, no customer") << false << 0 << QString() << poolOneOnly;
+    QTest::newRow("wheel over the customer box") << false << 3 << QString() << poolOneOnly;
+    QTest::newRow("refused") << false << 0 << QStringLiteral("矿池名称重复") << poolOneOnly;
 }
 
 void TestPoolPage::addPool()
 {
     QFETCH(bool, full);
+    QFETCH(int, wheel);
     QFETCH(QString, refusal);
     QFETCH(QString, body);
 
@@ -382,6 +384,15 @@ void TestPoolPage::addPool()
     }
     if (full)
         choose(dialog->findChild<QComboBox *>(QStringLiteral("poolCustomerCombo")), 1);
+    if (wheel > 0) {
+        // The form scrolls; the box keeps its placeholder.
+        auto *customer = dialog->findChild<QComboBox *>(QStringLiteral("poolCustomerCombo"));
+        QScrollBar *form = dialog->findChild<QScrollArea *>()->verticalScrollBar();
+        QCOMPARE(form->value(), 0);
+        turnWheel(customer, wheel);
+        QCOMPARE(customer->currentIndex(), -1);
+        QVERIFY(form->value() > 0);
+    }
     click(dialog->okButton());
 
     const QString addPath = f.path("poolsubaccount/add");

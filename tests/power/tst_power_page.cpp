@@ -209,6 +209,8 @@ private Q_SLOTS:
     void editRestriction();
     void deleteAsksFirst();
     void slowPickTaskReachesThePickedSite();
+    void textsStayInTheirCells_data();
+    void textsStayInTheirCells();
 };
 
 void TestPowerPage::opening()
@@ -644,6 +646,65 @@ void TestPowerPage::slowPickTaskReachesThePickedSite()
     QCOMPARE(f.bodies(taskPath), QStringList{QStringLiteral(R"({"timer_task":{"target_power_percent":80}})")});
     QCOMPARE(lastToast(), QStringLiteral("调整负荷成功!"));
     QCOMPARE(f.requestCount(QStringLiteral("power/adjust/task/101")), 0);
+}
+
+void TestPowerPage::textsStayInTheirCells_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("language");
+
+    for (const char *language : {"zh", "en"}) {
+        QTest::addRow("records, %s", language) << 2 << QString::fromLatin1(language);
+        QTest::addRow("tasks, %s", language) << 3 << QString::fromLatin1(language);
+    }
+}
+
+void TestPowerPage::textsStayInTheirCells()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, language);
+
+    PowerFixture f;
+    Localization::instance().switchLanguage(language, false);
+    QVERIFY(f.open());
+    QVERIFY(f.showTab(tab));
+    auto *grid = PowerFixture::page()->grid();
+    QCOMPARE(f.state()->rowList()->size(), 50);
+
+    // Every line of every text, with the pointer away from the cell or resting on it, stands
+    // inside the cell's rules.
+    int tallest = 0;
+    for (int row = 0; row < grid->shownRowCount(); ++row) {
+        bool wraps = false;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QRect box = TvItemsViewBase::cellBox(grid->cellRect(row, column));
+            const TvCellContent content = grid->cellContent(row, column);
+            if (content.text.isEmpty())
+                continue;
+            const QFontMetrics metrics(TvCellPainter::font(content));
+            for (const bool hovered : {false, true}) {
+                // A text wider than its room takes the lines it wraps into, any other one line.
+                const TvCellLayout layout = TvCellPainter::layout(box, content, hovered);
+                const bool wrapped = layout.naturalTextWidth > layout.textRect.width();
+                const int lines = wrapped ? metrics
+                                                .boundingRect(QRect(0, 0, layout.textRect.width(), 100000),
+                                                              Qt::TextWordWrap | Qt::AlignHCenter, content.text)
+                                                .height()
+                                          : metrics.height();
+                const QString where =
+                    QStringLiteral("row %1, %2: %3").arg(row).arg(grid->columnIdAt(column), content.text);
+                QVERIFY2(lines <= box.height(), qPrintable(where));
+                QVERIFY2(box.contains(layout.textRect), qPrintable(where));
+                wraps = wraps || lines > metrics.height();
+            }
+        }
+        // Rows whose texts take one line keep the table's row height; the others grow.
+        const int height = grid->cellRect(row, 0).height();
+        if (!wraps)
+            QCOMPARE(height, 40);
+        tallest = std::max(tallest, height);
+    }
+    QVERIFY(tallest > 40);
 }
 
 QTEST_MAIN(TestPowerPage)

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void editFollowsItsReportAcrossReload();
     void historyPagesAndForms_data();
     void historyPagesAndForms();
+    void shortHistoryShowsEveryRow_data();
+    void shortHistoryShowsEveryRow();
     void windowRule();
     void timerReloadsTodayOnly();
     void siteEvents();
@@ -360,6 +362,41 @@ void TstReportPage::historyPagesAndForms()
     QVERIFY(finished.wait(10000));
     QCOMPARE(o.fixture->bodies(path).last(), QStringLiteral(R"({"site_id":"%1","page":1,"page_size":20})").arg(o.site));
     QCOMPARE(state->report.rows.size(), 20);
+}
+
+void TstReportPage::shortHistoryShowsEveryRow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+}
+
+void TstReportPage::shortHistoryShowsEveryRow()
+{
+    QFETCH(int, rows);
+    Opened o = open([&](sim::OperateStore &store, int site) { store.history(site).resize(size_t(rows)); });
+    QVERIFY(o.page);
+    QVERIFY(waitForTodayLoads(o, 2));
+    ReportPageState *state = o.page->state();
+    auto *tab = o.page->findChild<QWidget *>(QStringLiteral("reportTabs"))->findChild<QAbstractButton *>("segment_1");
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QVERIFY(waitFor([&] { return state->report.rows.size() == rows && !state->historyLoading(); }));
+
+    // The card is as high as its rows ask: 58, the rows, 20 between rows and 109.
+    FrozenTableView *table = o.page->reportTable();
+    qreal expected = 58 + (rows - 1) * 20 + 109;
+    for (qreal h : table->tableLayout().rowHeights)
+        expected += h;
+    QCOMPARE(table->tableLayout().rowHeights.size(), rows);
+    QVERIFY(waitFor([&] { return o.page->reportCard()->height() == int(std::ceil(expected)); }));
+    // Headers and every row in view, no inner scrolling.
+    auto *history = o.page->findChild<QScrollArea *>(QStringLiteral("historyScroll"));
+    QVERIFY(waitFor([&] {
+        const QRect shown(table->mapTo(history->viewport(), QPoint(0, 0)), table->size());
+        return history->viewport()->rect().contains(shown);
+    }));
+    QCOMPARE(history->verticalScrollBar()->maximum(), 0);
 }
 
 void TstReportPage::windowRule()

@@ -32,7 +32,9 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,18 @@
 inline bool waitFor(const std::function<bool()> &condition, int ms = 20000)
 {
     return QTest::qWaitFor(condition, ms);
+}
+
+// Turns the mouse wheel by that many notches (positive: towards the operator, scrolling down) with
+// the pointer resting on the widget's centre.
+inline void turnWheel(QWidget *widget, int notches)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+    }
 }
 
 // Stands in for the export's save dialog while it lives: records every question and answers it

@@ -1,5 +1,7 @@
 #include "app/window_shell.h"
 
+#include "widgets/drop_down_wheel.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -9,6 +11,8 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frame
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Zorvek"));
+    // Every page and dialog lives under this window: its drop-downs follow the wheel rule.
+    DropDownWheel::install();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -30,6 +30,7 @@ public:
         applyTheme();
         m_state.checkColWidth();
         putSelectionHooks();
+        setRowsFitText(m_state.settings.rowsFitText);
         initialise();
     }
 

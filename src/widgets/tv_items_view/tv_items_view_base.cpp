@@ -12,6 +12,7 @@
 #include "widgets/app_srollbar.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -65,7 +66,11 @@ TvItemsViewBase::TvItemsViewBase(double headerHeight, double rowHeight, const Tv
     m_autoScroller->vertScrollController = m_body->verticalScrollBar();
 
     eventBus().on<TavroTableEven>(this, [this](const TavroTableEven &) { refill(); });
-    connect(&Localization::instance(), &Localization::languageChanged, this, &TvItemsViewBase::rebuild);
+    connect(&Localization::instance(), &Localization::languageChanged, this, [this] {
+        // The texts are the new language's, and so are their lines.
+        fitRowsToText(0);
+        rebuild();
+    });
     connect(AppColor::notifier(), &AppColorNotifier::changed, this, &TvItemsViewBase::rebuild);
 }
 
@@ -116,6 +121,7 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
     const bool appended = result.kind == TvRefillResult::appended && int(result.newCount) > oldRows;
     m_body->setLayoutWithoutRepaint(appended); // the rows already shown stay as they are
     m_model->applyRefill(result);
+    fitRowsToText(appended ? oldRows : 0);
     if (result.kind == TvRefillResult::replaced) {
         // A reset must not throw the operator back to the top-left corner.
         m_body->updateGeometry();
@@ -127,8 +133,9 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
         // Only the new rows are drawn, and only where they are in view (a page appended below a
         // full viewport draws nothing).
         const QRect viewport = m_body->viewport()->rect();
-        const QRect added(0, qRound(oldRows * m_rowHeight) - v->value(), viewport.width(),
-                          qRound((int(result.newCount) - oldRows) * m_rowHeight));
+        const int last = int(result.newCount) - 1;
+        const int top = m_body->rowViewportPosition(oldRows);
+        const QRect added(0, top, viewport.width(), m_body->rowViewportPosition(last) + m_body->rowHeight(last) - top);
         if (added.intersects(viewport))
             m_body->viewport()->update(added.intersected(viewport));
         // Of the header only the select-all box can change (from all to some).
@@ -158,6 +165,7 @@ void TvItemsViewBase::syncColumns()
     // Columns as they were (a refill of rows) leave the picture to the refill.
     if (!changed)
         return;
+    fitRowsToText(0);
     m_body->refreshGeometries();
     rebuild();
 }
@@ -167,6 +175,26 @@ void TvItemsViewBase::rebuild()
     m_body->viewport()->update();
     m_header->viewport()->update();
     placeAutoScroller(*this);
+}
+
+void TvItemsViewBase::fitRowsToText(int fromRow)
+{
+    if (!m_rowsFitText)
+        return;
+    QHeaderView *rows = m_body->verticalHeader();
+    const int least = qMax(1, qRound(m_rowHeight));
+    const int count = qMin(shownRowCount(), m_model->rowCount());
+    for (int row = qMax(fromRow, 0); row < count; ++row) {
+        int height = least;
+        for (int column = 0; column < columnCount(); ++column) {
+            const int width = cellBox(QRect(0, 0, qRound(columnWidthAt(column)), least)).width();
+            const int text = TvCellPainter::textHeight(width, cellContent(row, column));
+            // The row's rule takes its last pixel.
+            height = qMax(height, text + 2 * fittedTextMargin + 1);
+        }
+        if (rows->sectionSize(row) != height)
+            rows->resizeSection(row, height);
+    }
 }
 
 void TvItemsViewBase::updateNoData()
@@ -211,7 +239,7 @@ void TvItemsViewBase::paintCell(QPainter &painter, const QRect &rect, int row, i
     painter.fillRect(rect, m_theme.backgroundColor);
     if (selected)
         painter.fillRect(rect, m_theme.selectedColor);
-    const QRect box = rect.adjusted(1, 0, -1, -1);
+    const QRect box = cellBox(rect);
     TvCellPaintState state;
     state.defaultTextColor = selected ? m_theme.selectedTextColor : m_theme.textColor;
     state.hovered = hovered;
@@ -277,5 +305,6 @@ void TvItemsViewBase::endResize(int column)
         return;
     invalidateColumnEdges();
     setColumnResizeWidth(column, columnWidthAt(column), true);
+    fitRowsToText(0);
     rebuild();
 }

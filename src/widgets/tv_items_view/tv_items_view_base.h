@@ -55,6 +55,10 @@ public:
     TvViewportLayout viewportLayout() const;
     // Where a cell or header label is drawn, in the coordinates of the body's viewport / the header.
     QRect cellRect(int row, int column) const;
+    // The part of a cell its content is laid out in: inside the rules between the cells.
+    static QRect cellBox(const QRect &cell) { return cell.adjusted(1, 0, -1, -1); }
+    // Room a row keeps above and below text that made it taller than the grid's row height.
+    static constexpr int fittedTextMargin = 10;
     QRect headerLabelRect(int column) const;
 
     // Draws everything again from fresh descriptions (after a page changed what its builders show).
@@ -99,6 +103,7 @@ protected:
     // The column list or widths changed.
     void syncColumns();
     void setTheme(const TvItemsViewTheme &theme) { m_theme = theme; }
+    void setRowsFitText(bool on) { m_rowsFitText = on; }
     // Removes the body and header before the derived grid's state goes away.
     void teardown();
 
@@ -116,10 +121,13 @@ protected:
 
 private:
     void updateNoData();
-    void onLanguageOrColourChanged();
+    // Grids whose rows fit their text: the rows from fromRow on take the height of their tallest
+    // text.
+    void fitRowsToText(int fromRow);
 
     double m_headerHeight;
     double m_rowHeight;
+    bool m_rowsFitText = false;
     TvItemsViewTheme m_theme;
     TvItemsGridView *m_body = nullptr;
     TvItemsHeaderView *m_header = nullptr;

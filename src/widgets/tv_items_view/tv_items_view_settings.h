@@ -64,6 +64,9 @@ template <class T> struct TvItemsViewSettings
     double headerHeight = 40;
     // Not positive: replaced when the grid is made.
     double rowHeight = 40;
+    // Rows grow past rowHeight to hold every line of their wrapped texts. Each row is measured at
+    // every refill: meant for grids of a few pages of rows.
+    bool rowsFitText = false;
     bool displayHeader = true;
     bool multiLineEdit = true;
     TvItemsViewEvents<T> events;

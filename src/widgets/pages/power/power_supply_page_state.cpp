@@ -51,6 +51,8 @@ PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, 
 {
     // The lists carry "page" and "page_size" only.
     filterSource.clear();
+    // Adjustment details and task texts run to several lines: their rows grow to show them whole.
+    gridSettings.rowsFitText = true;
 }
 
 void PowerSupplyPageState::initState()

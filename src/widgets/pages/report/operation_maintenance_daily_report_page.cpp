@@ -437,6 +437,9 @@ void OperationMaintenanceDailyReportPage::placeReportTable()
         table->show();
     }
     m_historyRefresh->setVisible(history);
+    // The history takes all the room the card's height leaves it, so every row of a short history
+    // shows; below today's report the room stays empty.
+    m_reportCardLayout->setStretch(m_reportCardLayout->count() - 1, history ? 0 : 1);
 }
 
 void OperationMaintenanceDailyReportPage::placeEventTable()

@@ -31,6 +31,8 @@ struct FontEntry
     std::unordered_map<QString, int> widths;
     // Texts cut to a width, by text and width.
     std::unordered_map<QString, std::unordered_map<int, QString>> elided;
+    // Heights of wrapped texts, by text and width.
+    std::unordered_map<QString, std::unordered_map<int, int>> wrapped;
     // Texts laid out once for drawing: a repaint draws their glyphs without shaping them again.
     std::unordered_map<QString, QStaticText> laidOut;
 
@@ -71,6 +73,18 @@ struct FontEntry
         painter.drawStaticText(QPointF(rect.left(), top), laid);
     }
 
+    // The height of a text wrapped at a width, as a cell draws it.
+    int wrappedHeight(const QString &text, int width)
+    {
+        if (wrapped.size() >= maxMeasuredTexts)
+            wrapped.clear();
+        auto &byWidth = wrapped[text];
+        if (auto it = byWidth.find(width); it != byWidth.end())
+            return it->second;
+        const QRect bound = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignHCenter, text);
+        return byWidth.emplace(width, bound.height()).first->second;
+    }
+
     const QString &elide(const QString &text, int available)
     {
         if (elided.size() >= maxMeasuredTexts)
@@ -99,7 +113,7 @@ FontEntry &fontEntry(int pixelSize, int weight)
     QFont font = base;
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
-    return cache->emplace(key, FontEntry{font, QFontMetrics(font), {}, {}, {}}).first->second;
+    return cache->emplace(key, FontEntry{font, QFontMetrics(font), {}, {}, {}, {}}).first->second;
 }
 
 FontEntry &entryFor(const TvCellContent &content)
@@ -240,7 +254,14 @@ TvCellLayout TvCellPainter::layout(const QRect &rect, const TvCellContent &conte
         }
     }
     if (textWidth > 0) {
-        out.textRect = QRect(x, rect.top(), textWidth, rect.height());
+        if (content.wrap && out.naturalTextWidth > textWidth) {
+            // The wrapped lines, centred as a block; taller than the cell when the row is too low
+            // for them.
+            const int block = fe.wrappedHeight(content.text, textWidth);
+            out.textRect = QRect(x, rect.top() + (rect.height() - block) / 2, textWidth, block);
+        } else {
+            out.textRect = QRect(x, rect.top(), textWidth, rect.height());
+        }
         x += textWidth;
     }
     if (unitWidth > 0) {
@@ -281,14 +302,10 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
         // A text that fits on one line is drawn as one line: wrapping at exactly its own width
         // could break it where the painter's advance rounds differently from the metrics.
         if (content.wrap && l.naturalTextWidth > l.textRect.width()) {
+            // Lines that do not fit a row too low for them are cut off at the cell's edges.
             painter.save();
             painter.setClipRect(rect);
-            // Wrapped lines are centred as a block and cut off by the cell's height.
-            const QRect bound = fe.metrics.boundingRect(l.textRect.adjusted(0, 0, 0, 10000),
-                                                        Qt::TextWordWrap | Qt::AlignHCenter, content.text);
-            QRect block(l.textRect.left(), rect.top() + (rect.height() - bound.height()) / 2, l.textRect.width(),
-                        bound.height());
-            painter.drawText(block, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, content.text);
+            painter.drawText(l.textRect, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, content.text);
             painter.restore();
         } else {
             fe.drawLine(painter, l.textRect, l.shownText);
@@ -320,6 +337,17 @@ void TvCellPainter::paint(QPainter &painter, const QRect &rect, const TvCellCont
         content.paint(painter, rect);
         painter.restore();
     }
+}
+
+int TvCellPainter::textHeight(int width, const TvCellContent &content)
+{
+    if (content.text.isEmpty())
+        return 0;
+    // With the copy icon shown: the pointer coming to rest on the cell never needs another line.
+    const TvCellLayout l = layout(QRect(0, 0, width, 0), content, true);
+    if (content.wrap && l.naturalTextWidth > l.textRect.width())
+        return l.textRect.height();
+    return entryFor(content).metrics.height();
 }
 
 TvCellHit TvCellPainter::hitTest(const QRect &rect, const TvCellContent &content, bool hovered, const QPoint &pos)

@@ -12,6 +12,8 @@ class QPainter;
 struct TvCellLayout
 {
     QRect checkRect;
+    // Where the text is drawn: one line is centred in the cell's height; wrapped lines stand here
+    // as a block (which leaves the cell when the row is too low for them).
     QRect textRect;
     QRect unitRect;
     QList<QRect> iconRects;
@@ -60,6 +62,8 @@ public:
     static TvCellLayout layout(const QRect &rect, const TvCellContent &content, bool hovered);
     static void paint(QPainter &painter, const QRect &rect, const TvCellContent &content,
                       const TvCellPaintState &state);
+    // The height the text of a cell of that width takes: its wrapped lines, or one line.
+    static int textHeight(int width, const TvCellContent &content);
     static TvCellHit hitTest(const QRect &rect, const TvCellContent &content, bool hovered, const QPoint &pos);
     // The area a click on a check box is taken in: the box with some room around it.
     static QRect checkTarget(const QRect &cell, const QRect &box);
