@@ -169,8 +169,8 @@ PoolData::PoolData(quint32, SimData &data) : m_data(data)
                 body["hosted_info"].push_back(
                     hosted(n % 2 ? "Z19 Pro" : "K9 Air", n % 2 ? 110 : 200, "TH/s", "BTC", n + 1));
         }
-        if (k == 3)
-            body["hosted_info"].push_back(hosted("Z15 Legacy", 28.5, "TH/s", "BTC", 64)); // a model no longer offered
+        if (k == 3) // a model no longer offered, its hashrate kept as text
+            body["hosted_info"].push_back(hosted("Z15 Legacy", "90", "TH/s", "BTC", 64));
         if (k == 4)
             body["currency"] = "EUR/kWh";
         if (k == 6)
@@ -191,7 +191,10 @@ json PoolData::makeCustomer(qint64 id, const json &body) const
     double th = 0.0;
     for (const json &h : body["hosted_info"]) {
         count += h["hosted_count"].get<qint64>();
-        th += h["hashrate"].get<double>() * double(h["hosted_count"].get<qint64>());
+        const json &rate = h["hashrate"];
+        const double each =
+            rate.is_string() ? QString::fromStdString(rate.get<std::string>()).toDouble() : rate.get<double>();
+        th += each * double(h["hosted_count"].get<qint64>());
     }
     json c = json::object();
     c["id"] = id;

@@ -193,6 +193,12 @@ void SimFileService::readRequest(QTcpSocket *socket)
 void SimFileService::handle(QTcpSocket *socket, const RecordedRequest &request)
 {
     const QString path = relativePath(request).value_or(QString());
+    if (m_stallAfter && path == QLatin1String("api/downlodFile")) {
+        const qint64 bytes = *m_stallAfter;
+        m_stallAfter.reset();
+        writeStalled(socket, answer(request, path), bytes);
+        return;
+    }
     if (const std::optional<Failure> armed = takeFailure(path)) {
         const Failure &failure = *armed;
         switch (failure.kind) {
@@ -278,12 +284,18 @@ json SimFileService::entryOf(const QFileInfo &info) const
                 {"modify_time_str", info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}};
 }
 
-json SimFileService::hostileEntry() const
+json SimFileService::hostileEntries() const
 {
+    const auto folder = [](const char *title, const char *path) {
+        return json{{"title", title}, {"full_path", path}, {"is_folder", true}, {"is_file", false},
+                    {"suffix", ""},   {"size", 0},         {"modify_time", 0}};
+    };
     const char *path = nullptr;
     switch (m_hostile) {
     case Hostile::None:
-        return json();
+        return json::array();
+    case Hostile::UnsafeFolders:
+        return json::array({folder("..", "../../x/"), folder("x/../..", "x/../../"), folder("outside", "../outside/")});
     case Hostile::ParentSegment:
         path = "../escaped.txt";
         break;
@@ -297,8 +309,13 @@ json SimFileService::hostileEntry() const
         path = "..\\escaped.txt";
         break;
     }
-    return json{{"title", "escaped.txt"}, {"full_path", path}, {"is_folder", false}, {"is_file", true},
-                {"suffix", ".txt"},       {"size", 7},         {"modify_time", 0}};
+    return json::array({json{{"title", "escaped.txt"},
+                             {"full_path", path},
+                             {"is_folder", false},
+                             {"is_file", true},
+                             {"suffix", ".txt"},
+                             {"size", 7},
+                             {"modify_time", 0}}});
 }
 
 QMap<QString, QString> SimFileService::queryOf(const RecordedRequest &request, const QStringList &names)
@@ -333,8 +350,8 @@ SimReply SimFileService::listFolder(const RecordedRequest &request)
     json files = json::array();
     for (const QFileInfo &info : std::as_const(infos))
         files.push_back(entryOf(info));
-    if (m_hostile != Hostile::None)
-        files.push_back(hostileEntry());
+    for (const json &entry : hostileEntries())
+        files.push_back(entry);
     return jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
 }
 
@@ -356,8 +373,8 @@ SimReply SimFileService::listTree(const RecordedRequest &request)
     json files = json::array();
     for (const QString &path : std::as_const(paths))
         files.push_back(entryOf(QFileInfo(path)));
-    if (m_hostile != Hostile::None)
-        files.push_back(hostileEntry());
+    for (const json &entry : hostileEntries())
+        files.push_back(entry);
     return jsonReply(json{{"files", files}, {"message", "ok"}, {"success", true}});
 }
 
@@ -433,6 +450,25 @@ SimReply SimFileService::storeUpload(const RecordedRequest &request)
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return refused(QStringLiteral("not stored"));
     return jsonReply(json{{"success", true}, {"message", "ok"}});
+}
+
+void SimFileService::writeStalled(QTcpSocket *socket, const SimReply &reply, qint64 bytes)
+{
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + statusText(reply.status) +
+                  "\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\nContent-Length: " +
+                  QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body.left(bytes));
+    m_stalled.append({QPointer<QTcpSocket>(socket), reply.body.mid(bytes)});
+}
+
+void SimFileService::releaseStalled()
+{
+    for (const auto &[socket, rest] : std::as_const(m_stalled)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(rest);
+            socket->disconnectFromHost();
+        }
+    }
+    m_stalled.clear();
 }
 
 void SimFileService::write(QTcpSocket *socket, const SimReply &reply)

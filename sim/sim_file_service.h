@@ -2,13 +2,16 @@
 
 #include "sim_server.h"
 
+#include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class QFileInfo;
 class QTcpServer;
@@ -33,8 +36,9 @@ public:
     // Entries of the folder "bulk".
     static constexpr int bulkCount = 3000;
 
-    // Hostile entries added to every listing while set.
-    enum class Hostile { None, ParentSegment, AbsolutePath, DriveLetter, Backslash };
+    // Hostile entries added to every listing while set: a file with an unsafe path, or three folders
+    // with an unsafe name ("..", "x/../..") or path ("../outside/").
+    enum class Hostile { None, ParentSegment, AbsolutePath, DriveLetter, Backslash, UnsafeFolders };
 
     explicit SimFileService(QObject *parent = nullptr);
     ~SimFileService() override;
@@ -51,11 +55,17 @@ public:
     // Delayed replies still waiting.
     int pendingDelayed() const { return m_pendingDelayed; }
 
+    // The next file download goes out with its headers (its full length among them) and the first
+    // `bytes` of its body, then stalls until releaseStalled() sends the rest.
+    void stallNextDownload(qint64 bytes) { m_stallAfter = bytes; }
+    void releaseStalled();
+
 private:
     void readRequest(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const RecordedRequest &request);
     SimReply answer(const RecordedRequest &request, const QString &path);
     void write(QTcpSocket *socket, const SimReply &reply);
+    void writeStalled(QTcpSocket *socket, const SimReply &reply, qint64 bytes);
     void seed();
 
     SimReply listFolder(const RecordedRequest &request);
@@ -65,12 +75,14 @@ private:
     static QMap<QString, QString> queryOf(const RecordedRequest &request, const QStringList &names);
     bool signedOk(const QStringList &names, const QMap<QString, QString> &given) const;
     json entryOf(const QFileInfo &info) const;
-    json hostileEntry() const;
+    json hostileEntries() const;
 
     std::unique_ptr<QTcpServer> m_server;
     QTemporaryDir m_root;
     Hostile m_hostile = Hostile::None;
     int m_pendingDelayed = 0;
+    std::optional<qint64> m_stallAfter;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_stalled; // the connection and the rest of its body
 };
 
 } // namespace sim

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void addModeStartsEmpty();
     void editModeTakesOverTheStoredCustomer();
     void keptRowTurnsIntoAPickedModel();
+    void keptRowGoesOutInWholeNumbers_data();
+    void keptRowGoesOutInWholeNumbers();
     void moreRowsThanShown();
 
     void okChecks_data();
@@ -224,7 +226,7 @@ void TestCustomerDialog::editModeTakesOverTheStoredCustomer()
     QCOMPARE(field(dialog, "hostedCount3")->text(), QStringLiteral("7"));
     QVERIFY(icon(dialog, "hostedAdd", 3)->isVisible());
 
-    // Untouched: everything goes back, the retired row as it came, the stored unit kept.
+    // Untouched: everything goes back, the retired row as it came (in whole numbers), the stored unit kept.
     QCOMPARE(
         ok(dialog).value_or(""),
         std::string(
@@ -232,7 +234,7 @@ void TestCustomerDialog::editModeTakesOverTheStoredCustomer()
             R"({"name":"王磊","email":"wl@x"},{"name":"李娜","email":"ln@x"},{"name":"赵强","email":"zq@x"},)"
             R"({"name":"Four","email":"4@x"}],"hosted_info":[)"
             R"({"miner_type":"Z19 XP","hashrate":141,"rate_unit":"TH/s","currency":"BTC","hosted_count":120},)"
-            R"({"miner_type":"Z15 Legacy","hosted_count":64,"hashrate":28.5,"rate_unit":"TH/s","currency":"BTC","note":"old"},)"
+            R"({"miner_type":"Z15 Legacy","hosted_count":64,"hashrate":28,"rate_unit":"TH/s","currency":"BTC","note":"old"},)"
             R"({"miner_type":"K9 Air","hashrate":200,"rate_unit":"TH/s","currency":"BTC","hosted_count":7}]})"));
 }
 
@@ -256,6 +258,38 @@ void TestCustomerDialog::keptRowTurnsIntoAPickedModel()
     QCOMPARE(
         first.value_or(""),
         head + R"({"miner_type":"L7 Scrypt","hashrate":28.5,"rate_unit":"GH/s","currency":"LTC","hosted_count":9}]})");
+}
+
+void TestCustomerDialog::keptRowGoesOutInWholeNumbers_data()
+{
+    // The stored hashrate and count as JSON, and the item the row goes back as.
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("item");
+    const QString item = QStringLiteral(
+        R"({"miner_type":"Z15 Legacy","hashrate":%1,"rate_unit":"TH/s","currency":"BTC","hosted_count":%2})");
+    QTest::newRow("hashrate as text") << R"("90")"
+                                      << "64" << item.arg("90", "64");
+    QTest::newRow("fractional hashrate, count as text") << "28.5"
+                                                        << R"("64")" << item.arg("28", "64");
+    QTest::newRow("no number: 1") << R"("n/a")"
+                                  << R"("x")" << item.arg("1", "1");
+}
+
+void TestCustomerDialog::keptRowGoesOutInWholeNumbers()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, count);
+    QFETCH(QString, item);
+    DialogFrame *dialog =
+        openEdit({}, ordered_json::array({hosted("Z15 Legacy", ordered_json::parse(rate.toStdString()),
+                                                 ordered_json::parse(count.toStdString()))}));
+    QVERIFY(dialog);
+    const std::string body = ok(dialog).value_or("");
+    QCOMPARE(QString::fromStdString(body),
+             QStringLiteral(R"({"name":"Hashpower Ltd","elec_price":12.0,"currency":"USD/kWh",)"
+                            R"("contact_person":[{"name":"","email":""}],"hosted_info":[%1]})")
+                 .arg(item));
 }
 
 void TestCustomerDialog::moreRowsThanShown()

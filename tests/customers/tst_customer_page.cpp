@@ -206,14 +206,13 @@ void TestCustomerPage::editFromIcon()
     click(dialog->okButton());
     const QString updatePath = f.path("customer/update") + QStringLiteral("/7");
     QVERIFY(waitFor([&] { return f.requestCount(updatePath) == 1 && !toastTitles().isEmpty(); }));
-    QCOMPARE(
-        f.bodies(updatePath),
-        QStringList{QStringLiteral(
-            R"({"name":"Hosting client 7","elec_price":0.048,"currency":"USD/kWh",)"
-            R"("contact_person":[{"name":"Client 7 ops","email":"ops7@client.example"}],"hosted_info":[)"
-            R"({"miner_type":"Z19 XP","hashrate":141,"rate_unit":"TH/s","currency":"BTC","hosted_count":20},)"
-            R"({"miner_type":"Z15 Legacy","hashrate":28.5,"rate_unit":"TH/s","currency":"BTC","hosted_count":64}],)"
-            R"("id":7})")});
+    QCOMPARE(f.bodies(updatePath),
+             QStringList{QStringLiteral(
+                 R"({"name":"Hosting client 7","elec_price":0.048,"currency":"USD/kWh",)"
+                 R"("contact_person":[{"name":"Client 7 ops","email":"ops7@client.example"}],"hosted_info":[)"
+                 R"({"miner_type":"Z19 XP","hashrate":141,"rate_unit":"TH/s","currency":"BTC","hosted_count":20},)"
+                 R"({"miner_type":"Z15 Legacy","hashrate":90,"rate_unit":"TH/s","currency":"BTC","hosted_count":64}],)"
+                 R"("id":7})")});
     QCOMPARE(toastTitles().last(), QStringLiteral("修改成功!"));
     QVERIFY(waitFor([&] { return f.customerLists().size() == lists + 1 && f.settled(); }));
     QCOMPARE(f.customerLists().last(), QStringLiteral(R"({"page":1,"page_size":20})"));

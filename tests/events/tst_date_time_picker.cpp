@@ -2,16 +2,21 @@
 // back) and the seam tests answer it through.
 
 #include "app/app_color.h"
+#include "app/localization.h"
 #include "widgets/date_time_picker.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <memory>
 #include <optional>
 
 class TestDateTimePicker : public QObject
@@ -26,7 +31,28 @@ private:
         return context->window()->findChild<DateTimePicker *>(QStringLiteral("dateTimePicker"));
     }
 
+    // Opens the picker over a shown window, starting on 3 August 2025 at the time given.
+    DateTimePicker *openOnADay(QTime time)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->show();
+        const QDateTime initial(QDate(2025, 8, 3), time);
+        return openPicker(m_window.get(), DateTimePickerRequest::standard("开始日期", initial), m_chosen);
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    std::optional<QDateTime> m_chosen;
+    const QString m_language = Localization::instance().languageCode();
+
 private Q_SLOTS:
+    void cleanup()
+    {
+        m_window.reset();
+        m_chosen.reset();
+        QLocale::setDefault(QLocale::c());
+        Localization::instance().switchLanguage(m_language, false);
+    }
+
     void standardLimits()
     {
         const QDateTime now(QDate(2025, 8, 3), QTime(14, 30, 15));
@@ -61,6 +87,69 @@ private Q_SLOTS:
         QTest::mouseClick(picker->okButton(), Qt::LeftButton);
         QCOMPARE(chosen, QDateTime(QDate(2024, 2, 29), QTime(9, 5), Qt::UTC));
         QTRY_VERIFY(!window.findChild<DateTimePicker *>());
+    }
+
+    void followsTheConsoleLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("monday");
+        QTest::newRow("Chinese") << "zh" << QStringLiteral("八月") << QStringLiteral("周一");
+        QTest::newRow("English") << "en"
+                                 << "August"
+                                 << "Mon";
+    }
+
+    void followsTheConsoleLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, month);
+        QFETCH(QString, monday);
+        // The system's language is the other one.
+        QLocale::setDefault(QLocale(language == QLatin1String("zh") ? QLocale::English : QLocale::Chinese));
+        Localization::instance().switchLanguage(language, false);
+        DateTimePicker *picker = openOnADay(QTime(9, 0));
+        QVERIFY(picker);
+        auto *monthButton = picker->calendar()->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(monthButton);
+        QCOMPARE(monthButton->text(), month);
+        auto *days = picker->calendar()->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        QStringList header;
+        for (int column = 0; column < days->model()->columnCount(); ++column)
+            header << days->model()->index(0, column).data().toString();
+        QVERIFY2(header.contains(monday), qPrintable(header.join(' ')));
+    }
+
+    // Whatever is selected in the time field, typed digits are the time.
+    void typedTimeIsTakenAsTyped_data()
+    {
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("all selected") << true << "14:30" << QTime(14, 30);
+        QTest::newRow("all selected, no separator") << true << "1430" << QTime(14, 30);
+        QTest::newRow("all selected, one-digit hour") << true << "9:05" << QTime(9, 5);
+        QTest::newRow("hour field") << false << "14:30" << QTime(14, 30);
+    }
+
+    void typedTimeIsTakenAsTyped()
+    {
+        QFETCH(bool, selectAll);
+        QFETCH(QString, typed);
+        QFETCH(QTime, time);
+        DateTimePicker *picker = openOnADay(QTime(10, 45));
+        QVERIFY(picker);
+        QTimeEdit *edit = picker->timeEdit();
+        edit->setFocus();
+        if (selectAll)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::mouseClick(edit->findChild<QLineEdit *>(), Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        QVERIFY(m_chosen);
+        QCOMPARE(m_chosen->time(), time);
     }
 
     void waysOutChooseNothing_data()

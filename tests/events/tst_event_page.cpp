@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <ctime>
 
@@ -60,12 +61,18 @@ private Q_SLOTS:
     void updateBodies();
     void promptsAndCountBox();
     void refusedUpdateShowsMessage();
+    void refusedUpdateKeepsWhatWasEntered();
+    void stackedChoicesShowTheirOwn();
+    void blankEventsOpenTypeAndCustomerEditors_data();
+    void blankEventsOpenTypeAndCustomerEditors();
     void editEndsWhenFocusLeaves();
     void addAndDelete();
     void editFollowsItsEventAcrossReload();
     void timeRoundTripAcrossDaylightSaving();
     void logPagesAndDecoding();
     void logReloadDropsALatePage();
+    void oneWheelGestureRefreshesOnce_data();
+    void oneWheelGestureRefreshesOnce();
 
 private:
     struct Opened
@@ -366,6 +373,145 @@ void TstEventPage::refusedUpdateShowsMessage()
     QVERIFY(waitFor([&] { return rowOf(o, "9001") < 0; }));
 }
 
+void TstEventPage::refusedUpdateKeepsWhatWasEntered()
+{
+    Opened o = open();
+    QVERIFY(o.page);
+    const QString cause = l("Event_Cause");
+    const auto shown = [&](const QString &id, const QString &column) {
+        return o.state()->events.rows.value(rowOf(o, id)).value(column);
+    };
+    const auto refuseNext = [&](const QString &id) {
+        o.fixture->server().failNext(QRegularExpression::escape(updatePath(o, id)), 1,
+                                     sim::Failure::serverError(QStringLiteral("事件原因过长"), 400));
+    };
+    refuseNext("9001");
+    int loads = o.fixture->requestCount(todayPath(o));
+    QVERIFY(typeInto(o, "9001", cause, "transformer check"));
+    leave(o);
+    QVERIFY(waitFor([&] { return toastTitles() == QStringList{"事件原因过长"}; }));
+    // The reload after the refusal, and any later one, show what was typed over the back end's value.
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o)) == loads + 1; }));
+    o.fixture->sim.drain();
+    auto &today = sim::EventStore::of(o.fixture->server()).today(o.site);
+    today.front()["updater"] = "ops-wu";
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return shown("9001", l("Reporter")) == "ops-wu"; }));
+    QCOMPARE(shown("9001", cause), QString("transformer check"));
+
+    // The next update sends it along; once taken, the back end's values show.
+    QVERIFY(typeInto(o, "9001", l("Affects_Number_Units"), "13"));
+    leave(o);
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(updatePath(o, "9001")) == 2; }));
+    QVERIFY(o.fixture->bodies(updatePath(o, "9001"))
+                .last()
+                .endsWith(R"("miner_count":"13","reason":"transformer check"})"));
+    o.fixture->sim.drain();
+    today.front()["reason"] = "审核后的原因";
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return shown("9001", cause) == "审核后的原因"; }));
+
+    // What was entered in an event goes with it when a reload no longer holds it.
+    const auto at = std::find_if(today.begin(), today.end(), [](const json &e) { return e["id"] == "9004"; });
+    const json event9004 = *at;
+    refuseNext("9004");
+    loads = o.fixture->requestCount(todayPath(o));
+    QVERIFY(typeInto(o, "9004", l("Affects_Number_Units"), "8"));
+    leave(o);
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o)) == loads + 1; }));
+    o.fixture->sim.drain();
+    QVERIFY(waitFor([&] { return shown("9004", l("Affects_Number_Units")) == "8"; }));
+    today.erase(std::find_if(today.begin(), today.end(), [](const json &e) { return e["id"] == "9004"; }));
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return rowOf(o, "9004") < 0; }));
+    today.push_back(event9004);
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return rowOf(o, "9004") >= 0; }));
+    QCOMPARE(shown("9004", l("Affects_Number_Units")), QString("jqka"));
+}
+
+// The customers and the models of one event stand in drop-downs one above the other.
+void TstEventPage::stackedChoicesShowTheirOwn()
+{
+    Opened o = open();
+    QVERIFY(o.page);
+    const EventTableStyle faces(&o.state()->selectedTab, &o.state()->events, o.records());
+    const int row = rowOf(o, "9003");
+    const struct
+    {
+        QString column;
+        QStringList own;
+        bool known; // a value of the list offered, not a grey placeholder
+    } cells[] = {{l("Belonging_Customers"), {"Hashpower Ltd", "北辰算力"}, true},
+                 {l("Affects_Model"), {"Z19 Pro", "Z19 XP"}, false}};
+    for (const auto &cell : cells) {
+        const QStringList items = o.state()->events.cellItems(row, cell.column);
+        QCOMPARE(items.size(), 2);
+        for (int i = 0; i < items.size(); ++i) {
+            QVERIFY(!o.page->eventTable()->itemRect(row, cell.column, i).isEmpty());
+            const FrozenTableCellStyle::Item item{row, cell.column, i, false, false};
+            const EventTableStyle::Shown shown = faces.shownOnToday(item, items.at(i));
+            QCOMPARE(shown.face, EventTableStyle::Face::Choice);
+            QCOMPARE(shown.text, cell.own.at(i));
+            QCOMPARE(shown.placeholder, !cell.known);
+        }
+    }
+}
+
+void TstEventPage::blankEventsOpenTypeAndCustomerEditors_data()
+{
+    QTest::addColumn<QString>("id"); // empty: the event the add button makes
+    QTest::addColumn<QString>("typeBody");
+    QTest::addColumn<QString>("customerBody");
+    const QString times = R"("start_at":"0001-01-01T08:05:00+08:05","end_at":"0001-01-01T08:05:00+08:05")";
+    const QString customer = R"("customers":[{"id":"2","name":"北辰算力"}])";
+    QTest::newRow("added") << "" << QString(R"({"event_type":"3",%1})").arg(times)
+                           << QString(R"({"event_type":"3",%1,%2})").arg(times, customer);
+    QTest::newRow("blank from the back end")
+        << "9002" << QString(R"({"event_type":"3",%1,"reason":"jqka"})").arg(times)
+        << QString(R"({"event_type":"3",%1,%2,"reason":"jqka"})").arg(times, customer);
+}
+
+void TstEventPage::blankEventsOpenTypeAndCustomerEditors()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, typeBody);
+    QFETCH(QString, customerBody);
+    Opened o = open();
+    QVERIFY(o.page);
+    if (id.isEmpty()) {
+        QTest::mouseClick(o.page->addEventButton(), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return o.state()->events.rows.size() == 6; }));
+        o.fixture->sim.drain();
+        id = QString::fromStdString(sim::EventStore::of(o.fixture->server()).today(o.site).back()["id"]);
+        QVERIFY(waitFor([&] { return rowOf(o, id) >= 0; }));
+    }
+    // Both cells show the prompt in grey.
+    const EventTableStyle faces(&o.state()->selectedTab, &o.state()->events, o.records());
+    for (const QString &column : {l("Event_type"), l("Belonging_Customers")}) {
+        const int row = rowOf(o, id);
+        const QStringList items = o.state()->events.cellItems(row, column);
+        QCOMPARE(items.size(), 1);
+        QVERIFY(!o.page->eventTable()->itemRect(row, column, 0).isEmpty());
+        const FrozenTableCellStyle::Item item{row, column, 0, column == l("Event_type"), false};
+        const EventTableStyle::Shown shown = faces.shownOnToday(item, items.first());
+        QCOMPARE(shown.text, l("Please_select"));
+        QVERIFY(shown.placeholder);
+    }
+    // A type, then a customer, chosen from the table.
+    QVERIFY(press(o, rowOf(o, id), l("Event_type")));
+    QVERIFY(choose(l("Power_Outage")));
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(updatePath(o, id)) == 1; }));
+    QCOMPARE(o.fixture->bodies(updatePath(o, id)).last(), typeBody);
+    o.fixture->sim.drain();
+    QVERIFY(waitFor([&] { return o.state()->events.rows.value(rowOf(o, id)).value(l("Event_type")) == "3"; }));
+    QVERIFY(press(o, rowOf(o, id), l("Belonging_Customers")));
+    QVERIFY(choose("北辰算力"));
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(updatePath(o, id)) == 2; }));
+    QCOMPARE(o.fixture->bodies(updatePath(o, id)).last(), customerBody);
+    QVERIFY(toastTitles().isEmpty());
+}
+
 // Moving the keyboard focus away ends an edit as the pointer leaving it does.
 void TstEventPage::editEndsWhenFocusLeaves()
 {
@@ -554,6 +700,61 @@ void TstEventPage::logReloadDropsALatePage()
     // The reply without its page count reads as one page.
     json reply = sim::EventStore::of(o.fixture->server()).logPage(sim::EventStore::logPageOmitsCount, 1, 20);
     QVERIFY(!reply.contains("total_page"));
+}
+
+void TstEventPage::oneWheelGestureRefreshesOnce_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("scroll");
+    QTest::addColumn<QString>("refresh");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("event log") << 2 << "eventLogScroll"
+                               << "eventLogRefresh"
+                               << "operate/event/strs/list/page/%1";
+    QTest::newRow("report history") << 1 << "historyScroll"
+                                    << "historyRefresh"
+                                    << "operate/ma/strs/list/page/%1";
+}
+
+void TstEventPage::oneWheelGestureRefreshesOnce()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, scroll);
+    QFETCH(QString, refresh);
+    QFETCH(QString, path);
+    Opened o = open();
+    QVERIFY(o.page);
+    const QString pages = o.path(path);
+    QTest::mouseClick(o.page->findChild<QWidget *>(QStringLiteral("segment_%1").arg(tab)), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(pages) == 1; }));
+    o.fixture->sim.drain();
+    auto *control = o.page->findChild<PullToRefresh *>(refresh);
+    QVERIFY(control);
+    QVERIFY(waitFor([&] { return !o.records()->logLoading() && !o.state()->historyLoading(); }));
+    QWidget *viewport = o.page->findChild<QScrollArea *>(scroll)->viewport();
+    ulong time = 100000;
+    const auto step = [&] {
+        QWheelEvent wheel(QPointF(50, 20), viewport->mapToGlobal(QPointF(50, 20)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(time);
+        time += 12;
+        QApplication::sendEvent(viewport, &wheel);
+    };
+    // One gesture of 80 steps past the top; the first page comes back in its middle.
+    for (int i = 0; i < 10; ++i)
+        step();
+    QVERIFY(control->isRefreshing());
+    QVERIFY(waitFor([&] { return !control->isRefreshing(); }));
+    for (int i = 10; i < 80; ++i)
+        step();
+    o.fixture->sim.drain();
+    QVERIFY(waitFor([&] { return !control->isRefreshing(); }));
+    QCOMPARE(o.fixture->requestCount(pages), 2);
+    // A gesture after a pause refreshes again.
+    time += 1000;
+    step();
+    QVERIFY(control->isRefreshing());
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(pages) == 3; }));
 }
 
 QTEST_MAIN(TstEventPage)

@@ -1,9 +1,11 @@
 #include "file_test_support.h"
 #include "models/oss_model.h"
+#include "net/address/backend_address.h"
 #include "provider/transfers_provider.h"
 #include "services/file_paths.h"
 #include "services/https_client.h"
 #include "services/sign_services.h"
+#include "streaming_server.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -57,6 +59,10 @@ private Q_SLOTS:
     void failedDownloadKeepsOldFile_data();
     void failedDownloadKeepsOldFile();
     void downloadWithoutLengthRecordsNothing();
+    void largeDownloadHeldBackAndComplete_data();
+    void largeDownloadHeldBackAndComplete();
+    void listingCapHoldsWhateverTheFraming_data();
+    void listingCapHoldsWhateverTheFraming();
     void uploadSendsPartsInOrder();
     void refusedUploadAndUnreadableFile();
     void droppedUploadIsNotSentAgain();
@@ -335,6 +341,101 @@ void TestFileClient::downloadWithoutLengthRecordsNothing()
     QVERIFY(*ok);
     QCOMPARE(readAll(target).size(), 50000);
     QVERIFY(transfers.transfers().isEmpty());
+}
+
+namespace {
+
+// The client's settings pointed at a server of the test while it lives.
+struct ServiceAt
+{
+    explicit ServiceAt(const QString &base)
+    {
+        FileServiceSettings settings = FileServiceSettings::parseUrl(base, QStringLiteral("test"));
+        settings.uid = SimFiles::user().uid;
+        settings.salt = SimFiles::user().salt;
+        FileServiceSettings::setCurrent(settings);
+    }
+    ~ServiceAt()
+    {
+        FileServiceSettings::setCurrent({});
+        HttpsClient::setMaxReplyBytes(qint64(BackendAddress::defaultMaxReplyMb) << 20);
+    }
+};
+
+} // namespace
+
+// A large file goes to disk piece by piece: while the console takes nothing, the network thread
+// holds back after its read buffer instead of queueing the rest of the body; the file ends complete.
+void TestFileClient::largeDownloadHeldBackAndComplete_data()
+{
+    QTest::addColumn<int>("framing");
+    QTest::newRow("length announced") << int(StreamingServer::Framing::Length);
+    QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked);
+}
+
+void TestFileClient::largeDownloadHeldBackAndComplete()
+{
+    QFETCH(int, framing);
+    constexpr qint64 size = qint64(64) << 20;
+    StreamingServer server(StreamingServer::Framing(framing), size);
+    QVERIFY(server.listen());
+    const ServiceAt service(server.url(QString()));
+    TransfersProvider transfers;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("big.bin"));
+    std::optional<bool> ok;
+    HttpsClient().downLoad(transfers, FileRequests::downloadFile(QStringLiteral("big.bin"), SimFiles::user()), target,
+                           QStringLiteral("big.bin"), nullptr, [&ok](bool result) { ok = result; });
+    QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
+
+    QVERIFY(QTest::qWaitFor([&ok] { return ok.has_value(); }, 60000));
+    QVERIFY(*ok);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.size(), size);
+    QCOMPARE(file.read(8), QByteArray(R"({"code":)"));
+    QVERIFY(file.seek(size - 3));
+    QCOMPARE(file.read(3), QByteArray("x\"}"));
+    if (StreamingServer::Framing(framing) == StreamingServer::Framing::Length) {
+        QCOMPARE(transfers.transfers().size(), 1);
+        QCOMPARE(transfers.transfers().first().count, size);
+        QVERIFY(transfers.transfers().first().done);
+    }
+}
+
+// A listing beyond the limit is unreadable whatever its framing: a length beyond it is refused from
+// the headers alone; a body without one is read only as fast as the console takes it and refused
+// on passing the limit.
+void TestFileClient::listingCapHoldsWhateverTheFraming_data()
+{
+    QTest::addColumn<int>("framing");
+    QTest::newRow("length announced") << int(StreamingServer::Framing::Length);
+    QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked);
+    QTest::newRow("ended by closing") << int(StreamingServer::Framing::Close);
+}
+
+void TestFileClient::listingCapHoldsWhateverTheFraming()
+{
+    QFETCH(int, framing);
+    constexpr qint64 limit = 8 << 20;
+    const bool announced = StreamingServer::Framing(framing) == StreamingServer::Framing::Length;
+    StreamingServer server(StreamingServer::Framing(framing), qint64(96) << 20, !announced);
+    QVERIFY(server.listen());
+    const ServiceAt service(server.url(QString()));
+    HttpsClient::setMaxReplyBytes(limit);
+    std::optional<std::optional<json>> result;
+    HttpsClient().get(
+        FileRequests::listFolder({}, QStringLiteral("desc"), QStringLiteral("modifyTime"), SimFiles::user()), nullptr,
+        [&result](const std::optional<json> &reply) { result = reply; });
+    if (!announced) {
+        QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
+    }
+    QVERIFY(QTest::qWaitFor([&result] { return result.has_value(); }, 20000));
+    QVERIFY(result->has_value());
+    QVERIFY((*result)->is_discarded());
+    QVERIFY(QTest::qWaitFor([&server] { return server.connectionsClosed() == 1; }, 20000));
+    QVERIFY2(server.bytesSent() < limit + StreamingServer::heldBackBound,
+             qPrintable(QString::number(server.bytesSent())));
 }
 
 void TestFileClient::uploadSendsPartsInOrder()

@@ -79,6 +79,16 @@ struct FileConsole
         return QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000);
     }
 
+    // Opens the folders one after another from the root.
+    static bool openPath(FilePage *page, const QStringList &folders)
+    {
+        for (const QString &folder : folders) {
+            if (!doubleClick(page, folder))
+                return false;
+        }
+        return true;
+    }
+
     static QMenu *openEntryMenu(FilePage *page, const QString &title)
     {
         QListView *view = page->view();
@@ -105,6 +115,8 @@ private Q_SLOTS:
     void notSetUpSendsNothing();
     void opensRootAndMovesBetweenFolders();
     void failedOrOvertakenListingKeepsFolder();
+    void unreadableListingSaysSo_data();
+    void unreadableListingSaysSo();
     void sortMenu_data();
     void sortMenu();
     void viewSwitchAndAddMenu();
@@ -112,7 +124,10 @@ private Q_SLOTS:
     void downloadFileAndFollowNotice();
     void downloadFolderStaysInChosenFolder_data();
     void downloadFolderStaysInChosenFolder();
-    void uploadFolderSendsRelativePathsAndRefusesLinksOut();
+    void unsafeFolderEntriesSendNothing();
+    void runningDownloadListedFromItsStart_data();
+    void runningDownloadListedFromItsStart();
+    void uploadFolderSendsRelativePathsAndFollowsNoLink();
     void refusedUploadNamesFile_data();
     void refusedUploadNamesFile();
     void transferListShowsProgress_data();
@@ -218,6 +233,63 @@ void TestFilePage::failedOrOvertakenListingKeepsFolder()
     QTest::qWait(50); // the late reply reaches the page
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(page->folderPath(), QStringLiteral("a"));
+}
+
+// A listing that arrives but cannot be read says so, for a folder opened as for a folder downloaded;
+// one that does not arrive keeps "网络异常". The page stays where it was.
+void TestFilePage::unreadableListingSaysSo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("HTML with status 200") << "not json"
+                                          << "数据格式无法识别";
+    QTest::newRow("100,000 levels deep") << "too deep"
+                                         << "数据格式无法识别";
+    QTest::newRow("a member of another kind") << "wrong kind"
+                                              << "数据格式无法识别";
+    QTest::newRow("status 500") << "server error"
+                                << "网络异常";
+}
+
+void TestFilePage::unreadableListingSaysSo()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, notice);
+    FileConsole c;
+    FilePage *page = c.open();
+    QVERIFY(page);
+    const QList<OssModelItems> rootItems = page->fileItems();
+    const auto arm = [&c, &fault](const QString &path) {
+        if (fault == QLatin1String("wrong kind"))
+            c.files->failNext(path, 5, sim::Failure::rawBody("application/json", R"({"files":{},"success":true})"));
+        else
+            armFailure(c.files.service(), path, 5, fault);
+    };
+
+    arm(QStringLiteral("api/getFile"));
+    QListView *view = page->view();
+    const QModelIndex projects = view->model()->index(FileConsole::rowOf(page, QStringLiteral("projects")), 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(projects).center());
+    QTRY_VERIFY_WITH_TIMEOUT(toastTitles().contains(notice), 10000);
+    QCOMPARE(page->folderPath(), QString());
+    QCOMPARE(page->fileItems(), rootItems);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("fileCount"))->text(),
+             QStringLiteral("共%1项").arg(rootItems.size()));
+    c.files->clearFailures();
+
+    for (InfoToast *toast : InfoToast::shownToasts())
+        toast->hide();
+    arm(QStringLiteral("api/getDownloadFiles"));
+    QTemporaryDir dir;
+    FilePickers::setSavePicker([&](const QString &, const QString &, FilePickers::Answer answer) {
+        answer(dir.filePath(QStringLiteral("p")));
+    });
+    QSignalSpy finished(page, &FilePage::transfersFinished);
+    FrameFixture::choose(FileConsole::openEntryMenu(page, QStringLiteral("projects")), QStringLiteral("entryDownload"));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+    QVERIFY2(toastTitles().contains(notice), qPrintable(toastTitles().join(QLatin1Char('|'))));
+    QCOMPARE(c.files->requestsTo(QStringLiteral("api/downlodFile")).size(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestFilePage::sortMenu_data()
@@ -394,22 +466,124 @@ void TestFilePage::downloadFolderStaysInChosenFolder()
     QVERIFY(toastTitles().contains(QStringLiteral("已跳过 1 个不安全的路径")));
 }
 
-void TestFilePage::uploadFolderSendsRelativePathsAndRefusesLinksOut()
+// A listed folder whose name or path is not plain is refused before any request: opening it asks
+// for no listing, downloading it for no download listing, and nothing is written.
+void TestFilePage::unsafeFolderEntriesSendNothing()
+{
+    FileConsole c;
+    c.files->setHostile(SimFileService::Hostile::UnsafeFolders);
+    FilePage *page = c.open();
+    QVERIFY(page);
+    const qsizetype sent = c.files->requests().size();
+    const QString unsafe = QStringLiteral("已跳过 1 个不安全的路径");
+    QTemporaryDir outer;
+    const QString chosenDir = outer.filePath(QStringLiteral("D"));
+    QVERIFY(QDir().mkpath(chosenDir));
+    FilePickers::setSavePicker([&](const QString &, const QString &, FilePickers::Answer answer) {
+        answer(chosenDir + QStringLiteral("/x"));
+    });
+
+    for (const QString &title : {QStringLiteral(".."), QStringLiteral("x/../.."), QStringLiteral("outside")}) {
+        const int row = FileConsole::rowOf(page, title);
+        QVERIFY2(row >= 0, qPrintable(title));
+        for (InfoToast *toast : InfoToast::shownToasts())
+            toast->hide();
+        QListView *view = page->view();
+        const QModelIndex entry = view->model()->index(row, 0);
+        view->scrollTo(entry);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(toastTitles().contains(unsafe), qPrintable(title), 10000);
+        QCOMPARE(page->folderPath(), QString());
+
+        for (InfoToast *toast : InfoToast::shownToasts())
+            toast->hide();
+        QSignalSpy finished(page, &FilePage::transfersFinished);
+        FrameFixture::choose(FileConsole::openEntryMenu(page, title), QStringLiteral("entryDownload"));
+        QTRY_VERIFY2_WITH_TIMEOUT(!finished.isEmpty(), qPrintable(title), 10000);
+        QVERIFY2(toastTitles().contains(unsafe), qPrintable(title));
+    }
+    QCOMPARE(c.files->requests().size(), sent);
+    QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("D")});
+    QCOMPARE(QDir(chosenDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A download is listed from its headers on with its progress, not when it ends: while the service
+// holds the body after a part, the transfer list shows that part.
+void TestFilePage::runningDownloadListedFromItsStart_data()
+{
+    QTest::addColumn<qint64>("sentBefore");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("512 of 2,048 bytes") << qint64(512) << 25;
+    QTest::newRow("the headers alone") << qint64(0) << 0;
+}
+
+void TestFilePage::runningDownloadListedFromItsStart()
+{
+    QFETCH(qint64, sentBefore);
+    QFETCH(int, percent);
+    FileConsole c;
+    FilePage *page = c.open();
+    QVERIFY(page);
+    QVERIFY(FileConsole::openPath(page, {QStringLiteral("projects"), QStringLiteral("2024"), QStringLiteral("q1")}));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("figures.zip"));
+    FilePickers::setSavePicker([&](const QString &, const QString &, FilePickers::Answer answer) { answer(target); });
+    c.files->stallNextDownload(sentBefore);
+    FrameFixture::choose(FileConsole::openEntryMenu(page, QStringLiteral("figures.zip")),
+                         QStringLiteral("entryDownload"));
+
+    // The notice leads to the list, where the running download shows what has arrived.
+    QPushButton *look = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&look] {
+            for (InfoToast *toast : InfoToast::shownToasts()) {
+                if (toast->title() == QStringLiteral("已添加一项到下载列表") && toast->isVisible())
+                    look = toast->findChild<QPushButton *>();
+            }
+            return look != nullptr;
+        }(),
+        10000);
+    QTest::mouseClick(look, Qt::LeftButton);
+    auto *list = qobject_cast<TransferListPage *>(router().frame()->content());
+    QVERIFY(list);
+    const QString dst = QStringLiteral("projects/2024/q1/figures.zip");
+    const auto shown = [list, &dst] {
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            const QModelIndex row = list->model()->index(i);
+            if (row.data().toString() == dst)
+                return row.data(TransferListModel::PercentRole).toInt();
+        }
+        return -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), percent, 10000);
+    QVERIFY(!QFileInfo::exists(target)); // still running
+
+    c.files->releaseStalled();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), 100, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() == 2048, 10000);
+}
+
+void TestFilePage::uploadFolderSendsRelativePathsAndFollowsNoLink()
 {
     FileConsole c;
     FilePage *page = c.open();
     QVERIFY(page);
     QVERIFY(FileConsole::doubleClick(page, QStringLiteral("projects")));
 
-    // pics/2024/p.jpg, a link out of the folder, a link back into it (a loop), a dangling link.
+    // pics/2024/p.jpg and pics/sub/b.txt, a link out of the folder, a link back into it (a loop), a
+    // dangling link, and links inside it to a folder and to a file (sorted before what they lead to).
     QTemporaryDir outer;
     const QString pics = outer.filePath(QStringLiteral("pics"));
     QVERIFY(QDir().mkpath(pics + QStringLiteral("/2024")));
+    QVERIFY(QDir().mkpath(pics + QStringLiteral("/sub")));
     QVERIFY(QDir().mkpath(outer.filePath(QStringLiteral("secret"))));
-    QFile photo(pics + QStringLiteral("/2024/p.jpg"));
-    QVERIFY(photo.open(QIODevice::WriteOnly));
-    photo.write("jpeg");
-    photo.close();
+    for (const char *name : {"2024/p.jpg", "sub/b.txt"}) {
+        QFile file(pics + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    QVERIFY(QFile::link(pics + QStringLiteral("/sub"), pics + QStringLiteral("/link-inside")));
+    QVERIFY(QFile::link(pics + QStringLiteral("/2024/p.jpg"), pics + QStringLiteral("/0-alias.jpg")));
     QFile secret(outer.filePath(QStringLiteral("secret/key.txt")));
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.close();
@@ -430,8 +604,10 @@ void TestFilePage::uploadFolderSendsRelativePathsAndRefusesLinksOut()
         const qsizetype at = body.indexOf("name=\"dst\"\r\n\r\n") + 14;
         dsts << QString::fromUtf8(body.mid(at, body.indexOf("\r\n", at) - at));
     }
-    QCOMPARE(dsts, QStringList{QStringLiteral("projects/pics/2024/p.jpg")});
+    QCOMPARE(dsts,
+             (QStringList{QStringLiteral("projects/pics/2024/p.jpg"), QStringLiteral("projects/pics/sub/b.txt")}));
     QVERIFY(QFileInfo::exists(c.files->rootPath() + QStringLiteral("/projects/pics/2024/p.jpg")));
+    QVERIFY(QFileInfo::exists(c.files->rootPath() + QStringLiteral("/projects/pics/sub/b.txt")));
     QVERIFY(toastTitles().contains(QStringLiteral("已跳过 2 个不安全的路径")));
     // The folder is loaded again.
     QVERIFY(QTest::qWaitFor([page] { return FileConsole::rowOf(page, QStringLiteral("pics")) >= 0; }, 10000));

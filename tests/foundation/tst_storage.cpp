@@ -170,7 +170,7 @@ bool isUsableKey(const QString &path)
 {
     struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-           (st.st_mode & 07777) == 0600 && st.st_size == 32 && st.st_uid == ::geteuid();
+           (st.st_mode & 07777) == 0600 && st.st_size == 32 && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
 } // namespace
@@ -186,6 +186,7 @@ void TestStorage::unusableKeyFileIsReplaced_data()
     QTest::newRow("a directory") << "directory";
     QTest::newRow("a dangling link") << "dangling";
     QTest::newRow("a link to a key-like file") << "link";
+    QTest::newRow("a second hard link") << "hard link";
     QTest::newRow("another user's file") << "owner";
 }
 
@@ -219,6 +220,11 @@ void TestStorage::unusableKeyFileIsReplaced()
         // The very key, mode 0600, but reached through a link: someone else decides what it holds.
         QVERIFY(key.rename(target));
         QVERIFY(QFile::link(target, keyPath));
+    } else if (fixture == QLatin1String("hard link")) {
+        // The very key under a second name (on the same file system): whoever holds that name
+        // reads and changes it.
+        QCOMPARE(::link(QFile::encodeName(keyPath).constData(), QFile::encodeName(store.dir() + "/copy").constData()),
+                 0);
     } else if (fixture == QLatin1String("owner")) {
         if (::geteuid() != 0)
             QSKIP("only root can give a file to another user");
@@ -247,8 +253,8 @@ void TestStorage::unusableKeyFileIsReplaced()
             .entryList({QStringLiteral("token.key.unusable-*")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
             .size(),
         1);
-    if (fixture == QLatin1String("link")) {
-        QFile linked(target);
+    if (fixture == QLatin1String("link") || fixture == QLatin1String("hard link")) {
+        QFile linked(fixture == QLatin1String("link") ? target : store.dir() + "/copy");
         QVERIFY(linked.open(QIODevice::ReadOnly));
         QCOMPARE(linked.readAll(), oldKey);
     }

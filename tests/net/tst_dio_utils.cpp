@@ -3,6 +3,7 @@
 #include "net/dio_utils.h"
 #include "net_test_helpers.h"
 #include "services/storage.h"
+#include "streaming_server.h"
 #include "test_support.h"
 
 #include <QHostAddress>
@@ -632,6 +633,41 @@ private Q_SLOTS:
             QVERIFY2(backend->oversizedBytesSent() < (64 << 20),
                      qPrintable(QString::number(backend->oversizedBytesSent())));
         }
+    }
+
+    // The limit holds whatever the reply says about its end: a length beyond it is refused from the
+    // headers alone; a body without one is read only as fast as the console takes it (while it
+    // takes nothing, the network thread holds back after its read buffer) and refused on passing
+    // the limit.
+    void capHoldsWhateverTheFraming_data()
+    {
+        QTest::addColumn<int>("framing");
+        QTest::newRow("length announced") << int(StreamingServer::Framing::Length);
+        QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked);
+        QTest::newRow("ended by closing") << int(StreamingServer::Framing::Close);
+    }
+
+    void capHoldsWhateverTheFraming()
+    {
+        QFETCH(int, framing);
+        TempStore store;
+        constexpr qint64 limit = 8 << 20;
+        dio().setMaxReplyBytes(limit);
+        const bool announced = StreamingServer::Framing(framing) == StreamingServer::Framing::Length;
+        StreamingServer server(StreamingServer::Framing(framing), qint64(96) << 20, !announced);
+        QVERIFY(server.listen());
+        std::optional<ResponseInfo> result;
+        dio().getRequest(server.url(QStringLiteral("api/v1/site/list/simple")), json(), this,
+                         [&result](const ResponseInfo &r) { result = r; });
+        if (!announced) {
+            QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
+        QVERIFY(!result->success);
+        QCOMPARE(result->message, QStringLiteral("数据格式无法识别"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectionsClosed(), 1, 20000);
+        QVERIFY2(server.bytesSent() < limit + StreamingServer::heldBackBound,
+                 qPrintable(QString::number(server.bytesSent())));
     }
 
     void maxReplySizeFromSettings_data()

@@ -3,6 +3,7 @@
 #include "net/dio_utils.h"
 #include "net_test_helpers.h"
 #include "services/storage.h"
+#include "streaming_server.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -159,6 +160,38 @@ private Q_SLOTS:
         QFile saved(answer);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("PK\x03\x04payload", 11));
+    }
+
+    // A large export goes to its file piece by piece: while the console takes nothing, the network
+    // thread holds back after its read buffer instead of queueing the rest of the body; the file
+    // ends complete.
+    void largeExportHeldBackAndComplete_data()
+    {
+        QTest::addColumn<int>("framing");
+        QTest::newRow("length announced") << int(StreamingServer::Framing::Length);
+        QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked);
+    }
+
+    void largeExportHeldBackAndComplete()
+    {
+        QFETCH(int, framing);
+        TempStore store;
+        constexpr qint64 size = qint64(64) << 20;
+        StreamingServer server(StreamingServer::Framing(framing), size);
+        QVERIFY(server.listen());
+        bool ended = false;
+        DioUtils::getInstance().downloadFile(
+            json{{"page", 1}}, server.url(QStringLiteral("api/v1/miner/list/export/1")), [&ended] { ended = true; });
+        QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
+
+        QVERIFY(waitUntil([&ended] { return ended; }));
+        QVERIFY(notices.isEmpty());
+        QFile saved(answer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.size(), size);
+        QCOMPARE(saved.read(8), QByteArray(R"({"code":)"));
+        QVERIFY(saved.seek(size - 3));
+        QCOMPARE(saved.read(3), QByteArray("x\"}"));
     }
 
     void cancelKeepsOnlyTheTemporaryFile()

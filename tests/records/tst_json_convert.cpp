@@ -4,6 +4,7 @@
 #include "diagnostics_capture.h"
 #include "generated/json/base/json_convert.h"
 #include "generated/json/base/json_convert_class_collection.h"
+#include "models/miner_list_selector_entity.h"
 #include "models/site_list_simple_entity.h"
 
 #include <QColor>
@@ -20,6 +21,18 @@ namespace {
 ordered_json parse(const QByteArray &text)
 {
     return ordered_json::parse(text.constData(), text.constData() + text.size());
+}
+
+// A list nested `depth` levels deep (the outer list is the first), built without recursion.
+ordered_json nestedList(int depth)
+{
+    ordered_json value = ordered_json::array();
+    ordered_json *innermost = &value;
+    for (int i = 1; i < depth; ++i) {
+        innermost->push_back(ordered_json::array());
+        innermost = &innermost->back();
+    }
+    return value;
 }
 } // namespace
 
@@ -40,6 +53,8 @@ private Q_SLOTS:
     void byName();
     void registry();
     void deepValueTextForm();
+    void deepValuesAreRefused_data();
+    void deepValuesAreRefused();
     void diagnosticsCanBeSilenced();
 };
 
@@ -309,6 +324,46 @@ void TstJsonConvert::deepValueTextForm()
     const QString text = jsonTextForm(value);
     QCOMPARE(text.size(), qsizetype(2 * (depth + 1)));
     QVERIFY(text.startsWith(QLatin1String("[[[")) && text.endsWith(QLatin1String("]]]")));
+}
+
+// Values taken as they are (a map, the elements of a list without element type) are copied, and a
+// copy recurses once per level: past the limit they are refused, whoever parsed them.
+void TstJsonConvert::deepValuesAreRefused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << json_convert_detail::maxValueDepth << true;
+    QTest::newRow("one level deeper") << json_convert_detail::maxValueDepth + 1 << false;
+    QTest::newRow("50,000 levels") << 50000 << false;
+}
+
+void TstJsonConvert::deepValuesAreRefused()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, read);
+    DiagnosticsCapture diagnostics;
+    const QString refused = QStringLiteral("nested deeper than %1 levels").arg(json_convert_detail::maxValueDepth);
+
+    ordered_json map = ordered_json::object();
+    map["a"] = nestedList(depth - 1);
+    const std::optional<ordered_json> copy = jsonConvert().convert<ordered_json>(map);
+    QCOMPARE(copy.has_value(), read);
+    if (!read) {
+        QCOMPARE(diagnostics.messages().size(), 1);
+        QVERIFY2(diagnostics.messages().first().startsWith(QStringLiteral("asT<Map> TypeError: a Map ") + refused),
+                 qPrintable(diagnostics.joined()));
+    }
+
+    diagnostics.clear();
+    ordered_json selector = ordered_json::object();
+    selector["pool3_account"] = nestedList(depth);
+    const auto record = MinerListSelectorEntity::fromJson(selector);
+    QCOMPARE(record.has_value(), read);
+    if (read)
+        QCOMPARE(record->pool3_account.size(), 1);
+    else
+        QVERIFY2(diagnostics.joined().contains(refused + QStringLiteral(" at MinerListSelectorEntity.pool3_account")),
+                 qPrintable(diagnostics.joined()));
 }
 
 void TstJsonConvert::diagnosticsCanBeSilenced()

@@ -175,25 +175,41 @@ void TstReportColumns::offShelfCheck()
 
 void TstReportColumns::saveBody_data()
 {
+    QTest::addColumn<QString>("hosted");
     QTest::addColumn<QString>("removed");
     QTest::addColumn<QString>("seats");
     QTest::addColumn<QString>("sent");
-    const QString lists = QStringLiteral(
-        R"({"wait_off_shelf":["1","2"],"total_off_shelf":%1,"on_site_repair":[],"send_repair":["0"],)"
+    // Lists follow the models of the row (its hosted quantities); a longer list keeps its items.
+    const QString oneModel = QStringLiteral(
+        R"({"wait_off_shelf":["1","2"],"total_off_shelf":%1,"on_site_repair":["0"],"send_repair":["0"],)"
         R"("wait_repair":["0","0"],"today_on_shelf":["1","2","3","4","5","6","7","8","9","10","11","12"],)"
         R"("today_off_shelf":%2,"wait_on_shelf":["0"],"seat_count":%3,"seat_count_usable":"0","scrap":["4"]})");
-    QTest::newRow("one removal: padded for the total") << "7"
-                                                       << "12" << lists.arg(R"(["7","0"])", R"(["7"])", R"("12")");
-    QTest::newRow("no removal") << ""
-                                << "" << lists.arg(R"(["0","0"])", "[]", R"("0")");
-    QTest::newRow("first seat, trimmed") << "1,2,3"
-                                         << " 12 ,3" << lists.arg(R"(["1","2","3"])", R"(["1","2","3"])", R"("12")");
-    QTest::newRow("one seat keeps its spaces") << "7"
-                                               << " 12 " << lists.arg(R"(["7","0"])", R"(["7"])", R"(" 12 ")");
+    const QString twoModels = QStringLiteral(
+        R"({"wait_off_shelf":["1","2"],"total_off_shelf":%1,"on_site_repair":["0","0"],"send_repair":["0","0"],)"
+        R"("wait_repair":["0","0"],"today_on_shelf":["1","2","3","4","5","6","7","8","9","10","11","12"],)"
+        R"("today_off_shelf":%2,"wait_on_shelf":["0","0"],"seat_count":%3,"seat_count_usable":"0",)"
+        R"("scrap":["4","0"]})");
+    QTest::newRow("one model, one removal: nothing made up") << "4"
+                                                             << "7"
+                                                             << "12" << oneModel.arg(R"(["7"])", R"(["7"])", R"("12")");
+    QTest::newRow("two models, one removal: the second is 0")
+        << "10,20"
+        << "7"
+        << "12" << twoModels.arg(R"(["7","0"])", R"(["7","0"])", R"("12")");
+    QTest::newRow("no removal") << "4"
+                                << ""
+                                << "" << oneModel.arg(R"(["0"])", R"(["0"])", R"("0")");
+    QTest::newRow("first seat, trimmed") << "4"
+                                         << "1,2,3"
+                                         << " 12 ,3" << oneModel.arg(R"(["1","2","3"])", R"(["1","2","3"])", R"("12")");
+    QTest::newRow("one seat keeps its spaces") << "4"
+                                               << "7"
+                                               << " 12 " << oneModel.arg(R"(["7"])", R"(["7"])", R"(" 12 ")");
 }
 
 void TstReportColumns::saveBody()
 {
+    QFETCH(QString, hosted);
     QFETCH(QString, removed);
     QFETCH(QString, seats);
     QFETCH(QString, sent);
@@ -206,6 +222,7 @@ void TstReportColumns::saveBody()
                           {"Todays_On_Shelf", "1,2,3,4,5,6,7,8,9,10,11,12"},
                           {"Site_Slot_Available_Slots", "0"},
                           {"Reporter", "ops"}});
+    row.set(l("Hosted_Quantity"), hosted);
     row.set(l("Todays_Removal"), removed);
     row.set(l("Site_Slot_Total_Slots"), seats);
     QCOMPARE(QString::fromStdString(ReportColumns::saveBody(row).dump()), sent);

@@ -152,10 +152,13 @@ void TstReportPage::todayReplyForms()
     QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o.site)) >= 2; }));
     QTest::qWait(50);
     o.fixture->sim.drain();
-    QVERIFY(waitFor([&] { return o.page->state()->report.rows.size() == rows; }));
     const ReportPageState *state = o.page->state();
-    QCOMPARE(state->report.rows.first().value(l("sub_account")), firstAccount);
-    QCOMPARE(state->reportWidthCorrection, correction);
+    // The blank row stands until the reply lands: wait for what the reply makes of it.
+    QVERIFY(waitFor([&] {
+        return state->report.rows.size() == rows &&
+               state->report.rows.first().value(l("sub_account")) == firstAccount &&
+               state->reportWidthCorrection == correction;
+    }));
     // The scrolled columns stay those of the blank row: no "id", "site_id" or reporter column.
     QCOMPARE(state->report.scrollableColumns.size(), 21);
     QCOMPARE(o.page->reportCard()->height(), o.page->reportCardHeight());
@@ -172,26 +175,50 @@ void TstReportPage::editSavesRow_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("item");
+    QTest::addColumn<int>("key"); // pressed before typing; 0 for none
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("path"); // empty: nothing sent
+    QTest::addColumn<QString>("shown"); // the item after the save
+    QTest::addColumn<QString>("path");  // empty: nothing sent
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("toasts");
     const QString body = QStringLiteral(
         R"({"wait_off_shelf":["1","2"],"total_off_shelf":["7","0"],"on_site_repair":["1","1"],"send_repair":["0","3"],)"
         R"("wait_repair":["0","0"],"today_on_shelf":["0","2"],"today_off_shelf":["7","0"],"wait_on_shelf":["0","1"],)"
         R"("seat_count":"120","seat_count_usable":"14","scrap":["0","0"]})");
+    // Typing replaces the value the box starts from.
     QTest::newRow("removal saved under the id without dashes")
-        << 0 << l("Todays_Removal") << 0 << "7"
+        << 0 << l("Todays_Removal") << 0 << 0 << "7"
+        << "7"
         << "operate/ma/strs/{site}/7f3a{site}0001" << body << QStringList{"更新成功"};
     QString scrap = body;
     scrap.replace(R"("total_off_shelf":["7","0"])", R"("total_off_shelf":["1","0"])")
         .replace(R"("today_off_shelf":["7","0"])", R"("today_off_shelf":["1","0"])")
         .replace(R"("scrap":["0","0"])", R"("scrap":["0","15"])");
     QTest::newRow("off-shelf check warns, the value is still saved")
-        << 0 << l("Scrap_Count") << 1 << "15"
+        << 0 << l("Scrap_Count") << 1 << 0 << "15"
+        << "15"
         << "operate/ma/strs/{site}/7f3a{site}0001" << scrap
         << QStringList{QStringLiteral("第2个值的输入不能超过最大允许值: 14"), "更新成功"};
-    QTest::newRow("a row without id sends nothing") << 2 << l("Scrap_Count") << 0 << "1"
+    QString seats = body;
+    seats.replace(R"("total_off_shelf":["7","0"])", R"("total_off_shelf":["1","0"])")
+        .replace(R"("today_off_shelf":["7","0"])", R"("today_off_shelf":["1","0"])")
+        .replace(R"("seat_count":"120")", R"("seat_count":"1205")");
+    QTest::newRow("an arrow key keeps the value to edit in place")
+        << 0 << l("Site_Slot_Total_Slots") << 0 << int(Qt::Key_Right) << "5"
+        << "1205"
+        << "operate/ma/strs/{site}/7f3a{site}0001" << seats << QStringList{"更新成功"};
+    // One hosted model: every list has one item, none made up.
+    QTest::newRow("a row of one model")
+        << 1 << l("Todays_Removal") << 0 << 0 << "2"
+        << "2"
+        << "operate/ma/strs/{site}/7f3a{site}0002"
+        << R"({"wait_off_shelf":["0"],"total_off_shelf":["2"],"on_site_repair":["0"],"send_repair":["0"],)"
+           R"("wait_repair":["0"],"today_on_shelf":["0"],"today_off_shelf":["2"],)"
+           R"("wait_on_shelf":["1","2","3","4","5","6","7","8","9","10","11","12"],"seat_count":"  40  ",)"
+           R"("seat_count_usable":"0","scrap":["0"]})"
+        << QStringList{"更新成功"};
+    QTest::newRow("a row without id sends nothing") << 2 << l("Scrap_Count") << 0 << 0 << "1"
+                                                    << ""
                                                     << ""
                                                     << "" << QStringList{"更新失败"};
 }
@@ -201,7 +228,9 @@ void TstReportPage::editSavesRow()
     QFETCH(int, row);
     QFETCH(QString, column);
     QFETCH(int, item);
+    QFETCH(int, key);
     QFETCH(QString, typed);
+    QFETCH(QString, shown);
     QFETCH(QString, path);
     QFETCH(QString, body);
     QFETCH(QStringList, toasts);
@@ -211,7 +240,8 @@ void TstReportPage::editSavesRow()
     QVERIFY(waitFor([&] { return o.page->state()->report.rows.size() == 3; }));
     QLineEdit *editor = editItem(o.page, row, column, item);
     QVERIFY(editor);
-    editor->selectAll();
+    if (key)
+        QTest::keyClick(editor, Qt::Key(key));
     QTest::keyClicks(editor, typed);
     const int loads = o.fixture->requestCount(todayPath(o.site));
     leaveItem(o.page);
@@ -228,7 +258,7 @@ void TstReportPage::editSavesRow()
     // The save is followed by a reload that shows what the back end kept.
     QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o.site)) == loads + 1; }));
     QVERIFY(
-        waitFor([&] { return o.page->state()->report.rows.value(row).value(column).split(',').value(item) == typed; }));
+        waitFor([&] { return o.page->state()->report.rows.value(row).value(column).split(',').value(item) == shown; }));
 }
 
 void TstReportPage::refusedSaveKeepsValue()

@@ -4,6 +4,7 @@
 #include "app/safe_text.h"
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
+#include "net/reply_limits.h"
 #include "services/storage.h"
 
 #include <QCoreApplication>
@@ -40,11 +41,7 @@ const QString saveDialogTitle = QStringLiteral("请选择保存文件目录");
 
 // An error body of a download larger than this is not kept; only its "message" is of interest.
 constexpr qint64 maxErrorBody = 1 << 20;
-// A download is read into its file in pieces of at most this size.
-constexpr qint64 downloadBufferBytes = 1 << 20;
 constexpr int tempFileAttempts = 5;
-// Room made ahead for a reply from its Content-Length, at most: a promise is not a delivery.
-constexpr qint64 maxReserveBytes = 16 << 20;
 
 DioUtils::LogoutHandler &logoutHandler()
 {
@@ -313,7 +310,8 @@ QUrl withQuery(const QUrl &url, const json &queryParameters)
 
 } // namespace
 
-struct DioUtils::Pending
+// The reply body as it arrives, up to the size limit (CappedBody), and the request's state.
+struct DioUtils::Pending : ReplyLimits::CappedBody
 {
     enum class Phase { Connect, Send, Receive };
     Kind kind = Kind::Normal;
@@ -327,9 +325,6 @@ struct DioUtils::Pending
     QTimer *timer = nullptr;
     // The bearer token the request went out with; empty when it carried none.
     QString sentToken;
-    // The reply body as it arrives, up to the size limit.
-    QByteArray body;
-    bool tooLarge = false;
     // Downloads only.
     bool download = false;
     std::shared_ptr<QFile> file;
@@ -417,6 +412,7 @@ QNetworkRequest DioUtils::buildRequest(const QUrl &url, QString *token)
             request.setRawHeader(name, *it);
     }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    ReplyLimits::limitRequest(request);
     return request;
 }
 
@@ -470,34 +466,6 @@ void DioUtils::watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending
     enter(Phase::Connect);
 }
 
-void DioUtils::collectBody(QNetworkReply *reply, const std::shared_ptr<Pending> &pending)
-{
-    const auto overLimit = [reply, pending] {
-        pending->tooLarge = true;
-        pending->body = QByteArray();
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, pending, overLimit] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid() || pending->tooLarge)
-            return;
-        if (length.toLongLong() > m_maxReplyBytes)
-            overLimit();
-        else
-            pending->body.reserve(std::min<qint64>(length.toLongLong(), maxReserveBytes));
-    });
-    // Read as it arrives, so the limit is checked before more than it is held.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, pending, overLimit] {
-        if (pending->tooLarge)
-            return;
-        if (pending->body.size() + reply->bytesAvailable() > m_maxReplyBytes) {
-            overLimit();
-            return;
-        }
-        pending->body += reply->readAll();
-    });
-}
-
 void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
                     Callback done)
 {
@@ -513,8 +481,10 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     pending->done = std::move(done);
 
     QNetworkReply *reply = start(verb, url, body, hasBody, &pending->sentToken);
+    ReplyLimits::limitReply(reply);
     watchTimeouts(reply, pending);
-    collectBody(reply, pending);
+    // Read as it arrives, so the limit is checked before more than it is held.
+    ReplyLimits::collectCapped(reply, pending, m_maxReplyBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] { finish(reply, pending); });
 }
 
@@ -548,9 +518,9 @@ void DioUtils::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pend
     if (pending->timer)
         pending->timer->stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::OperationCanceledError)
+        ReplyLimits::readCapped(reply, *pending, m_maxReplyBytes);
     QByteArray body = std::move(pending->body);
-    if (!pending->tooLarge && reply->error() != QNetworkReply::OperationCanceledError)
-        body += reply->readAll();
     ResponseInfo info =
         pending->tooLarge ? failure(formatText) : evaluate(reply, pending->timedOut, int(pending->timedOutIn), body);
 
@@ -692,7 +662,8 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = m_nam->sendCustomRequest(
         request, "GET", QByteArray::fromStdString(map.is_null() ? std::string("{}") : map.dump()));
-    reply->setReadBufferSize(downloadBufferBytes);
+    // The file takes each piece as it arrives; the network thread holds at most the read buffer.
+    ReplyLimits::limitReply(reply);
     watchTimeouts(reply, pending);
 
     const auto statusOk = [reply] {

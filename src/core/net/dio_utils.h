@@ -110,7 +110,6 @@ private:
     QNetworkReply *start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody,
                          QString *token = nullptr);
     void watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
-    void collectBody(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
     void finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
     void startRefresh();
     void refreshFailed();

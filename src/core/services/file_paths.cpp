@@ -108,6 +108,10 @@ QStringList filesBelow(const QString &root, int *refused)
                 ++refusedCount;
                 continue;
             }
+            // What a link inside the folder leads to is reached under its own name: the link itself
+            // would send it a second time, or in its place.
+            if (entry.isSymLink())
+                continue;
             if (entry.isDir()) {
                 if (!visited.contains(canonical)) {
                     visited.insert(canonical);

@@ -38,8 +38,8 @@ std::optional<QString> localTarget(const QString &baseDir, const QString &relati
 QString toServicePath(const QString &relativeLocalPath);
 
 // Every file below a local folder, to any depth, as "/"-separated paths relative to it, sorted.
-// Links are followed only while their target stays inside the folder, and a folder reached by
-// several ways is visited once. `refused` counts the links that lead out of it (or nowhere).
+// No link is followed: a link that leads out of the folder (or nowhere) is counted in `refused`, a
+// link that stays inside is skipped, since what it leads to is listed under its own path.
 QStringList filesBelow(const QString &root, int *refused);
 
 } // namespace FilePaths

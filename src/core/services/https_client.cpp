@@ -2,6 +2,7 @@
 
 #include "net/address/backend_address.h"
 #include "net/dio_utils.h"
+#include "net/reply_limits.h"
 #include "provider/transfers_provider.h"
 #include "services/file_service_settings.h"
 
@@ -28,9 +29,9 @@ using json = nlohmann::ordered_json;
 namespace {
 
 // JSON replies of the file service take the back-end client's limits.
-qint64 maxJsonReplyBytes()
+qint64 &maxJsonReplyBytes()
 {
-    static const qint64 bytes = BackendAddress::maxReplyBytes(BackendAddress::defaultIniPath());
+    static qint64 bytes = BackendAddress::maxReplyBytes(BackendAddress::defaultIniPath());
     return bytes;
 }
 constexpr int maxJsonDepth = DioUtils::maxReplyDepth;
@@ -80,30 +81,17 @@ QString logPath(const QNetworkReply *reply)
 }
 
 // A JSON reply read as it arrives, abandoned once it passes the size limit.
-struct JsonReply
-{
-    QByteArray body;
-    bool tooLarge = false;
-};
+using JsonReply = ReplyLimits::CappedBody;
 
 void collectJson(QNetworkReply *reply, const std::shared_ptr<JsonReply> &state)
 {
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state] {
-        if (state->tooLarge)
-            return;
-        const QByteArray chunk = reply->readAll();
-        if (state->body.size() + chunk.size() > maxJsonReplyBytes()) {
-            state->tooLarge = true;
-            state->body.clear();
-            reply->abort();
-            return;
-        }
-        state->body += chunk;
-    });
+    ReplyLimits::collectCapped(reply, state, maxJsonReplyBytes());
 }
 
-std::optional<json> finishJson(QNetworkReply *reply, const JsonReply &state)
+std::optional<json> finishJson(QNetworkReply *reply, JsonReply &state)
 {
+    if (reply->error() != QNetworkReply::OperationCanceledError)
+        ReplyLimits::readCapped(reply, state, maxJsonReplyBytes());
     if (state.tooLarge) {
         qCWarning(lcFiles).noquote() << "reply of" << logPath(reply) << "passed the size limit";
         return json(json::value_t::discarded);
@@ -114,7 +102,7 @@ std::optional<json> finishJson(QNetworkReply *reply, const JsonReply &state)
                                      << reply->error();
         return std::nullopt;
     }
-    return parseLimited(state.body + reply->readAll());
+    return parseLimited(state.body);
 }
 
 // The body of a multipart upload, read once from start to end: the text parts, the file's bytes as
@@ -186,6 +174,11 @@ void HttpsClient::setConnectTimeoutMs(int ms)
     sharedConnectTimeout() = ms;
 }
 
+void HttpsClient::setMaxReplyBytes(qint64 bytes)
+{
+    maxJsonReplyBytes() = std::max<qint64>(bytes, 1);
+}
+
 QNetworkAccessManager &HttpsClient::manager()
 {
     // Lives until exit, so transfers outlast the page that started them.
@@ -207,6 +200,7 @@ QNetworkRequest HttpsClient::request(const QString &path)
         url.setQuery(path.mid(question + 1), QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    ReplyLimits::limitRequest(request);
     return request;
 }
 
@@ -229,6 +223,7 @@ void HttpsClient::watchConnect(QNetworkReply *reply)
 void HttpsClient::get(const QString &path, QObject *context, ReplyCallback done) const
 {
     QNetworkReply *reply = manager().get(request(path));
+    ReplyLimits::limitReply(reply);
     watchConnect(reply);
     auto state = std::make_shared<JsonReply>();
     collectJson(reply, state);
@@ -264,6 +259,8 @@ void HttpsClient::downLoad(TransfersProvider &transfers, const QString &path, co
     }
 
     QNetworkReply *reply = manager().get(request(path));
+    // Each piece goes to the file as it arrives; the network thread holds at most the read buffer.
+    ReplyLimits::limitReply(reply);
     watchConnect(reply);
     struct State
     {
@@ -271,32 +268,38 @@ void HttpsClient::downLoad(TransfersProvider &transfers, const QString &path, co
         bool writeFailed = false;
     };
     auto state = std::make_shared<State>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, state] {
-        const QByteArray chunk = reply->readAll();
-        if (!statusOk(reply) || state->writeFailed)
+    TransfersProvider *list = &transfers;
+    // The bytes written against the announced length, from the headers on: the stack's own progress
+    // signal is rate-limited and stays silent through a stall. Without a length there is nothing to
+    // measure against; an error body is no progress.
+    const auto report = [reply, list, name, state] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid() || !statusOk(reply))
             return;
-        state->received += chunk.size();
+        list->updateData(TransfersModel::make(name, length.toLongLong(), state->received, TransfersModel::Download));
+    };
+    const auto store = [reply, file, state, report] {
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || !statusOk(reply) || state->writeFailed)
+            return !state->writeFailed;
         if (file->write(chunk) != chunk.size()) {
             state->writeFailed = true;
-            reply->abort();
+            return false;
         }
+        state->received += chunk.size();
+        report();
+        return true;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, report);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, store] {
+        if (!store())
+            reply->abort();
     });
-    TransfersProvider *list = &transfers;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, list, name](qint64 got, qint64 total) {
-        // Without a length there is nothing to measure against; an error body is no progress.
-        // (the stack reports a final total even for a reply without one).
-        if (total < 0 || !statusOk(reply) || !reply->header(QNetworkRequest::ContentLengthHeader).isValid())
-            return;
-        list->updateData(TransfersModel::make(name, total, got, TransfersModel::Download));
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, file, state, finish] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, file, state, finish, store] {
         reply->deleteLater();
         bool ok = reply->error() == QNetworkReply::NoError && statusOk(reply) && !state->writeFailed;
-        if (ok) {
-            const QByteArray rest = reply->readAll();
-            state->received += rest.size();
-            ok = file->write(rest) == rest.size();
-        }
+        if (ok)
+            ok = store();
         // A body shorter (or longer) than its announced length is a broken transfer.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (ok && length.isValid() && length.toLongLong() != state->received)
@@ -363,6 +366,7 @@ void HttpsClient::uploadFile(TransfersProvider &transfers, const Fields &fields,
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QNetworkReply *reply = manager().post(req, body);
     body->setParent(reply);
+    ReplyLimits::limitReply(reply);
     watchConnect(reply);
     auto state = std::make_shared<JsonReply>();
     collectJson(reply, state);

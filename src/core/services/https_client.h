@@ -44,7 +44,7 @@ public:
     // GET of base + path into localFile (its missing parent folders created). The bytes go through
     // a temporary file that replaces localFile only when the whole body arrived, so a failure
     // leaves no partial file and an existing file untouched. Progress goes into `transfers` as
-    // download records named `name`; a reply without a length records nothing.
+    // download records named `name`, from the headers on; a reply without a length records nothing.
     void downLoad(TransfersProvider &transfers, const QString &path, const QString &localFile, const QString &name,
                   QObject *context, DoneCallback done) const;
 
@@ -57,6 +57,9 @@ public:
     static QUrl baseAddress();
     // Tests shorten the connect time-out.
     static void setConnectTimeoutMs(int ms);
+    // JSON replies larger than this are unreadable, refused as soon as the limit is passed. The
+    // back end's limit from the installation's settings file unless set.
+    static void setMaxReplyBytes(qint64 bytes);
 
 private:
     static QNetworkAccessManager &manager();

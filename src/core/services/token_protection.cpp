@@ -65,8 +65,9 @@ constexpr qsizetype keyBytes = crypto_secretbox_KEYBYTES;
 enum class KeyCheck { Ok, Missing, Unusable };
 
 // Reads the key only when it is what this program would have made: a regular file of this user,
-// mode 0600, exactly one key long, reached without following a link. A planted or damaged file
-// is never used as a key.
+// mode 0600, exactly one key long, with no other name (a second hard link is a copy someone else
+// may read or swap), reached without following a link. A planted or damaged file is never used as
+// a key.
 KeyCheck readKey(const QByteArray &path, QByteArray &key, QString *why)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -86,6 +87,8 @@ KeyCheck readKey(const QByteArray &path, QByteArray &key, QString *why)
         *why = QStringLiteral("it belongs to another user");
     else if ((st.st_mode & 07777) != (S_IRUSR | S_IWUSR))
         *why = QStringLiteral("its mode is %1, not 600").arg(st.st_mode & 07777, 0, 8);
+    else if (st.st_nlink != 1)
+        *why = QStringLiteral("it has %1 names (hard links), not one").arg(qint64(st.st_nlink));
     else if (st.st_size != keyBytes)
         *why = QStringLiteral("it holds %1 bytes, not %2").arg(qint64(st.st_size)).arg(keyBytes);
     else

@@ -216,6 +216,7 @@ void FrozenTableView::syncEditor()
         if (m_editor) {
             m_editor->hide();
             m_editorKey.clear();
+            m_editorEdit.clear();
         }
         return;
     }
@@ -244,13 +245,21 @@ void FrozenTableView::syncEditor()
         m_editor->setParent(pane);
     }
     const QString key = FrozenTableData::controllerKey(mark->row, mark->column, mark->item);
+    const QString edit =
+        mark->rowId + QLatin1Char('\n') + mark->column + QLatin1Char('\n') + QString::number(mark->item);
     if (key != m_editorKey) {
         m_editorKey = key;
-        m_editor->setValidator(nullptr);
-        m_editor->setInputMethodHints(Qt::ImhNone);
-        if (m_editorSetup)
-            m_editorSetup(m_editor, mark->column);
-        m_editor->setText(m_data->textControllers.value(key));
+        if (edit != m_editorEdit) {
+            m_editorEdit = edit;
+            m_editor->setValidator(nullptr);
+            m_editor->setInputMethodHints(Qt::ImhNone);
+            if (m_editorSetup)
+                m_editorSetup(m_editor, mark->column);
+            m_editor->setText(m_data->textControllers.value(key));
+            // Typing replaces the shown value; an arrow key first keeps it to edit in place.
+            m_editor->selectAll();
+        }
+        // Otherwise a reload moved the same edit to another row: the box keeps its text and cursor.
     }
     m_editor->setGeometry(box.adjusted(editorInset, 0, -editorInset, 0).toAlignedRect());
     m_editor->show();

@@ -132,6 +132,8 @@ private:
     AppSrollbar *m_bar = nullptr;
     QPointer<QLineEdit> m_editor;
     QString m_editorKey;
+    // The record, column and item the box edits, so a reload that moves the row keeps the box as is.
+    QString m_editorEdit;
     // The pointer has been over the edited item since the edit began.
     bool m_pointerInEdited = false;
     bool m_endEditOnFocusLoss = false;

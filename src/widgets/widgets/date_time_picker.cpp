@@ -1,15 +1,45 @@
 #include "widgets/date_time_picker.h"
 
 #include "app/app_color.h"
+#include "app/localization.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
+
+// A time field that takes a typed time as typed. The spin box inserts a digit typed at the start
+// of a section, or over the whole selected text, before the digits already there, refuses the
+// result and keeps the old value; here such a digit starts that section afresh instead.
+class TypedTimeEdit : public QTimeEdit
+{
+public:
+    using QTimeEdit::QTimeEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text();
+        const bool digit = typed.size() == 1 && typed.front().isDigit() &&
+                           !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        const QLineEdit *line = lineEdit();
+        if (digit && line->hasSelectedText() && line->selectedText() == line->text()) {
+            setSelectedSection(sectionAt(0));
+        } else if (digit && !line->hasSelectedText()) {
+            const QString text = line->text();
+            const int at = line->cursorPosition();
+            if (at < text.size() && text.at(at).isDigit() && (at == 0 || !text.at(at - 1).isDigit()))
+                setSelectedSection(currentSection());
+        }
+        QTimeEdit::keyPressEvent(event);
+    }
+};
 
 DateTimePicker::Answer &testAnswer()
 {
@@ -43,7 +73,10 @@ DateTimePicker::DateTimePicker(QWidget *context, const DateTimePickerRequest &re
     setObjectName(QStringLiteral("dateTimePicker"));
     titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(AppColor::main().name(QColor::HexRgb)));
 
+    // Month and weekday names in the console's language, not the system's.
+    const QLocale locale(Localization::instance().languageCode());
     m_calendar = new QCalendarWidget(body());
+    m_calendar->setLocale(locale);
     m_calendar->setObjectName(QStringLiteral("dateTimePickerCalendar"));
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setDateRange(request.first.date(), request.last.date());
@@ -51,7 +84,8 @@ DateTimePicker::DateTimePicker(QWidget *context, const DateTimePickerRequest &re
     bodyLayout()->setContentsMargins(16, 10, 16, 0);
     bodyLayout()->addWidget(m_calendar, 1);
 
-    m_time = new QTimeEdit(body());
+    m_time = new TypedTimeEdit(body());
+    m_time->setLocale(locale);
     m_time->setObjectName(QStringLiteral("dateTimePickerTime"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setTime(QTime(request.initial.time().hour(), request.initial.time().minute()));

@@ -1,7 +1,7 @@
 #pragma once
 
 // The date-and-time picker of the operations pages: a calendar and a time of day (hours and
-// minutes) in the dialog frame, fading in. open() never blocks; chosen runs only when the user
+// minutes) in the console's language, in the dialog frame, fading in. open() never blocks; chosen runs only when the user
 // confirms a value, never on a dismissal, and never after context is gone.
 //
 // The value handed over is the picked calendar date and time of day as a wall-clock value; it is

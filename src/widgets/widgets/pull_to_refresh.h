@@ -33,7 +33,8 @@ private:
 
 // Wraps a scrolling view: pulling past its top, by the wheel or by dragging down with the primary
 // button, shows the ring at the top and runs the action. The action calls `done` when it has
-// finished; the ring then goes. A pull while the action runs does nothing.
+// finished; the ring then goes. A pull while the action runs does nothing, and one wheel gesture
+// runs it once however long it goes on.
 class PullToRefresh : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
     // Wheel steps (1/8 degree) or drag distance (px) past the top that start the action.
     static constexpr int wheelTrigger = 120;
     static constexpr int dragTrigger = 60;
+    // Wheel steps closer together than this (by their time stamps) are one gesture; a touchpad
+    // also says where its gestures begin and end.
+    static constexpr ulong wheelGesturePauseMs = 300;
 
     // content is shown (and owned); view is the scrolling view inside it whose top counts.
     PullToRefresh(QWidget *content, QAbstractScrollArea *view, Action action, QWidget *parent = nullptr);
@@ -71,6 +75,9 @@ private:
     RefreshRing *m_ring;
     bool m_refreshing = false;
     int m_wheelPull = 0;
+    std::optional<ulong> m_lastWheel;
+    // The present wheel gesture has run the action already.
+    bool m_wheelGestureRan = false;
     std::optional<qreal> m_dragStart;
     quint64 m_run = 0;
 };

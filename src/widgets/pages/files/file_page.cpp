@@ -6,6 +6,7 @@
 #include "info_toast/info_toast.h"
 #include "pages/files/file_entry_view.h"
 #include "router/app_router.h"
+#include "services/file_paths.h"
 #include "services/file_service_settings.h"
 #include "services/https_client.h"
 #include "ui/app_images.h"
@@ -24,6 +25,9 @@ using json = nlohmann::ordered_json;
 namespace {
 
 const QString notWorkingText = QStringLiteral("此功能未未开通，请自己按照所学知识完善");
+const QString noReplyText = QStringLiteral("网络异常");
+const QString unreadableText = QStringLiteral("数据格式无法识别");
+const QString refusedText = QStringLiteral("签名错误");
 const QColor blue(0x1D, 0x93, 0xFF);
 const QColor darkGrey(0x66, 0x66, 0x66);
 
@@ -317,17 +321,9 @@ void FilePage::loadFolder(const Wanted &wanted)
                       [this, wanted, generation](const std::optional<json> &reply) {
                           if (!m_generation.isCurrent(generation))
                               return;
-                          if (!reply) {
-                              App::showError(this, QStringLiteral("网络异常"));
-                              return;
-                          }
-                          const auto model = OssModel::fromJson(*reply);
+                          const std::optional<OssModel> model = acceptedListing(reply);
                           if (!model)
                               return;
-                          if (!model->accepted()) {
-                              App::showError(this, QStringLiteral("签名错误"));
-                              return;
-                          }
                           // The folder and the order change only with a listing that arrived.
                           m_folderPath = wanted.folderPath;
                           m_folderSegments =
@@ -347,14 +343,40 @@ void FilePage::getDownloadFiles(const QString &folder, std::function<void(QList<
         done({});
         return;
     }
-    HttpsClient().get(FileRequests::downloadList(folder, *u), this, [done](const std::optional<json> &reply) {
-        const auto model = reply ? OssModel::fromJson(*reply) : std::nullopt;
-        if (!model || !model->accepted()) {
-            done({});
-            return;
-        }
-        done(model->files.value_or(QList<OssModelItems>()));
+    HttpsClient().get(FileRequests::downloadList(folder, *u), this, [this, done](const std::optional<json> &reply) {
+        const std::optional<OssModel> model = acceptedListing(reply);
+        done(model ? model->files.value_or(QList<OssModelItems>()) : QList<OssModelItems>());
     });
+}
+
+std::optional<OssModel> FilePage::acceptedListing(const std::optional<json> &reply)
+{
+    if (!reply) {
+        App::showError(this, noReplyText);
+        return std::nullopt;
+    }
+    std::optional<OssModel> model = OssModel::fromJson(*reply);
+    if (!model) {
+        App::showError(this, unreadableText);
+        return std::nullopt;
+    }
+    if (!model->accepted()) {
+        App::showError(this, refusedText);
+        return std::nullopt;
+    }
+    return model;
+}
+
+std::optional<QString> FilePage::folderOf(const OssModelItems &item) const
+{
+    // The listed name is one plain segment and the listed path plain: ".." or "a/../.." never
+    // reach a request.
+    const QString title = item.title.value_or(QString());
+    if (title.contains(QLatin1Char('/')) || !FilePaths::isPlainRemotePath(title))
+        return std::nullopt;
+    if (item.full_path && !item.full_path->isEmpty() && !FilePaths::isPlainRemotePath(*item.full_path))
+        return std::nullopt;
+    return m_folderPath.isEmpty() ? title : m_folderPath + QLatin1Char('/') + title;
 }
 
 void FilePage::openEntry(int row)
@@ -362,11 +384,14 @@ void FilePage::openEntry(int row)
     if (row < 0 || row >= m_fileItems.size())
         return;
     const OssModelItems &item = m_fileItems.at(row);
-    const QString title = item.title.value_or(QString());
-    if (!item.isFolderEntry() || title.isEmpty())
+    if (!item.isFolderEntry() || item.title.value_or(QString()).isEmpty())
         return;
-    loadFolder(
-        {m_folderPath.isEmpty() ? title : m_folderPath + QLatin1Char('/') + title, m_sortField, m_sortDirection});
+    const std::optional<QString> folder = folderOf(item);
+    if (!folder) {
+        reportFailures(false, {}, 1);
+        return;
+    }
+    loadFolder({*folder, m_sortField, m_sortDirection});
 }
 
 void FilePage::goToSegment(int count)

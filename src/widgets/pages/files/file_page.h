@@ -62,7 +62,14 @@ private:
     void rebuildCrumbs();
     void getFilesData();
     void loadFolder(const Wanted &wanted);
+    // An empty list when the listing failed (its notice is shown).
     void getDownloadFiles(const QString &folder, std::function<void(QList<OssModelItems>)> done);
+    // The listing of an accepted reply; otherwise nothing, and the notice says why: "网络异常"
+    // without a reply, "数据格式无法识别" for one that cannot be read, "签名错误" when refused.
+    std::optional<OssModel> acceptedListing(const std::optional<nlohmann::ordered_json> &reply);
+    // The service path of a listed folder below the shown one; nothing when its name or path is
+    // not plain.
+    std::optional<QString> folderOf(const OssModelItems &item) const;
     void showSortMenu(const QPoint &globalPos);
     void showAddMenu(const QPoint &globalPos);
     void showEntryMenu(int row, const QPoint &globalPos);

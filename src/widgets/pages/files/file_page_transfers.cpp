@@ -76,11 +76,15 @@ void FilePage::downloadEntry(int row)
 
 void FilePage::downloadFolder(const OssModelItems &item, const QString &chosen)
 {
-    const QString title = item.title.value_or(QString());
+    const std::optional<QString> folder = folderOf(item);
+    if (!folder) {
+        reportFailures(false, {}, 1);
+        Q_EMIT transfersFinished();
+        return;
+    }
     const QString shown = m_folderPath;
-    const QString folder = shown.isEmpty() ? title : shown + QLatin1Char('/') + title;
     const QString base = QFileInfo(chosen).absolutePath();
-    getDownloadFiles(folder, [this, shown, base](const QList<OssModelItems> &entries) {
+    getDownloadFiles(*folder, [this, shown, base](const QList<OssModelItems> &entries) {
         const auto u = user();
         if (!u)
             return;

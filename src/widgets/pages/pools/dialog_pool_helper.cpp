@@ -222,13 +222,22 @@ ordered_json numberValue(const QString &text)
     return value;
 }
 
+// A number text as its whole-number value; 1 when it does not read as a number.
+qint64 wholeOrOne(const QString &text)
+{
+    if (!DialogHelper::isPowerNumber(text))
+        return 1;
+    return qint64(std::clamp(std::trunc(QLocale::c().toDouble(text.trimmed())), -wholeLimit, wholeLimit));
+}
+
 ordered_json hostedItem(const CustomerHostedRow &row)
 {
     const std::optional<qint64> count = DialogPoolHelper::wholeCount(row.hosted_count);
     if (row.stored && !row.model) {
+        // Back as it came, but in the kinds the back end takes: whole numbers, however it stored them.
         ordered_json item = *row.stored;
-        if (count)
-            item["hosted_count"] = *count;
+        item["hashrate"] = wholeOrOne(row.hashrate);
+        item["hosted_count"] = wholeOrOne(row.hosted_count);
         return item;
     }
     ordered_json item = ordered_json::object();

@@ -39,7 +39,7 @@ struct CustomerHostedRow
     std::optional<MinerModerEntity> model;
     QStringList hashrate_list;
     // A stored row whose model is not offered keeps the object it came as, so a save sends it back
-    // unchanged instead of erasing those miners.
+    // (its hashrate and count as whole numbers) instead of erasing those miners.
     std::optional<nlohmann::ordered_json> stored;
 };
 

@@ -55,6 +55,16 @@ QString emptyIfMarker(const QString &text)
     return text == emptyMarker ? QString() : text;
 }
 
+QString markerIfEmpty(const QString &text)
+{
+    return text.isEmpty() ? emptyMarker : text;
+}
+
+// The columns of the event rows, in the order of a log row.
+const char *const columnKeys[] = {
+    "Statistical_Date", "Event_type",           "Start_Time",  "End_Time", "Belonging_Customers",
+    "Affects_Model",    "Affects_Number_Units", "Event_Cause", "Reporter"};
+
 } // namespace
 
 QString label(const char *key)
@@ -114,10 +124,10 @@ std::optional<TableRow> todayRow(const json &event)
     TableRow row;
     row.set(QStringLiteral("id"), memberText(event, "id"));
     row.set(label("Statistical_Date"), ReportColumns::formatDateTime(memberText(event, "start_at")));
-    row.set(label("Event_type"), memberText(event, "event_type"));
+    row.set(label("Event_type"), markerIfEmpty(memberText(event, "event_type")));
     row.set(label("Start_Time"), ReportColumns::formatDateTime(memberText(event, "start_at")));
     row.set(label("End_Time"), ReportColumns::formatDateTime(memberText(event, "end_at")));
-    row.set(label("Belonging_Customers"), *customers);
+    row.set(label("Belonging_Customers"), markerIfEmpty(*customers));
     row.set(label("Affects_Model"), ReportColumns::formatArrayValue(models == event.end() ? json() : *models));
     row.set(label("Affects_Number_Units"), memberText(event, "miner_count"));
     row.set(label("Event_Cause"), memberText(event, "reason"));
@@ -156,16 +166,22 @@ std::optional<TableRow> logRow(const json &event)
 
 TableRow blankRow(int tab)
 {
-    static const char *const logKeys[] = {
-        "Statistical_Date", "Event_type",           "Start_Time",  "End_Time", "Belonging_Customers",
-        "Affects_Model",    "Affects_Number_Units", "Event_Cause", "Reporter"};
     TableRow row;
-    for (const char *key : logKeys) {
+    for (const char *key : columnKeys) {
         const bool logOnly = qstrcmp(key, "Statistical_Date") == 0 || qstrcmp(key, "Reporter") == 0;
         if (tab == ReportColumns::EventLog || !logOnly)
             row.set(label(key), QString());
     }
     return row;
+}
+
+std::optional<QString> columnKey(const QString &columnLabel)
+{
+    for (const char *key : columnKeys) {
+        if (label(key) == columnLabel)
+            return QString::fromLatin1(key);
+    }
+    return std::nullopt;
 }
 
 QString frozenColumn(int tab)
@@ -247,7 +263,7 @@ UpdateBody updateBody(const TableRow &row, const QString &value, const QString &
     std::optional<QString> type;
     if (fieldCode == Field::type && !value.isEmpty())
         type = value;
-    else if (const QString text = row.value(label("Event_type")); !text.isEmpty())
+    else if (const QString text = row.value(label("Event_type")); !text.isEmpty() && text != emptyMarker)
         type = typeCode(text);
     if (type && !type->isEmpty())
         body["event_type"] = type->toStdString();
@@ -271,7 +287,8 @@ UpdateBody updateBody(const TableRow &row, const QString &value, const QString &
             std::find_if(customers.cbegin(), customers.cend(), [&](const Customer &c) { return c.name == value; });
         if (it != customers.cend())
             body["customers"] = json::array({json{{"id", it->id.toStdString()}, {"name", value.toStdString()}}});
-    } else if (const QString names = row.value(label("Belonging_Customers")); !names.isEmpty()) {
+    } else if (const QString names = row.value(label("Belonging_Customers"));
+               !names.isEmpty() && names != emptyMarker) {
         if (std::optional<json> list = customersFor(names, customers))
             body["customers"] = std::move(*list);
     }

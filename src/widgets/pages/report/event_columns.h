@@ -45,10 +45,14 @@ QString logTypeLabel(const QString &code);
 std::optional<QString> typeCode(const QString &text);
 
 // Reading an event of today's list and of the log; nothing when a member has an unexpected type.
+// Today's rows hold the empty marker for an event without type or customers, so their editors
+// show the prompt and open.
 std::optional<TableRow> todayRow(const json &event);
 std::optional<TableRow> logRow(const json &event);
 
 TableRow blankRow(int tab);
+// The localisation key of a column of the event rows ("Event_Cause" for its label), or nothing.
+std::optional<QString> columnKey(const QString &columnLabel);
 QString frozenColumn(int tab);
 QStringList scrollableColumns(const TableRow &row, int tab);
 QSet<QString> editableColumns(int tab);

@@ -83,6 +83,7 @@ void EventRecords::applyToday(const ResponseInfo &info)
         return;
     const json list = asList(*info.data);
     if (list.empty()) {
+        m_unsaved.clear();
         m_state->eventWidthCorrection = 0;
         m_state->initTableData1();
         return;
@@ -94,10 +95,28 @@ void EventRecords::applyToday(const ResponseInfo &info)
             return; // unreadable: the shown rows stay
         rows.append(std::move(*row));
     }
+    showUnsaved(rows);
     m_state->events.rows = std::move(rows);
     m_state->eventWidthCorrection = 350;
     rebindEdit();
     Q_EMIT m_state->rowsChanged();
+}
+
+void EventRecords::showUnsaved(TableRows &rows)
+{
+    QHash<QString, Entered> held;
+    for (TableRow &row : rows) {
+        const QString *id = row.find(QStringLiteral("id"));
+        const auto it = id ? m_unsaved.constFind(*id) : m_unsaved.cend();
+        if (it == m_unsaved.cend())
+            continue;
+        for (const auto &[key, value] : it.value()) {
+            if (const QString column = EventColumns::label(key.toLatin1().constData()); row.contains(column))
+                row.set(column, value);
+        }
+        held.insert(*id, it.value());
+    }
+    m_unsaved = std::move(held);
 }
 
 void EventRecords::rebindEdit()
@@ -197,7 +216,7 @@ void EventRecords::setCell(const QString &eventId, const QString &column, const 
     m_state->events.rows[row].set(column, value);
     Q_EMIT m_state->rowsChanged();
     if (m_state->selectedTab == Today)
-        sendUpdate(row, eventId, value, fieldCode);
+        sendUpdate(row, eventId, column, value, fieldCode);
 }
 
 void EventRecords::finishTextEdit(int row, const QString &column, const QString &eventId)
@@ -218,15 +237,22 @@ void EventRecords::finishTextEdit(int row, const QString &column, const QString 
     events.textControllers.clear();
     Q_EMIT m_state->rowsChanged();
     if (m_state->selectedTab == Today && !texts.isEmpty())
-        sendUpdate(row, eventId, column, QString());
+        sendUpdate(row, eventId, column, column, QString());
 }
 
-void EventRecords::sendUpdate(int row, const QString &eventId, const QString &value, const QString &fieldCode)
+void EventRecords::sendUpdate(int row, const QString &eventId, const QString &column, const QString &value,
+                              const QString &fieldCode)
 {
     const QString site = siteId();
     if (site.isEmpty() || eventId.isEmpty() || eventId == QLatin1String("0") || row < 0 ||
         row >= m_state->events.rows.size())
         return;
+    if (const std::optional<QString> key = EventColumns::columnKey(column)) {
+        Entered &entered = m_unsaved[eventId];
+        entered.removeIf([&](const auto &e) { return e.first == *key; });
+        entered.append({*key, m_state->events.rows.at(row).value(column)});
+    }
+    const Entered sent = m_unsaved.value(eventId);
     if (fieldCode == EventColumns::Field::customer && !value.isEmpty()) {
         for (const EventColumns::Customer &customer : std::as_const(m_customers)) {
             if (customer.name == value) {
@@ -243,10 +269,17 @@ void EventRecords::sendUpdate(int row, const QString &eventId, const QString &va
         return;
     }
     putChange(m_host, Endpoints::recordUrl(QString::fromLatin1(Endpoints::operateEvent), site, eventId), update.body,
-              QString(), [self = QPointer<EventRecords>(this)](const ResponseInfo &) {
-                  // Success or not, the row shows what the back end holds.
-                  if (self)
-                      self->loadToday();
+              QString(), [self = QPointer<EventRecords>(this), eventId, sent](const ResponseInfo &info) {
+                  if (!self)
+                      return;
+                  // Taken: the back end's values show again, unless the value was changed meanwhile.
+                  if (info.success && self->m_unsaved.contains(eventId)) {
+                      Entered &entered = self->m_unsaved[eventId];
+                      entered.removeIf([&](const auto &e) { return sent.contains(e); });
+                      if (entered.isEmpty())
+                          self->m_unsaved.remove(eventId);
+                  }
+                  self->loadToday();
               });
 }
 

@@ -4,6 +4,7 @@
 #include "net/response_info.h"
 #include "pages/report/event_columns.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,9 @@ class QWidget;
 // the page state's event table; every change of them goes out through the state's signals.
 //
 // Today's list applies only the reply of its newest load; the log's reload starts a new load whose
-// pages alone are applied. A reply replaces the shown rows only when it was read completely.
+// pages alone are applied. A reply replaces the shown rows only when it was read completely. What
+// the operator entered in an event stays shown over the back end's values until an update of that
+// event succeeds or a reload no longer holds the event, so a refused update loses nothing.
 class EventRecords : public QObject
 {
     Q_OBJECT
@@ -64,7 +67,10 @@ private:
     void applyToday(const ResponseInfo &info);
     void fetchLogPage(int page, std::function<void()> finished);
     void applyLogPage(const ResponseInfo &info, int page);
-    void sendUpdate(int row, const QString &eventId, const QString &value, const QString &fieldCode);
+    void sendUpdate(int row, const QString &eventId, const QString &column, const QString &value,
+                    const QString &fieldCode);
+    // The entered values over the rows of a reload; entries of events it no longer holds go.
+    void showUnsaved(TableRows &rows);
     void showError(const QString &text);
     QString siteId();
 
@@ -78,4 +84,7 @@ private:
     int m_totalPages = 1;
     QList<EventColumns::Customer> m_customers;
     QStringList m_models;
+    // By event id: the columns' keys with the values entered and not yet taken by the back end.
+    using Entered = QList<std::pair<QString, QString>>;
+    QHash<QString, Entered> m_unsaved;
 };

@@ -106,22 +106,23 @@ EventTableStyle::Shown EventTableStyle::shownOnToday(const Item &item, const QSt
     if (item.frozen) {
         if (const std::optional<QString> typeLabel = todayTypeLabel(cell))
             return {Face::Choice, *typeLabel, false};
-        return {Face::Choice, text == QLatin1String("0") ? select : cell, true};
+        return {Face::Choice, text == QLatin1String("0") || text == emptyMarker ? select : cell, true};
     }
     const auto is = [&](const char *key) { return item.column == label(key); };
     if (is("Start_Time") || is("End_Time"))
         return {Face::Time, text == emptyMarker ? select : text, false};
-    if (is("Belonging_Customers")) {
-        const bool known = m_records && std::any_of(m_records->customers().cbegin(), m_records->customers().cend(),
-                                                    [&](const Customer &c) { return c.name == cell; });
-        if (known)
-            return {Face::Choice, cell, false};
-        return {Face::Choice, text == emptyMarker ? select : cell, true};
-    }
-    if (is("Affects_Model")) {
-        if (m_records && m_records->customerModels().contains(cell))
-            return {Face::Choice, cell, false};
-        return {Face::Choice, text == emptyMarker ? select : cell, true};
+    // The customers and models of a cell stand one drop-down each, every one showing its own.
+    if (is("Belonging_Customers") || is("Affects_Model")) {
+        if (text == emptyMarker)
+            return {Face::Choice, select, true};
+        const QString own = text.trimmed();
+        bool known = false;
+        if (m_records && is("Belonging_Customers"))
+            known = std::any_of(m_records->customers().cbegin(), m_records->customers().cend(),
+                                [&](const Customer &c) { return c.name == own; });
+        else if (m_records)
+            known = m_records->customerModels().contains(own);
+        return {Face::Choice, own, !known};
     }
     if (is("Affects_Number_Units") || is("Event_Cause") || is("Reporter"))
         return {Face::Text, text == emptyMarker ? prompt("Please_enter_the_content") : text, false};

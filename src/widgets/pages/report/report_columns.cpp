@@ -339,13 +339,18 @@ OffShelfCheck checkOffShelf(const TableRow &row, const QString &column, qint64 v
 
 json saveBody(const TableRow &row)
 {
-    const auto items = [&](const char *key) { return parseStringToArray(row.value(text(key))); };
-    QStringList removedTotal = items("Todays_Removal");
-    while (removedTotal.size() < 2)
-        removedTotal.append(QStringLiteral("0"));
+    // Every list holds one item per model of the row (the items of its hosted quantity, as the
+    // off-shelf check counts them): a missing item goes out as "0"; none is made up beyond them.
+    const qsizetype models = parseStringToArray(row.value(text("Hosted_Quantity"))).size();
+    const auto items = [&](const char *key) {
+        QStringList list = parseStringToArray(row.value(text(key)));
+        while (list.size() < models)
+            list.append(QStringLiteral("0"));
+        return list;
+    };
     json body = json::object();
     body["wait_off_shelf"] = textList(items("Pending_Removal"));
-    body["total_off_shelf"] = textList(removedTotal);
+    body["total_off_shelf"] = textList(items("Todays_Removal"));
     body["on_site_repair"] = textList(items("On_Site_Repair"));
     body["send_repair"] = textList(items("Mail_In_Repair"));
     body["wait_repair"] = textList(items("Pending_Repair"));

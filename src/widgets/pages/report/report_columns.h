@@ -71,7 +71,8 @@ struct OffShelfCheck
 // Whether value may stand at position of column in the row, given the hosted and removed counts.
 OffShelfCheck checkOffShelf(const TableRow &row, const QString &column, qint64 value, int position);
 
-// The body of a save of one row, members in the order the back end expects.
+// The body of a save of one row, members in the order the back end expects; each list has an item
+// for every model of the row.
 json saveBody(const TableRow &row);
 
 } // namespace ReportColumns

@@ -119,6 +119,37 @@ void json_convert_detail::raiseNotAList(const ordered_json &member, const JsonRe
         failureAt(QStringLiteral("TypeError: a %1 is not a list").arg(QLatin1String(jsonKindName(member))), scope);
 }
 
+void json_convert_detail::raiseTooDeep(const ordered_json &value, const JsonReadScope *scope, JsonReadFailure &failure)
+{
+    if (!JsonDiagnostics::enabled())
+        return;
+    failure.message = failureAt(QStringLiteral("TypeError: a %1 nested deeper than %2 levels")
+                                    .arg(QLatin1String(jsonKindName(value)))
+                                    .arg(maxValueDepth),
+                                scope);
+}
+
+bool json_convert_detail::depthWithin(const ordered_json &value, int maxDepth)
+{
+    if (!value.is_structured())
+        return true;
+    if (maxDepth < 1)
+        return false;
+    std::vector<std::pair<const ordered_json *, int>> stack{{&value, 1}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        for (const auto &child : *node) {
+            if (!child.is_structured())
+                continue;
+            if (depth + 1 > maxDepth)
+                return false;
+            stack.emplace_back(&child, depth + 1);
+        }
+    }
+    return true;
+}
+
 void json_convert_detail::raiseBadElement(std::string_view typeName, qsizetype index, const JsonReadScope *scope,
                                           JsonReadFailure &failure)
 {
@@ -460,6 +491,10 @@ AsResult json_convert_detail::asMap(const ordered_json &value, ordered_json &out
 {
     if (!value.is_object()) {
         raiseNotAMap(value, failure);
+        return AsResult::Raised;
+    }
+    if (!depthWithin(value, maxValueDepth)) {
+        raiseTooDeep(value, nullptr, failure);
         return AsResult::Raised;
     }
     out = value;

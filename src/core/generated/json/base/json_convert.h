@@ -179,6 +179,13 @@ template <> struct JsonTypeName<nlohmann::ordered_json>
 };
 
 namespace json_convert_detail {
+// Maps and lists taken as they are may nest at most this deep (the value itself is the first level).
+// Copying, comparing and printing a JSON value recurse once per level, so a deeper one is refused
+// before it is copied, whoever parsed it.
+constexpr int maxValueDepth = 256;
+// Whether no map or list in value lies deeper than maxDepth; walks an explicit stack.
+bool depthWithin(const nlohmann::ordered_json &value, int maxDepth);
+
 enum class AsResult {
     Value,   // converted
     Nothing, // no value, silently (an "int" text that is no number)
@@ -417,6 +424,7 @@ template <class T> std::string_view jsonTypeNameOf()
 
 namespace json_convert_detail {
 void raiseNotAList(const nlohmann::ordered_json &member, const JsonReadScope *scope, JsonReadFailure &failure);
+void raiseTooDeep(const nlohmann::ordered_json &value, const JsonReadScope *scope, JsonReadFailure &failure);
 void raiseBadElement(std::string_view typeName, qsizetype index, const JsonReadScope *scope, JsonReadFailure &failure);
 
 // Element by element, each through the converter; one element that gives nothing fails the list.
@@ -509,6 +517,10 @@ template <> struct JsonFieldCodec<QList<nlohmann::ordered_json>>
     {
         if (!member.is_array()) {
             json_convert_detail::raiseNotAList(member, scope, failure);
+            return false;
+        }
+        if (!json_convert_detail::depthWithin(member, json_convert_detail::maxValueDepth)) {
+            json_convert_detail::raiseTooDeep(member, scope, failure);
             return false;
         }
         field = QList<nlohmann::ordered_json>(member.begin(), member.end());
