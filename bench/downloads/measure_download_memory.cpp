@@ -1,15 +1,17 @@
 // Peak memory of the console's process while it downloads a large body: the miners export through
-// the back-end client and a file through the file service's client, each of 100 and 300 MiB.
+// the back-end client and a file through the file service's client, each of 100 and 300 MiB; and
+// while each client refuses a 512 MiB JSON reply without a length (a back-end reply, a file-service
+// listing) at the default limit of 64 MiB.
 //
 // Every case runs in a process of its own, the body server in another: the client process warms
 // up with a small download of the same kind, notes its resident memory (idle), resets its peak,
 // downloads the body as fast as the loopback and the disk take it, and reports its peak resident
 // memory above idle. The file written is checked byte by byte afterwards. Goal: at most 32 MB
-// above idle for any size.
+// above idle for any size; a refused reply costs at most its limit and the read buffer.
 //
 //   measure_download_memory                        every case, one line each
-//   measure_download_memory files 300 [framing]    one case: export or files (framing: length,
-//                                                  chunked or close)
+//   measure_download_memory files 300 [framing]    one case: export, files, reply or listing
+//                                                  (framing: length, chunked or close)
 //   measure_download_memory --serve                the body server: prints its port, serves
 //                                                  GET …?mib=N&framing=F
 #include "net/dio_utils.h"
@@ -196,6 +198,22 @@ bool download(const QString &kind, const QString &origin, qint64 sizeMib, const 
                                              [&finished] { finished = true; });
         waitFor([&finished] { return finished; });
         ok = QFileInfo::exists(target);
+    } else if (kind == QLatin1String("reply")) {
+        // Refused as unreadable is the success here: the body is no JSON and passes the limit.
+        DioUtils::getInstance().getRequest(origin + QStringLiteral("/api/v1/site/list/simple") + query,
+                                           nlohmann::ordered_json(), nullptr,
+                                           [&finished, &ok](const ResponseInfo &info) {
+                                               ok = !info.success;
+                                               finished = true;
+                                           });
+        waitFor([&finished] { return finished; });
+    } else if (kind == QLatin1String("listing")) {
+        HttpsClient().get(QStringLiteral("api/getFile") + query, nullptr,
+                          [&finished, &ok](const std::optional<nlohmann::ordered_json> &reply) {
+                              ok = reply && reply->is_discarded();
+                              finished = true;
+                          });
+        waitFor([&finished] { return finished; });
     } else {
         static TransfersProvider transfers;
         HttpsClient().downLoad(transfers, QStringLiteral("api/downlodFile") + query, target, QStringLiteral("body.bin"),
@@ -222,7 +240,9 @@ int runCase(const QString &kind, qint64 sizeMib, const QByteArray &framing)
     FileServiceSettings settings = FileServiceSettings::parseUrl(origin + QLatin1Char('/'), QStringLiteral("bench"));
     FileServiceSettings::setCurrent(settings);
 
-    // The network thread, the connection and the file paths exist before idle is taken.
+    // The network thread, the connection and the file paths exist before idle is taken (a reply or
+    // listing of 1 MiB is refused too, as no JSON).
+    const bool refusal = kind == QLatin1String("reply") || kind == QLatin1String("listing");
     const QString warm = dir.filePath(QStringLiteral("warm.bin"));
     if (!download(kind, origin, 1, framing, warm))
         return 1;
@@ -234,10 +254,14 @@ int runCase(const QString &kind, qint64 sizeMib, const QByteArray &framing)
     const QString target = dir.filePath(QStringLiteral("body.bin"));
     const bool ok = download(kind, origin, sizeMib, framing, target);
     const double peak = double(statusKb("VmHWM:")) / 1024;
-    const bool complete = ok && completeBody(target, sizeMib * mib);
-    std::printf("%-13s %4lld MiB %-7s idle %6.1f MB  peak %6.1f MB  above idle %6.1f MB  %s\n",
-                kind == QLatin1String("export") ? "export" : "file service", static_cast<long long>(sizeMib),
-                framing.constData(), idle, peak, peak - idle, complete ? "file complete" : "FILE WRONG");
+    const bool complete = refusal ? ok : ok && completeBody(target, sizeMib * mib);
+    const char *name = kind == QLatin1String("export")  ? "export"
+                       : kind == QLatin1String("files") ? "file service"
+                       : kind == QLatin1String("reply") ? "reply"
+                                                        : "listing";
+    const char *verdict = refusal ? (complete ? "refused" : "NOT REFUSED") : complete ? "file complete" : "FILE WRONG";
+    std::printf("%-13s %4lld MiB %-7s idle %6.1f MB  peak %6.1f MB  above idle %6.1f MB  %s\n", name,
+                static_cast<long long>(sizeMib), framing.constData(), idle, peak, peak - idle, verdict);
     std::fflush(stdout);
     server.kill();
     server.waitForFinished();
@@ -256,15 +280,17 @@ int main(int argc, char **argv)
         return runCase(args.value(0), args.value(1, QStringLiteral("100")).toLongLong(),
                        args.value(2, QStringLiteral("length")).toLatin1());
 
+    const QList<QStringList> cases = {
+        {"export", "100", "length"}, {"export", "300", "length"}, {"files", "100", "length"},
+        {"files", "300", "length"},  {"reply", "512", "chunked"}, {"listing", "512", "chunked"},
+    };
     int failed = 0;
-    for (const char *kind : {"export", "files"}) {
-        for (const char *size : {"100", "300"}) {
-            QProcess run;
-            run.setProcessChannelMode(QProcess::ForwardedChannels);
-            run.start(QCoreApplication::applicationFilePath(), {QLatin1String(kind), QLatin1String(size)});
-            run.waitForFinished(-1);
-            failed += run.exitCode() != 0;
-        }
+    for (const QStringList &arguments : cases) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(QCoreApplication::applicationFilePath(), arguments);
+        run.waitForFinished(-1);
+        failed += run.exitCode() != 0;
     }
     return failed == 0 ? 0 : 1;
 }

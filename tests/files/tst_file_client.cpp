@@ -390,12 +390,7 @@ void TestFileClient::largeDownloadHeldBackAndComplete()
 
     QVERIFY(QTest::qWaitFor([&ok] { return ok.has_value(); }, 60000));
     QVERIFY(*ok);
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.size(), size);
-    QCOMPARE(file.read(8), QByteArray(R"({"code":)"));
-    QVERIFY(file.seek(size - 3));
-    QCOMPARE(file.read(3), QByteArray("x\"}"));
+    QVERIFY2(StreamingServer::wroteWholeReply(target, size), qPrintable(QString::number(QFileInfo(target).size())));
     if (StreamingServer::Framing(framing) == StreamingServer::Framing::Length) {
         QCOMPARE(transfers.transfers().size(), 1);
         QCOMPARE(transfers.transfers().first().count, size);

@@ -1,4 +1,5 @@
 // The tray icon with its menu, the window buttons and the caption strip of the frameless window.
+#include "app/localization.h"
 #include "app/my_app.h"
 #include "app/window_shell.h"
 #include "router/app_router.h"
@@ -188,6 +189,7 @@ void TestWindowChrome::minimizeButton()
 
 void TestWindowChrome::maximizeRestoreButton()
 {
+    Localization::instance().switchLanguage(QStringLiteral("en"), false);
     ButtonHost h;
     WindowButton *maximize = h.buttons->maximizeButton();
     QVERIFY(!maximize->showsRestore());
@@ -197,6 +199,9 @@ void TestWindowChrome::maximizeRestoreButton()
     QVERIFY(h.host.isMaximized());
     QVERIFY(maximize->showsRestore());
     QCOMPARE(maximize->accessibleName(), QStringLiteral("Restore"));
+    // Read in the language of the moment.
+    Localization::instance().switchLanguage(QStringLiteral("zh"), false);
+    QCOMPARE(maximize->accessibleName(), QStringLiteral("还原"));
 
     QTest::mouseClick(maximize, Qt::LeftButton);
     QVERIFY(!h.host.isMaximized());

@@ -186,12 +186,7 @@ private Q_SLOTS:
 
         QVERIFY(waitUntil([&ended] { return ended; }));
         QVERIFY(notices.isEmpty());
-        QFile saved(answer);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.size(), size);
-        QCOMPARE(saved.read(8), QByteArray(R"({"code":)"));
-        QVERIFY(saved.seek(size - 3));
-        QCOMPARE(saved.read(3), QByteArray("x\"}"));
+        QVERIFY2(StreamingServer::wroteWholeReply(answer, size), qPrintable(QString::number(QFileInfo(answer).size())));
     }
 
     void cancelKeepsOnlyTheTemporaryFile()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -53,6 +54,14 @@ public:
     QString url(const QString &path) const
     {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_portNumber).arg(path);
+    }
+
+    // Whether the file at path holds the whole reply of `size` bytes: its length, its start and its end.
+    static bool wroteWholeReply(const QString &path, qint64 size)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.size() == size && file.read(8) == R"({"code":)" &&
+               file.seek(size - 3) && file.read(3) == "x\"}";
     }
 
     qint64 bytesSent() const { return m_sent; }

@@ -355,6 +355,22 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("Exceeds_Max_Value"), QStringLiteral("Exceeds max value")},
         {QStringLiteral("thisIs"), QStringLiteral("This is %a package, version %a.")},
         {QStringLiteral("Site_Changed_Nothing_Sent"), QStringLiteral("The site has changed; nothing was sent")},
+        // What assistive technology reads for the controls that show a picture only.
+        {QStringLiteral("Close"), QStringLiteral("Close")},
+        {QStringLiteral("Delete"), QStringLiteral("Delete")},
+        {QStringLiteral("Minimize"), QStringLiteral("Minimize")},
+        {QStringLiteral("Maximize"), QStringLiteral("Maximize")},
+        {QStringLiteral("Restore"), QStringLiteral("Restore")},
+        {QStringLiteral("Switch_Colour"), QStringLiteral("Switch colour")},
+        {QStringLiteral("Notifications"), QStringLiteral("Notifications")},
+        {QStringLiteral("User_Menu"), QStringLiteral("User menu")},
+        {QStringLiteral("Switch_Language"), QStringLiteral("Switch language")},
+        {QStringLiteral("Search"), QStringLiteral("Search")},
+        {QStringLiteral("List_View"), QStringLiteral("List view")},
+        {QStringLiteral("Grid_View"), QStringLiteral("Grid view")},
+        {QStringLiteral("Previous_Month"), QStringLiteral("Previous month")},
+        {QStringLiteral("Next_Month"), QStringLiteral("Next month")},
+        {QStringLiteral("Year"), QStringLiteral("Year")},
     };
     return table;
 }

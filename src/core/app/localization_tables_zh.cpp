@@ -347,6 +347,22 @@ LocalizationTable LocalizationTables::chinese()
         {QStringLiteral("Exceeds_Max_Value"), QStringLiteral("超出最大值")},
         {QStringLiteral("thisIs"), QStringLiteral("This is %a package, version %a.")},
         {QStringLiteral("Site_Changed_Nothing_Sent"), QStringLiteral("站点已切换，操作未发送")},
+        // What assistive technology reads for the controls that show a picture only.
+        {QStringLiteral("Close"), QStringLiteral("关闭")},
+        {QStringLiteral("Delete"), QStringLiteral("删除")},
+        {QStringLiteral("Minimize"), QStringLiteral("最小化")},
+        {QStringLiteral("Maximize"), QStringLiteral("最大化")},
+        {QStringLiteral("Restore"), QStringLiteral("还原")},
+        {QStringLiteral("Switch_Colour"), QStringLiteral("切换颜色")},
+        {QStringLiteral("Notifications"), QStringLiteral("消息通知")},
+        {QStringLiteral("User_Menu"), QStringLiteral("用户菜单")},
+        {QStringLiteral("Switch_Language"), QStringLiteral("切换语言")},
+        {QStringLiteral("Search"), QStringLiteral("搜索")},
+        {QStringLiteral("List_View"), QStringLiteral("列表")},
+        {QStringLiteral("Grid_View"), QStringLiteral("网格")},
+        {QStringLiteral("Previous_Month"), QStringLiteral("上个月")},
+        {QStringLiteral("Next_Month"), QStringLiteral("下个月")},
+        {QStringLiteral("Year"), QStringLiteral("年份")},
     };
     return table;
 }

@@ -253,6 +253,8 @@ void FrozenTableView::syncEditor()
             m_editorEdit = edit;
             m_editor->setValidator(nullptr);
             m_editor->setInputMethodHints(Qt::ImhNone);
+            // Read by the title of the edited column.
+            m_editor->setAccessibleName(mark->column);
             if (m_editorSetup)
                 m_editorSetup(m_editor, mark->column);
             m_editor->setText(m_data->textControllers.value(key));

@@ -2,6 +2,7 @@
 
 #include "app/safe_text.h"
 #include "info_toast/info_toast_icon.h"
+#include "ui/accessible_names.h"
 #include "utils/overlay_stack.h"
 
 #include <QDebug>
@@ -244,7 +245,7 @@ InfoToast::InfoToast(Kind kind, const QString &title, int displayDurationMs, con
 
     m_close = new CloseButton(m_card);
     m_close->setObjectName(QStringLiteral("infoToastClose"));
-    m_close->setAccessibleName(QStringLiteral("close"));
+    AccessibleNames::follow(m_close, QStringLiteral("Close"));
     connect(m_close, &QToolButton::clicked, this, &InfoToast::slideOut);
 
     // Icon and content side by side, centred against each other unless an action makes the

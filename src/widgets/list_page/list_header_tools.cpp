@@ -1,6 +1,7 @@
 #include "list_page/list_header_tools.h"
 
 #include "app/app_color.h"
+#include "app/localization.h"
 #include "list_page/list_filter.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 #include "ui/app_images.h"
@@ -250,6 +251,8 @@ void ListHeaderTools::searchPressed(const QString &title, const QString &searchK
 
     auto *field = new QLineEdit(box);
     field->setObjectName(QStringLiteral("headerSearchField"));
+    // Read as what it does: searching the column.
+    field->setAccessibleName(lz(QStringLiteral("Search")) + QLatin1Char(' ') + title);
     field->setFrame(false);
     field->setPlaceholderText(QStringLiteral("请输入内容"));
     QFont fieldFont = field->font();

@@ -81,12 +81,21 @@ DateTimePicker::DateTimePicker(QWidget *context, const DateTimePickerRequest &re
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setDateRange(request.first.date(), request.last.date());
     m_calendar->setSelectedDate(request.initial.date());
+    // The calendar's picture buttons and year box are read by what they do.
+    const std::pair<const char *, const char *> calendarParts[] = {{"qt_calendar_prevmonth", "Previous_Month"},
+                                                                   {"qt_calendar_nextmonth", "Next_Month"},
+                                                                   {"qt_calendar_yearedit", "Year"}};
+    for (const auto &[part, key] : calendarParts) {
+        if (auto *widget = m_calendar->findChild<QWidget *>(QString::fromLatin1(part)))
+            widget->setAccessibleName(lz(QString::fromLatin1(key)));
+    }
     bodyLayout()->setContentsMargins(16, 10, 16, 0);
     bodyLayout()->addWidget(m_calendar, 1);
 
     m_time = new TypedTimeEdit(body());
     m_time->setLocale(locale);
     m_time->setObjectName(QStringLiteral("dateTimePickerTime"));
+    m_time->setAccessibleName(lz(QStringLiteral("Time")));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setTime(QTime(request.initial.time().hour(), request.initial.time().minute()));
     m_time->setFixedHeight(32);

@@ -65,7 +65,7 @@ DialogFrame::DialogFrame(QWidget *context, const QString &title, const QSize &si
     header->addWidget(m_title, 1);
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("dialogCloseButton"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setAccessibleName(lz(QStringLiteral("Close")));
     m_close->setIcon(QIcon(AppImages::pixmap(QStringLiteral("images/icon_kjjk_dialog_close.png"), QSize(24, 24))));
     m_close->setIconSize(QSize(24, 24));
     m_close->setAutoRaise(true);

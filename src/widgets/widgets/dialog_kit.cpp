@@ -60,11 +60,11 @@ void showElided(QLabel *label, const QString &text)
     label->setAccessibleName(text);
 }
 
-QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
+QToolButton *iconButton(const QString &image, const QString &objectName, const QString &spokenName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAccessibleName(name);
+    button->setObjectName(objectName);
+    button->setAccessibleName(spokenName);
     button->setIcon(QIcon(AppImages::pixmap(image, QSize(16, 16))));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(16, 16);
@@ -109,8 +109,13 @@ QLineEdit *octetField(QWidget *parent, QSize size)
     return edit;
 }
 
-OctetFields octetRow(QWidget *parent, const std::function<void(int octet, const QString &text)> &changed,
-                     QSize fieldSize)
+QString octetName(const QString &label, int octet)
+{
+    return QStringLiteral("%1 %2").arg(label).arg(octet + 1);
+}
+
+OctetFields octetRow(QWidget *parent, const QString &label,
+                     const std::function<void(int octet, const QString &text)> &changed, QSize fieldSize)
 {
     OctetFields out;
     out.row = new QWidget(parent);
@@ -125,6 +130,7 @@ OctetFields octetRow(QWidget *parent, const std::function<void(int octet, const 
         }
         QLineEdit *field = octetField(out.row, fieldSize);
         field->setObjectName(QStringLiteral("octet%1").arg(i + 1));
+        field->setAccessibleName(octetName(label, i));
         layout->addWidget(field);
         out.fields[size_t(i)] = field;
     }
@@ -148,6 +154,7 @@ QComboBox *areaCombo(DialogFrame *dialog, const QList<SiteListChildsEntity> &are
     for (const SiteListChildsEntity &area : areas)
         names.append(area.name);
     QComboBox *combo = dialogCombo(names, width, parent);
+    combo->setAccessibleName(lz(QStringLiteral("Area")));
     QPalette palette = combo->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
     combo->setPalette(palette);

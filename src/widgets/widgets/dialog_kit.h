@@ -30,9 +30,9 @@ void setUpDialogCombo(QComboBox *combo, const QStringList &items, int width);
 // Shows a text from the back end in a cell of fixed width, cut with "…" when too long; the whole
 // text is the cell's tool tip and accessible name.
 void showElided(QLabel *label, const QString &text);
-// A 16 px picture that acts as a button (add, delete rows), named for tests and assistive
-// technology.
-QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent);
+// A 16 px picture that acts as a button (add, delete rows): objectName for the tests, spokenName
+// (what it does) for assistive technology.
+QToolButton *iconButton(const QString &image, const QString &objectName, const QString &spokenName, QWidget *parent);
 // Sets the index only when it differs, so a rebuild does not re-emit the combo's signals.
 void setComboIndex(QComboBox *combo, int index);
 // A new DialogFrame over context's window; done runs once when it ends.
@@ -41,18 +41,22 @@ DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool 
 
 // Four fields of one IPv4 address, separated by small dots: digits only, at most three per field,
 // hint "0", numeric keyboard, no range check. A third digit typed into one of the first three moves
-// the focus to the next field. changed(octet 0..3, text) follows every edit.
+// the focus to the next field. changed(octet 0..3, text) follows every edit. Assistive technology
+// reads each field as label followed by its place, 1 to 4.
 struct OctetFields
 {
     QWidget *row = nullptr;
     std::array<QLineEdit *, 4> fields{};
 };
 QLineEdit *octetField(QWidget *parent, QSize size = QSize(50, 28));
-OctetFields octetRow(QWidget *parent, const std::function<void(int octet, const QString &text)> &changed,
+OctetFields octetRow(QWidget *parent, const QString &label,
+                     const std::function<void(int octet, const QString &text)> &changed,
                      QSize fieldSize = QSize(50, 28));
+// The name assistive technology reads for field n (0 to 3) of an address called label.
+QString octetName(const QString &label, int octet);
 // The area choice of the container and IP range dialogs: the areas by name, showing
 // DialogHelper::selectArea (an area no longer offered shows the placeholder); a choice goes through
-// DialogHelper::setSelectArea.
+// DialogHelper::setSelectArea. It is read as the text of "Area".
 QComboBox *areaCombo(DialogFrame *dialog, const QList<SiteListChildsEntity> &areas, int width, QWidget *parent);
 
 } // namespace DialogKit

@@ -1,5 +1,8 @@
 #include "widgets/window_buttons.h"
 
+#include "app/localization.h"
+#include "ui/accessible_names.h"
+
 #include <QEnterEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,7 +31,21 @@ WindowButton::WindowButton(Kind kind, const WindowButtonColors &colors, QWidget 
         setObjectName(QStringLiteral("windowCloseButton"));
         break;
     }
-    updateAccessibleName();
+    // Read by what it does, in the current language.
+    AccessibleNames::follow(this, [this] { return spokenName(); });
+}
+
+QString WindowButton::spokenName() const
+{
+    switch (m_kind) {
+    case Kind::Minimize:
+        return lz(QStringLiteral("Minimize"));
+    case Kind::MaximizeRestore:
+        return lz(m_restore ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
+    case Kind::Close:
+        break;
+    }
+    return lz(QStringLiteral("Close"));
 }
 
 QSize WindowButton::sizeHint() const
@@ -41,23 +58,8 @@ void WindowButton::setShowsRestore(bool restore)
     if (m_restore == restore)
         return;
     m_restore = restore;
-    updateAccessibleName();
+    setAccessibleName(spokenName());
     update();
-}
-
-void WindowButton::updateAccessibleName()
-{
-    switch (m_kind) {
-    case Kind::Minimize:
-        setAccessibleName(QStringLiteral("Minimize"));
-        break;
-    case Kind::MaximizeRestore:
-        setAccessibleName(m_restore ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
-        break;
-    case Kind::Close:
-        setAccessibleName(QStringLiteral("Close"));
-        break;
-    }
 }
 
 void WindowButton::enterEvent(QEnterEvent *event)

@@ -41,7 +41,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    void updateAccessibleName();
+    QString spokenName() const;
 
     Kind m_kind;
     WindowButtonColors m_colors;

@@ -171,6 +171,7 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
     };
     QComboBox *model = dialogCombo(boxModels(), 230, dialog->body());
     model->setObjectName(QStringLiteral("boxModelCombo"));
+    model->setAccessibleName(lz(QStringLiteral("Ore_Box_Model")));
     setPlaceholderColour(model);
     QObject::connect(model, &QComboBox::activated, dialog, [](int index) {
         if (index >= 0 && index < boxModels().size())
@@ -209,11 +210,14 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
             auto *fields = new QHBoxLayout(frame);
             fields->setContentsMargins(45, 0, 0, 0);
             fields->setSpacing(0);
+            // Read by the column's title and the row's number.
+            const QString number = QString::number(r + 1);
             QLineEdit *name = dialogField(QStringLiteral("名称"), QSize(fieldWidth, fieldHeight), frame);
             name->setObjectName(QStringLiteral("boxAddName"));
+            name->setAccessibleName(lz(QStringLiteral("Name")) + QLatin1Char(' ') + number);
             fields->addWidget(name);
             fields->addSpacing(50);
-            OctetFields octets = octetRow(frame, [r](int octet, const QString &text) {
+            OctetFields octets = octetRow(frame, QStringLiteral("IP ") + number, [r](int octet, const QString &text) {
                 setState([r, octet, text] {
                     if (r < listBoxAddData.size())
                         listBoxAddData[r][QStringLiteral("ip%1").arg(octet + 1)] = text;
@@ -229,10 +233,12 @@ DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteLi
             });
             boxFocusNodes.append({octets.fields[0], octets.fields[1], octets.fields[2], octets.fields[3]});
             lineLayout->addWidget(frame);
-            QToolButton *action = last ? DialogKit::iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
-                                                               QStringLiteral("boxAddRowButton"), line)
-                                       : DialogKit::iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
-                                                               QStringLiteral("boxRemoveRowButton"), line);
+            QToolButton *action =
+                last ? DialogKit::iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
+                                             QStringLiteral("boxAddRowButton"), lz(QStringLiteral("Add")), line)
+                     : DialogKit::iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
+                                             QStringLiteral("boxRemoveRowButton"),
+                                             lz(QStringLiteral("Delete")) + QLatin1Char(' ') + number, line);
             if (last) {
                 QObject::connect(action, &QToolButton::clicked, action,
                                  [] { setState([] { listBoxAddData.append(emptyBoxRow()); }); });
@@ -322,10 +328,12 @@ DialogFrame *DialogHelper::showBoxEditDialog(QWidget *context, const QString &ip
     body->addWidget(requiredHeading(QStringLiteral("名称"), true, dialog->body()));
     QLineEdit *nameEdit = dialogField(QStringLiteral("名称"), QSize(238, fieldHeight), dialog->body());
     nameEdit->setObjectName(QStringLiteral("boxEditName"));
+    nameEdit->setAccessibleName(lz(QStringLiteral("Name")));
     body->addWidget(nameEdit);
     body->addWidget(requiredHeading(QStringLiteral("IP"), true, dialog->body()));
     QLineEdit *ipEdit = dialogField(QStringLiteral("IP"), QSize(238, fieldHeight), dialog->body());
     ipEdit->setObjectName(QStringLiteral("boxEditIp"));
+    ipEdit->setAccessibleName(QStringLiteral("IP"));
     body->addWidget(ipEdit);
     body->addStretch(1);
 

@@ -9,6 +9,7 @@
 #include "services/file_paths.h"
 #include "services/file_service_settings.h"
 #include "services/https_client.h"
+#include "ui/accessible_names.h"
 #include "ui/app_images.h"
 
 #include <QHBoxLayout>
@@ -186,6 +187,7 @@ void FilePage::buildView()
     first->addStretch(1);
     auto *search = new QToolButton(this);
     search->setObjectName(QStringLiteral("fileSearchButton"));
+    AccessibleNames::follow(search, QStringLiteral("Search"));
     search->setIcon(AppImages::tinted(QStringLiteral("images/icon_kj_search.svg"), QSize(20, 20), darkGrey));
     search->setIconSize(QSize(20, 20));
     search->setAutoRaise(true);
@@ -195,7 +197,7 @@ void FilePage::buildView()
     auto *add = new AddButton(
         true, [this](const QPoint &pos) { showAddMenu(pos); }, this);
     add->setObjectName(QStringLiteral("fileAddButton"));
-    add->setAccessibleName(QStringLiteral("添加"));
+    AccessibleNames::follow(add, QStringLiteral("Add"));
     add->setFixedSize(28, 28);
     first->addWidget(add);
     layout->addLayout(first);
@@ -212,6 +214,7 @@ void FilePage::buildView()
     auto *sort = new PressControl(
         false, [this](const QPoint &pos) { showSortMenu(pos); }, this);
     sort->setObjectName(QStringLiteral("fileSortControl"));
+    m_sort = sort;
     auto *sortLayout = new QHBoxLayout(sort);
     sortLayout->setContentsMargins(4, 2, 4, 2);
     sortLayout->setSpacing(4);
@@ -227,6 +230,9 @@ void FilePage::buildView()
     second->addSpacing(8);
     m_viewSwitch = new QToolButton(this);
     m_viewSwitch->setObjectName(QStringLiteral("fileViewSwitch"));
+    // Read by where a press leads.
+    AccessibleNames::follow(
+        m_viewSwitch, [this] { return lz(m_isGridView ? QStringLiteral("List_View") : QStringLiteral("Grid_View")); });
     m_viewSwitch->setAutoRaise(true);
     m_viewSwitch->setCursor(Qt::PointingHandCursor);
     m_viewSwitch->setIconSize(QSize(18, 18));
@@ -252,7 +258,8 @@ void FilePage::rebuild()
     m_viewSwitch->setIcon(AppImages::tinted(m_isGridView ? QStringLiteral("images/file_view_list.svg")
                                                          : QStringLiteral("images/file_view_grid.svg"),
                                             QSize(18, 18), darkGrey));
-    m_viewSwitch->setAccessibleName(m_isGridView ? QStringLiteral("列表") : QStringLiteral("网格"));
+    m_viewSwitch->setAccessibleName(lz(m_isGridView ? QStringLiteral("List_View") : QStringLiteral("Grid_View")));
+    m_sort->setAccessibleName(m_orderLabel->text());
     if (m_view->isGrid() != m_isGridView)
         m_view->setGrid(m_isGridView);
     if (m_view->entries()->items().size() != m_fileItems.size() ||

@@ -99,5 +99,6 @@ private:
     QHBoxLayout *m_crumbs = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_orderLabel = nullptr;
+    QWidget *m_sort = nullptr;
     class QToolButton *m_viewSwitch = nullptr;
 };

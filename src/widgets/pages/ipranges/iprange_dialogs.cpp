@@ -44,9 +44,10 @@ QLabel *dotLabel(QWidget *parent)
 }
 
 // The eight octet fields of a start and an end address, "a.b.c.d ~ e.f.g.h", added to line and
-// named by ipKey in order.
+// named by ipKey in order; assistive technology reads them as the range's fields 1 to 8.
 std::array<QLineEdit *, 8> addRangeFields(QHBoxLayout *line, QWidget *parent)
 {
+    const QString label = lz(QStringLiteral("IP_Ranges"));
     std::array<QLineEdit *, 8> fields{};
     for (int i = 0; i < 8; ++i) {
         if (i == 4) {
@@ -58,6 +59,7 @@ std::array<QLineEdit *, 8> addRangeFields(QHBoxLayout *line, QWidget *parent)
         }
         QLineEdit *field = DialogKit::octetField(parent);
         field->setObjectName(ipKey(i));
+        field->setAccessibleName(DialogKit::octetName(label, i));
         line->addWidget(field);
         fields[size_t(i)] = field;
     }
@@ -83,9 +85,10 @@ QLineEdit *textField(QWidget *parent, const QString &name, int width, bool secre
     return edit;
 }
 
-// A caption and its control on one line.
+// A caption and its control on one line; the control is read by its caption.
 QWidget *labelled(const QString &caption, QWidget *control, QWidget *parent)
 {
+    control->setAccessibleName(caption);
     auto *box = new QWidget(parent);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,11 +108,11 @@ QComboBox *rackCombo(QWidget *parent)
     return combo;
 }
 
-QToolButton *iconButton(const QString &name, const QString &image, QWidget *parent)
+QToolButton *iconButton(const QString &name, const QString &image, const QString &spokenName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setAccessibleName(name);
+    button->setAccessibleName(spokenName);
     button->setIcon(QIcon(AppImages::tinted(image, QSize(24, 24), AppColor::main())));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
@@ -229,6 +232,7 @@ void buildRowTile(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &v
     layout->setSpacing(3);
     row->check = new QCheckBox(tile);
     row->check->setObjectName(QStringLiteral("ipRowCheck"));
+    row->check->setAccessibleName(lz(QStringLiteral("IP_Ranges")));
     layout->addWidget(row->check);
     layout->addSpacing(6);
     const std::weak_ptr<RangeRow> weakRow = row;
@@ -354,9 +358,10 @@ DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<Sit
     selectAllBox->setFont(pixelFont(14));
     tools->addWidget(selectAllBox);
     tools->addStretch(1);
-    QToolButton *remove =
-        iconButton(QStringLiteral("ipRemoveRows"), QStringLiteral("images/icon_ip_sub.png"), dialog->body());
-    QToolButton *add = iconButton(QStringLiteral("ipAddRow"), QStringLiteral("images/icon_ip_add.png"), dialog->body());
+    QToolButton *remove = iconButton(QStringLiteral("ipRemoveRows"), QStringLiteral("images/icon_ip_sub.png"),
+                                     lz(QStringLiteral("Delete")), dialog->body());
+    QToolButton *add = iconButton(QStringLiteral("ipAddRow"), QStringLiteral("images/icon_ip_add.png"),
+                                  lz(QStringLiteral("Add")), dialog->body());
     tools->addWidget(remove);
     tools->addWidget(add);
     tools->addSpacing(36);

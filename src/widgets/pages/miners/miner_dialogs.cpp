@@ -210,6 +210,7 @@ DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal,
         kindRadios[1]->setMarked(!ratio);
         valueHeading->setText(
             lz(ratio ? QStringLiteral("Power_Consumption_Ratio") : QStringLiteral("Operating_Power_Consumption")));
+        edit->setAccessibleName(valueHeading->text());
         unit->setText(ratio ? QStringLiteral("%") : QStringLiteral("W"));
         rangeNote->setText(lz(ratio ? QStringLiteral("Power_Consumption_Ratio_des")
                                     : QStringLiteral("Operating_Power_Consumption_des")));
@@ -315,6 +316,7 @@ DialogFrame *DialogHelper::showKjjkPeizhikuangchiDialog(QWidget *context, int fi
     const bool noPools = pools.isEmpty();
     auto *combo = dialogCombo(noPools ? QStringList{QStringLiteral("暂无矿池")} : names, 249, dialog->body());
     combo->setObjectName(QStringLiteral("poolGroupCombo"));
+    combo->setAccessibleName(lz(QStringLiteral("Mining_Pool_Group")));
     auto *comboRow = new QHBoxLayout;
     comboRow->setSpacing(12);
     comboRow->addWidget(combo);
@@ -492,6 +494,7 @@ DialogFrame *DialogHelper::showKjjkXiajiaDialog(QWidget *context, int filterTota
     body->addWidget(requiredHeading(lz(QStringLiteral("Reason_for_Decommission")), false, dialog->body()));
     auto *combo = dialogCombo(reasons, 249, dialog->body());
     combo->setObjectName(QStringLiteral("offshelfReasonCombo"));
+    combo->setAccessibleName(lz(QStringLiteral("Reason_for_Decommission")));
     body->addWidget(combo);
     body->addStretch(1);
     QObject::connect(combo, &QComboBox::activated, dialog, [reasons](int index) {
@@ -554,6 +557,7 @@ DialogFrame *DialogHelper::showKjjkGujianshengjiDialog(QWidget *context, ResultC
     pickRow->setSpacing(12);
     auto *combo = dialogCombo({QStringLiteral("M2")}, 250, content);
     combo->setObjectName(QStringLiteral("firmwareCombo"));
+    combo->setAccessibleName(QStringLiteral("上传固件"));
     // The form has no effect: picking the model changes nothing.
     QObject::connect(combo, &QComboBox::activated, dialog, [combo] { combo->setCurrentIndex(-1); });
     auto *choose = new QPushButton(QStringLiteral("选择"), content);

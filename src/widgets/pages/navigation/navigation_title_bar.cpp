@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "app/app_fonts.h"
 #include "app/safe_text.h"
+#include "ui/accessible_names.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
 
@@ -155,10 +156,10 @@ void SitePill::paintEvent(QPaintEvent *)
 
 // ---- TitleIcon ----
 
-TitleIcon::TitleIcon(const QString &objectName, const QString &accessibleName, QWidget *parent) : QWidget(parent)
+TitleIcon::TitleIcon(const QString &objectName, const QString &nameKey, QWidget *parent) : QWidget(parent)
 {
     setObjectName(objectName);
-    setAccessibleName(accessibleName);
+    AccessibleNames::follow(this, nameKey);
     setFixedSize(21, 21);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -246,15 +247,15 @@ NavigationTitleBar::NavigationTitleBar(QWidget *parent) : QWidget(parent)
     m_dragArea = new WindowDragArea(this);
     m_latency = new LatencyView(this);
     m_sitePill = new SitePill(this);
-    m_colorSwitch = new TitleIcon(QStringLiteral("colorSwitch"), QStringLiteral("Colour"), this);
+    m_colorSwitch = new TitleIcon(QStringLiteral("colorSwitch"), QStringLiteral("Switch_Colour"), this);
     m_colorSwitch->setImage(QStringLiteral("images/icon_color_sel.png"));
-    m_news = new TitleIcon(QStringLiteral("newsIcon"), QStringLiteral("News"), this);
+    m_news = new TitleIcon(QStringLiteral("newsIcon"), QStringLiteral("Notifications"), this);
     m_news->setImage(QStringLiteral("images/icon_app_news.png"));
     m_news->setBadge(true);
     m_news->setCursor(Qt::ArrowCursor); // it has no action
-    m_user = new TitleIcon(QStringLiteral("userIcon"), QStringLiteral("User"), this);
+    m_user = new TitleIcon(QStringLiteral("userIcon"), QStringLiteral("User_Menu"), this);
     m_user->setImage(QStringLiteral("images/icon_app_person_blue.png"));
-    m_language = new TitleIcon(QStringLiteral("languageIcon"), QStringLiteral("Language"), this);
+    m_language = new TitleIcon(QStringLiteral("languageIcon"), QStringLiteral("Switch_Language"), this);
 
     m_separator = new QWidget(this);
     m_separator->setObjectName(QStringLiteral("titleSeparator"));

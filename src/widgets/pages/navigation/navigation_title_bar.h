@@ -76,7 +76,8 @@ class TitleIcon : public QWidget
     Q_OBJECT
 
 public:
-    TitleIcon(const QString &objectName, const QString &accessibleName, QWidget *parent = nullptr);
+    // nameKey: the localisation key of what the icon does, read by assistive technology.
+    TitleIcon(const QString &objectName, const QString &nameKey, QWidget *parent = nullptr);
     void setImage(const QString &name);
     QString image() const { return m_image; }
     void setColor(const QColor &color);

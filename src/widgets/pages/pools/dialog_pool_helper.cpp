@@ -138,10 +138,12 @@ private:
 // Whole values a double holds exactly enough to send as an integer.
 constexpr double wholeLimit = 9007199254740992.0; // 2^53
 
-QLineEdit *formField(const QString &name, const QString &hint, QSize size, QWidget *parent)
+// A field of the form: name for the tests, spokenName for assistive technology.
+QLineEdit *formField(const QString &name, const QString &spokenName, const QString &hint, QSize size, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    edit->setAccessibleName(spokenName);
     edit->setFixedSize(size);
     edit->setFont(pixelFont(12));
     edit->setPlaceholderText(hint);
@@ -155,9 +157,9 @@ QLineEdit *formField(const QString &name, const QString &hint, QSize size, QWidg
 }
 
 // The kit's icon button, keeping its room while hidden so a row's icons do not shift.
-QToolButton *iconButton(const QString &image, const QString &name, QWidget *parent)
+QToolButton *iconButton(const QString &image, const QString &name, const QString &spokenName, QWidget *parent)
 {
-    QToolButton *button = DialogKit::iconButton(image, name, parent);
+    QToolButton *button = DialogKit::iconButton(image, name, spokenName, parent);
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     button->setSizePolicy(policy);
@@ -530,20 +532,26 @@ void buildContacts(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *fo
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(8, 0, 8, 0);
         layout->setSpacing(16);
-        view->contactNames[k] = formField(QStringLiteral("contactName%1").arg(i + 1),
-                                          lz(QStringLiteral("Contact_Person")), QSize(170, 28), line);
-        view->contactEmails[k] = formField(QStringLiteral("contactEmail%1").arg(i + 1),
-                                           lz(QStringLiteral("Contact_Email")), QSize(190, 28), line);
+        // Read by the column's title and the line's number.
+        const QString person = lz(QStringLiteral("Contact_Person"));
+        const QString n = QString::number(i + 1);
+        view->contactNames[k] =
+            formField(QStringLiteral("contactName") + n, person + QLatin1Char(' ') + n, person, QSize(170, 28), line);
+        const QString email = lz(QStringLiteral("Contact_Email"));
+        view->contactEmails[k] =
+            formField(QStringLiteral("contactEmail") + n, email + QLatin1Char(' ') + n, email, QSize(190, 28), line);
         layout->addWidget(view->contactNames[k]);
         layout->addWidget(view->contactEmails[k]);
         layout->addStretch(1);
         parts.lines->addWidget(line);
         view->contactLines[k] = line;
 
-        view->contactDeletes[k] = iconButton(QStringLiteral("images/icon_pool_delete_red.png"),
-                                             QStringLiteral("contactDelete%1").arg(i + 1), parts.box);
-        view->contactAdds[k] = iconButton(QStringLiteral("images/icon_pool_dialog_add.png"),
-                                          QStringLiteral("contactAdd%1").arg(i + 1), parts.box);
+        view->contactDeletes[k] =
+            iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("contactDelete") + n,
+                       lz(QStringLiteral("Delete")) + QLatin1Char(' ') + person + QLatin1Char(' ') + n, parts.box);
+        view->contactAdds[k] =
+            iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("contactAdd") + n,
+                       lz(QStringLiteral("Add")) + QLatin1Char(' ') + person, parts.box);
         view->contactIconCells[k] =
             iconCell(contactLineHeight, view->contactDeletes[k], view->contactAdds[k], parts.box);
         parts.icons->insertWidget(i, view->contactIconCells[k]);
@@ -598,7 +606,9 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
     QStringList names;
     for (const MinerModerEntity &model : view->models)
         names << model.model;
+    // Read by the column's title and the row's number.
     QComboBox *modelCombo = rowCombo(QStringLiteral("hostedModel") + n, line);
+    modelCombo->setAccessibleName(lz(QStringLiteral("Model")) + QLatin1Char(' ') + n);
     setItems(modelCombo, names);
     QLabel *currency = DialogKit::textLabel(QString(), line, 12, textColor);
     currency->setObjectName(QStringLiteral("hostedCurrency") + n);
@@ -607,7 +617,10 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
     auto *unitCombo = new UnitComboBox(line);
     unitCombo->setItemDelegate(new UnitItemDelegate(unitCombo));
     QComboBox *hashrate = rowCombo(QStringLiteral("hostedHashrate") + n, line, unitCombo);
-    QLineEdit *count = formField(QStringLiteral("hostedCount") + n, lz(QStringLiteral("Units")), QSize(50, 28), line);
+    hashrate->setAccessibleName(lz(QStringLiteral("Hashrate")) + QLatin1Char(' ') + n);
+    const QString units = lz(QStringLiteral("Units"));
+    QLineEdit *count =
+        formField(QStringLiteral("hostedCount") + n, units + QLatin1Char(' ') + n, units, QSize(50, 28), line);
     layout->addWidget(modelCombo);
     layout->addWidget(currency);
     layout->addWidget(hashrate);
@@ -669,10 +682,12 @@ QWidget *tuoGuanRight(const CustomerViewPtr &view, int index, QWidget *parent)
 {
     const size_t k = size_t(index);
     const QString n = QString::number(index + 1);
+    const QString model = lz(QStringLiteral("Model"));
     view->hostedDeletes[k] =
-        iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("hostedDelete") + n, parent);
-    view->hostedAdds[k] =
-        iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("hostedAdd") + n, parent);
+        iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("hostedDelete") + n,
+                   lz(QStringLiteral("Delete")) + QLatin1Char(' ') + model + QLatin1Char(' ') + n, parent);
+    view->hostedAdds[k] = iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("hostedAdd") + n,
+                                     lz(QStringLiteral("Add")) + QLatin1Char(' ') + model, parent);
     QWidget *cell = iconCell(hostedLineHeight, view->hostedDeletes[k], view->hostedAdds[k], parent);
     view->hostedIconCells[k] = cell;
 
@@ -850,7 +865,8 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
 
     form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
     const QString hint = lz(QStringLiteral("Please_enter_the_content"));
-    view->name = formField(QStringLiteral("customerNameField"), hint, QSize(190, 28), content);
+    view->name = formField(QStringLiteral("customerNameField"), lz(QStringLiteral("Customer_Name")), hint,
+                           QSize(190, 28), content);
     view->name->setText(customerName);
     form->addWidget(view->name);
 
@@ -858,10 +874,12 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
     auto *priceLine = new QHBoxLayout;
     priceLine->setContentsMargins(0, 0, 0, 0);
     priceLine->setSpacing(12);
-    view->price = formField(QStringLiteral("customerPriceField"), hint, QSize(190, 28), content);
+    const QString price = lz(QStringLiteral("Hosted_Electricity_Price"));
+    view->price = formField(QStringLiteral("customerPriceField"), price, hint, QSize(190, 28), content);
     view->price->setText(customerElecPrice);
     view->unit = DialogKit::dialogCombo(listUnit, 150, content);
     view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
+    view->unit->setAccessibleName(price);
     view->unit->setFixedHeight(28);
     priceLine->addWidget(view->price);
     priceLine->addWidget(view->unit);

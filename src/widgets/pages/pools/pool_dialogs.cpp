@@ -104,7 +104,6 @@ QLineEdit *textField(DialogFrame *dialog, const QString &name, QString *slot, QW
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setAccessibleName(name);
     edit->setFixedSize(fieldWidth, fieldHeight);
     edit->setFont(pixelFont(14));
     edit->setPlaceholderText(lz(QStringLiteral("Please_enter_the_content")));
@@ -179,8 +178,10 @@ DialogFrame *showPoolForm(QWidget *context, const QString &title, const QString 
     auto *fields = new QVBoxLayout(column);
     fields->setContentsMargins(DialogFrame::bodyIndent, 12, 16, 12);
     fields->setSpacing(6);
-    const auto addField = [&](const QString &labelKey, bool required, QWidget *control, bool hint) {
-        fields->addWidget(fieldLabel(labelKey, required, column));
+    // Each control is read by its label.
+    const auto addField = [&](const QString &label, bool required, QWidget *control, bool hint) {
+        control->setAccessibleName(label);
+        fields->addWidget(fieldLabel(label, required, column));
         fields->addWidget(control);
         if (hint)
             fields->addWidget(DialogKit::textLabel(addressHint, column, 12, DialogPalette::hintColor));

@@ -155,11 +155,12 @@ void editTimePart(int rowIndex, int part, const QString &text, const std::shared
     });
 }
 
-QToolButton *rowIcon(const QString &name, const QString &image, const QColor &colour, QWidget *parent)
+QToolButton *rowIcon(const QString &name, const QString &spokenName, const QString &image, const QColor &colour,
+                     QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setAccessibleName(name);
+    button->setAccessibleName(spokenName);
     button->setIcon(QIcon(AppImages::tinted(image, QSize(20, 20), colour)));
     button->setIconSize(QSize(20, 20));
     button->setAutoRaise(true);
@@ -187,6 +188,13 @@ QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> 
     inside->setContentsMargins(10, 0, 8, 0);
     inside->setSpacing(2);
     const std::weak_ptr<TimeRowsView> weakView = view;
+    // Read as start or end, hours or minutes, and the row's number.
+    const QString number = QString::number(index + 1);
+    const auto partName = [&number](int part) {
+        return lz(part < 2 ? QStringLiteral("Start_Time") : QStringLiteral("End_Time")) + QLatin1Char(' ') +
+               lz(part % 2 == 0 ? QStringLiteral("hours") : QStringLiteral("minutes")).trimmed() + QLatin1Char(' ') +
+               number;
+    };
     for (int part = 0; part < 4; ++part) {
         if (part == 1 || part == 3)
             inside->addWidget(label(QStringLiteral(":"), frame));
@@ -194,6 +202,7 @@ QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> 
             inside->addWidget(label(QStringLiteral("~"), frame));
         auto *field = new QLineEdit(frame);
         field->setObjectName(QStringLiteral("powerTime%1").arg(part));
+        field->setAccessibleName(partName(part));
         field->setFixedSize(26, 28);
         field->setMaxLength(2);
         field->setFont(pixelFont(14));
@@ -219,8 +228,8 @@ QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> 
 
     if (count >= 2) {
         QToolButton *remove =
-            rowIcon(QStringLiteral("powerTimeDelete"), QStringLiteral("images/icon_pool_delete_red.png"),
-                    QColor(DialogPalette::requiredColor), row);
+            rowIcon(QStringLiteral("powerTimeDelete"), lz(QStringLiteral("Delete")) + QLatin1Char(' ') + number,
+                    QStringLiteral("images/icon_pool_delete_red.png"), QColor(DialogPalette::requiredColor), row);
         QObject::connect(remove, &QToolButton::clicked, view->dialog, [weakView, index] {
             DialogHelper::setState([weakView, index] {
                 const std::shared_ptr<TimeRowsView> v = weakView.lock();
@@ -233,8 +242,8 @@ QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> 
         line->addWidget(remove);
     }
     if (index == count - 1) {
-        QToolButton *add = rowIcon(QStringLiteral("powerTimeAdd"), QStringLiteral("images/icon_pool_dialog_add.png"),
-                                   AppColor::main(), row);
+        QToolButton *add = rowIcon(QStringLiteral("powerTimeAdd"), lz(QStringLiteral("Add")),
+                                   QStringLiteral("images/icon_pool_dialog_add.png"), AppColor::main(), row);
         QObject::connect(add, &QToolButton::clicked, view->dialog, [weakView] {
             DialogHelper::setState([weakView] {
                 const std::shared_ptr<TimeRowsView> v = weakView.lock();
@@ -309,9 +318,11 @@ void closeRestriction(DialogFrame *dialog, bool confirmed)
 }
 
 // A number field bound to one text of the state: a text that reads is stored, else the number toast.
-QLineEdit *ruleField(DialogFrame *dialog, const QString &name, QString *target, QWidget *parent)
+QLineEdit *ruleField(DialogFrame *dialog, const QString &name, const QString &spokenName, QString *target,
+                     QWidget *parent)
 {
     QLineEdit *field = numberField(parent, name, 8, 45, false);
+    field->setAccessibleName(spokenName);
     field->setText(*target);
     frameField(field, true);
     QObject::connect(field, &QLineEdit::textEdited, dialog, [dialog, target](const QString &text) {
@@ -324,11 +335,12 @@ QLineEdit *ruleField(DialogFrame *dialog, const QString &name, QString *target, 
     return field;
 }
 
-QComboBox *workModeCombo(DialogFrame *dialog, const QString &name, const QStringList &workModes, QString *target,
-                         QWidget *parent)
+QComboBox *workModeCombo(DialogFrame *dialog, const QString &name, const QString &spokenName,
+                         const QStringList &workModes, QString *target, QWidget *parent)
 {
     QComboBox *combo = DialogKit::dialogCombo(workModes, 150, parent);
     combo->setObjectName(name);
+    combo->setAccessibleName(spokenName);
     QObject::connect(combo, &QComboBox::activated, dialog, [combo, target](int index) {
         const QString text = index >= 0 ? combo->itemText(index) : QString();
         DialogHelper::setState([target, text] { *target = text; });
@@ -347,11 +359,16 @@ QWidget *ruleLine(DialogFrame *dialog, bool reduce, QWidget *parent)
                               QStringLiteral("：") + lz(QStringLiteral("electricity_price")),
                           box));
     line->addWidget(label(reduce ? QStringLiteral("＞") : QStringLiteral("≤"), box, DialogPalette::requiredColor));
+    // The fields are read by the rule and the words around them.
+    const QString rule = lz(reduce ? QStringLiteral("Reduce_load") : QStringLiteral("Restore_load")) + QLatin1Char(' ');
     line->addWidget(ruleField(dialog, reduce ? QStringLiteral("reducePriceField") : QStringLiteral("restorePriceField"),
+                              rule + lz(QStringLiteral("electricity_price")),
                               reduce ? &DialogHelper::reducePriceText : &DialogHelper::restorePriceText, box));
     line->addWidget(label(QStringLiteral("USD/MW·h") + QStringLiteral("，") + lz(QStringLiteral("continuous")), box));
-    line->addWidget(ruleField(dialog, reduce ? QStringLiteral("reduceCountField") : QStringLiteral("restoreCountField"),
-                              reduce ? &DialogHelper::reduceCountText : &DialogHelper::restoreCountText, box));
+    line->addWidget(
+        ruleField(dialog, reduce ? QStringLiteral("reduceCountField") : QStringLiteral("restoreCountField"),
+                  rule + lz(QStringLiteral("continuous")) + QLatin1Char(' ') + lz(QStringLiteral("time_ci")),
+                  reduce ? &DialogHelper::reduceCountText : &DialogHelper::restoreCountText, box));
     line->addWidget(label(lz(QStringLiteral("time_ci")), box));
     line->addStretch(1);
     return box;
@@ -366,6 +383,8 @@ QWidget *switchLine(DialogFrame *dialog, bool reduce, const QStringList &workMod
     line->addWidget(label(lz(QStringLiteral("Switch_all_mining_machines_to_work_mode")), box));
     line->addWidget(
         workModeCombo(dialog, reduce ? QStringLiteral("reduceWorkmodCombo") : QStringLiteral("restoreWorkmodCombo"),
+                      lz(reduce ? QStringLiteral("Reduce_load") : QStringLiteral("Restore_load")) + QLatin1Char(' ') +
+                          lz(QStringLiteral("Switch_all_mining_machines_to_work_mode")),
                       workModes, reduce ? &DialogHelper::reduceWorkmod : &DialogHelper::restoreWorkmod, box));
     line->addStretch(1);
     return box;
@@ -458,6 +477,7 @@ DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString
     auto *absoluteRadio = new DialogRadio(lz(QStringLiteral("Adjust_to")), dialog->body());
     absoluteRadio->setObjectName(QStringLiteral("powerAbsoluteRadio"));
     QLineEdit *powerField = numberField(dialog->body(), QStringLiteral("powerField"), 8, 45, false);
+    powerField->setAccessibleName(absoluteRadio->text());
     powerField->setText(powerText);
     absolute->addWidget(absoluteRadio);
     absolute->addWidget(powerField);
@@ -469,6 +489,7 @@ DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString
     auto *relativeRadio = new DialogRadio(lz(QStringLiteral("Adjusted_to_the_total_load")), dialog->body());
     relativeRadio->setObjectName(QStringLiteral("powerPercentRadio"));
     QLineEdit *percentField = numberField(dialog->body(), QStringLiteral("percentField"), 3, 32, true);
+    percentField->setAccessibleName(relativeRadio->text());
     percentField->setText(percentText);
     QLabel *percentPower = label(percentPowerText, dialog->body());
     percentPower->setObjectName(QStringLiteral("percentPowerBox"));
@@ -616,6 +637,7 @@ DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<Cust
         names << plant.name;
     QComboBox *source = DialogKit::dialogCombo(names, 200, dialog->body());
     source->setObjectName(QStringLiteral("priceSourceCombo"));
+    source->setAccessibleName(lz(QStringLiteral("Electricity_price_source")));
     QObject::connect(source, &QComboBox::activated, dialog, [plants](int index) {
         if (index >= 0 && index < plants.size())
             setSelectCustomer(plants.at(index));

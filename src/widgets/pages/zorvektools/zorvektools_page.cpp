@@ -31,10 +31,13 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QLineEdit *textBox(int width, const QString &placeholder, const QString &name, QWidget *parent)
+// A text box read as spokenName by assistive technology.
+QLineEdit *textBox(int width, const QString &placeholder, const QString &name, const QString &spokenName,
+                   QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
+    box->setAccessibleName(spokenName);
     box->setFixedWidth(width);
     box->setPlaceholderText(placeholder);
     return box;
@@ -179,12 +182,15 @@ QWidget *ZorvektoolsPage::poolRow(int row)
     m_poolBoxes << box;
     layout->addWidget(box);
     // What is typed here stays in the boxes; the mock-up uses it for nothing.
-    layout->addWidget(textBox(150, ZorvektoolsPageState::poolAddressHint, QStringLiteral("poolAddress_") + n, widget));
+    // The boxes are read by the labels before them and the row's number.
+    layout->addWidget(textBox(150, ZorvektoolsPageState::poolAddressHint, QStringLiteral("poolAddress_") + n,
+                              QStringLiteral("Pool ") + n, widget));
     layout->addWidget(fieldLabel(QStringLiteral("SubAccount:"), widget));
-    layout->addWidget(
-        textBox(130, ZorvektoolsPageState::subAccountHint, QStringLiteral("poolSubAccount_") + n, widget));
+    layout->addWidget(textBox(130, ZorvektoolsPageState::subAccountHint, QStringLiteral("poolSubAccount_") + n,
+                              QStringLiteral("SubAccount ") + n, widget));
     layout->addWidget(fieldLabel(QStringLiteral("PWD:"), widget));
-    layout->addWidget(textBox(130, ZorvektoolsPageState::passwordHint, QStringLiteral("poolPassword_") + n, widget));
+    layout->addWidget(textBox(130, ZorvektoolsPageState::passwordHint, QStringLiteral("poolPassword_") + n,
+                              QStringLiteral("PWD ") + n, widget));
     layout->addWidget(fieldLabel(QStringLiteral("Worker Suffix:"), widget));
     auto *group = new QButtonGroup(widget);
     for (int mode = 0; mode < ZorvektoolsPageState::ipModes.size(); ++mode) {
@@ -206,15 +212,18 @@ QWidget *ZorvektoolsPage::optionsRow()
     auto *layout = tightRow(widget);
     layout->setSpacing(6);
     layout->addWidget(optionBox(QStringLiteral("Overclock/Underclock:"), QStringLiteral("optionOverclock"), widget));
-    layout->addWidget(fieldLabel(QStringLiteral("Model"), widget));
-    layout->addWidget(combo(Combo::Model, ZorvektoolsPageState::minerModels, QStringLiteral("Torvix M2"),
-                            QStringLiteral("modelCombo"), widget));
-    layout->addWidget(fieldLabel(QStringLiteral("Work Mode"), widget));
-    layout->addWidget(combo(Combo::WorkMode, ZorvektoolsPageState::workStatuses, QStringLiteral("Normal"),
-                            QStringLiteral("workModeCombo"), widget));
-    layout->addWidget(fieldLabel(QStringLiteral("Option"), widget));
-    layout->addWidget(combo(Combo::Option, ZorvektoolsPageState::workStatuses, QStringLiteral("Normal"),
-                            QStringLiteral("optionCombo"), widget));
+    // Each combo is read by the label before it.
+    const auto labelled = [layout, widget](const QString &label, QComboBox *box) {
+        layout->addWidget(fieldLabel(label, widget));
+        box->setAccessibleName(label);
+        layout->addWidget(box);
+    };
+    labelled(QStringLiteral("Model"), combo(Combo::Model, ZorvektoolsPageState::minerModels,
+                                            QStringLiteral("Torvix M2"), QStringLiteral("modelCombo"), widget));
+    labelled(QStringLiteral("Work Mode"), combo(Combo::WorkMode, ZorvektoolsPageState::workStatuses,
+                                                QStringLiteral("Normal"), QStringLiteral("workModeCombo"), widget));
+    labelled(QStringLiteral("Option"), combo(Combo::Option, ZorvektoolsPageState::workStatuses,
+                                             QStringLiteral("Normal"), QStringLiteral("optionCombo"), widget));
     layout->addStretch(1);
     return widget;
 }
