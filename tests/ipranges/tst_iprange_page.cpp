@@ -90,6 +90,7 @@ private Q_SLOTS:
     void edit();
     void deleteAsksFirst();
     void slowPickDeleteReachesThePickedSite();
+    void failedLoadsSaySoInPlace();
 };
 
 void TestIpRangePage::loadsAndPages()
@@ -353,6 +354,40 @@ void TestIpRangePage::slowPickDeleteReachesThePickedSite()
     for (const sim::RecordedRequest &request : f.server().requests())
         QVERIFY2(request.method != "DELETE" || request.path.contains(QLatin1String("/iprange/102/")),
                  qPrintable(request.path));
+}
+
+void TestIpRangePage::failedLoadsSaySoInPlace()
+{
+    IpRangeFixture f;
+    QVERIFY(f.openFrame());
+    // The connection closes before any reply: the client's own words.
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::drop());
+    IpConfigPage *page = ConsoleFixture::openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig"));
+    QVERIFY(page);
+    auto *notice = page->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice);
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), QStringLiteral("加载失败：连接错误"));
+    QVERIFY(!page->grid());
+
+    // The language switch reloads the page: rows, no notice.
+    QWidget *language = f.frame()->titleBar()->languageIcon();
+    QTest::mousePress(language, Qt::LeftButton, {}, language->rect().center());
+    QVERIFY(waitFor([&] { return page->grid() && f.state()->page() > 1 && !f.state()->isLoading(); }));
+    QVERIFY(!notice->isVisible());
+
+    // A later page whose data cannot be read: the rows stay, the notice says the next page failed.
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1,
+                        sim::Failure::rawBody("application/json", R"({"code":0,"message":"ok","data":[1,2]})"));
+    QVERIFY(waitFor([&] { return page->grid()->verticalBar()->maximum() > 0; }));
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), QStringLiteral("The next page failed to load: 数据格式无法识别"));
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    QVERIFY(page->grid()->isVisible());
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130; }));
+    QVERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(TestIpRangePage)

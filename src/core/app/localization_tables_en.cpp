@@ -371,6 +371,8 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("Previous_Month"), QStringLiteral("Previous month")},
         {QStringLiteral("Next_Month"), QStringLiteral("Next month")},
         {QStringLiteral("Year"), QStringLiteral("Year")},
+        {QStringLiteral("Load_Failed"), QStringLiteral("Failed to load: %a")},
+        {QStringLiteral("Next_Page_Failed"), QStringLiteral("The next page failed to load: %a")},
     };
     return table;
 }

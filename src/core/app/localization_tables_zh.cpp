@@ -363,6 +363,8 @@ LocalizationTable LocalizationTables::chinese()
         {QStringLiteral("Previous_Month"), QStringLiteral("上个月")},
         {QStringLiteral("Next_Month"), QStringLiteral("下个月")},
         {QStringLiteral("Year"), QStringLiteral("年份")},
+        {QStringLiteral("Load_Failed"), QStringLiteral("加载失败：%a")},
+        {QStringLiteral("Next_Page_Failed"), QStringLiteral("下一页加载失败：%a")},
     };
     return table;
 }

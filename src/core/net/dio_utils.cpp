@@ -576,6 +576,11 @@ void DioUtils::startRefresh()
                 });
 }
 
+QString DioUtils::unreadableText()
+{
+    return formatText;
+}
+
 void DioUtils::refreshFailed()
 {
     Storage::setString(QStringLiteral("token"), QString());

@@ -11,12 +11,15 @@
 #include <memory>
 
 class ListPageState;
+class LoadFailureNotice;
 class QVBoxLayout;
 
 // Shows the grid of a list page in a layout: a new grid whenever the state holds a new row list
 // (after a reload), the same grid while pages are appended. The replaced grid goes with
 // deleteLater, as it may be handling the very event that led here. Scrolling a grid to its end asks
 // the state for the next page; the state takes its selection from the grid on screen only.
+// A failed load is said in place: a failed first page in the grid's room, a failed later page
+// under the rows held ("loadFailureNotice").
 class ListGridHost : public QObject
 {
     Q_OBJECT
@@ -48,4 +51,5 @@ private:
     QPointer<TvItemsView<MinerListPageItemsPtr>> m_grid;
     std::weak_ptr<MinerRowList> m_gridRows;
     QPointer<QWidget> m_emptyRoom;
+    LoadFailureNotice *m_notice = nullptr;
 };

@@ -147,18 +147,25 @@ nlohmann::ordered_json ListPageState::listBody() const
 void ListPageState::postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
                                  std::function<void(const MinerListPageEntity &)> onPage)
 {
-    pager.post(m_page, url, body, showLoading, [this, onPage = std::move(onPage)](const ResponseInfo &info) {
-        const std::optional<MinerListPageEntity> reply = TypedReads::recordOf<MinerListPageEntity>(info);
-        if (!reply) {
-            // Unreadable: like a failure, but paging may try again.
-            pager.isLoading = false;
-            return;
-        }
-        pager.applyPage(reply->items, reply->total_count);
-        if (onPage)
-            onPage(*reply);
+    // A failure shown until now goes as the list is asked for again.
+    const bool failureShown = pager.failure.has_value();
+    pager.post(
+        m_page, url, body, showLoading,
+        [this, onPage = std::move(onPage)](const ResponseInfo &info) {
+            const std::optional<MinerListPageEntity> reply = TypedReads::recordOf<MinerListPageEntity>(info);
+            if (!reply) {
+                pager.fail(TypedReads::failureText(info));
+                rebuild();
+                return;
+            }
+            pager.applyPage(reply->items, reply->total_count);
+            if (onPage)
+                onPage(*reply);
+            rebuild();
+        },
+        [this] { rebuild(); });
+    if (failureShown)
         rebuild();
-    });
 }
 
 void ListPageState::fireTableChanged()

@@ -141,6 +141,8 @@ public:
     bool isLoading() const { return pager.isLoading; }
     const std::shared_ptr<MinerRowList> &rowList() const { return pager.rowList; }
     qint64 totalCount() const { return pager.totalCount; }
+    // The list's last load failed (the view says so in place of the rows, or under them).
+    const std::optional<LoadFailure> &loadFailure() const { return pager.failure; }
 
 Q_SIGNALS:
     // Something the view shows changed ("rebuild the page").

@@ -127,30 +127,40 @@ void ListPager::restart()
 {
     page = 1;
     rowList = std::make_shared<MinerRowList>();
+    failure.reset();
     m_generation.restart();
 }
 
+void ListPager::fail(const QString &message)
+{
+    isLoading = false;
+    failure = LoadFailure{message, page > 1};
+}
+
 void ListPager::post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
-                     std::function<void(const ResponseInfo &)> onSuccess)
+                     std::function<void(const ResponseInfo &)> onSuccess, std::function<void()> onFailure)
 {
     if (showLoading)
         WarnUtil::showLoading(host);
     isLoading = true;
+    failure.reset();
     const quint64 generation = m_generation.current();
-    DioUtils::getInstance().postRequest(
-        url, nlohmann::ordered_json(), body, host,
-        [this, generation, showLoading, onSuccess = std::move(onSuccess)](const ResponseInfo &info) {
-            if (showLoading)
-                WarnUtil::disLoading();
-            if (!m_generation.isCurrent(generation))
-                return; // a newer load has replaced this one
-            if (!info.success) {
-                // Paging must work again once the back end answers.
-                isLoading = false;
-                return;
-            }
-            onSuccess(info);
-        });
+    DioUtils::getInstance().postRequest(url, nlohmann::ordered_json(), body, host,
+                                        [this, generation, showLoading, onSuccess = std::move(onSuccess),
+                                         onFailure = std::move(onFailure)](const ResponseInfo &info) {
+                                            if (showLoading)
+                                                WarnUtil::disLoading();
+                                            if (!m_generation.isCurrent(generation))
+                                                return; // a newer load has replaced this one
+                                            if (!info.success) {
+                                                // Paging must work again once the back end answers.
+                                                fail(info.message);
+                                                if (onFailure)
+                                                    onFailure();
+                                                return;
+                                            }
+                                            onSuccess(info);
+                                        });
 }
 
 void ListPager::applyPage(const MinerRowList &items, qint64 total)
