@@ -533,6 +533,10 @@ void TestBoxPage::siteChangeLeavesNoFigureOfTheSiteBefore()
     // Under the new site's title nothing of the site before: no figure, no area, no row.
     for (const char *name : {"boxOnlineValue", "boxOfflineValue", "boxAlarmValue", "boxPowerValue"})
         QCOMPARE(page->findChild<QLabel *>(QString::fromLatin1(name))->text(), QString());
+    auto *summaryNotice = page->findChild<QWidget *>(QStringLiteral("boxSummary"))
+                              ->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(waitFor([&] { return summaryNotice->isVisible(); }));
+    QCOMPARE(summaryNotice->text(), QStringLiteral("加载失败：down"));
     QVERIFY(f.state()->listSiteChilds.isEmpty());
     QVERIFY(f.rowIds().isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "pages/power/power_supply_page.h"
 #include "pages/power/power_supply_page_state.h"
 #include "power_data.h"
+#include "services/selected_site.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
@@ -314,6 +315,25 @@ void TestPowerPage::chartOrNoData()
     QVERIFY(!page->chart());
     QVERIFY(page->noDataPicture()->isVisible());
     QVERIFY(!page->noDataPicture()->pixmap().isNull());
+
+    // On another site the chart request fails: said in the chart's place, not the empty picture.
+    auto *notice = page->findChild<QWidget *>(QStringLiteral("powerChartPanel"))
+                       ->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice && !notice->isVisible());
+    f.server().failNext(QStringLiteral("power/chart/minute/102"), 1, sim::Failure::serverError(QStringLiteral("忙")));
+    SiteListSimpleEntity other;
+    other.id = 102;
+    SelectedSite::store(other);
+    eventBus().fire(ChangePoolEven{QStringLiteral("powersupply")});
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), QStringLiteral("加载失败：忙"));
+    QVERIFY(!page->noDataPicture()->isVisible());
+    // Asked again, the series comes (an empty one here): the notice goes.
+    const quint64 failedKey = f.state()->chartKey;
+    click(fiveMinutes);
+    QVERIFY(waitFor([&] { return f.state()->chartKey == failedKey + 1; }));
+    QVERIFY(!notice->isVisible());
+    QVERIFY(page->noDataPicture()->isVisible());
 }
 
 void TestPowerPage::newLoadAdjustment_data()

@@ -6,6 +6,7 @@
 
 class BoxDetailView;
 class ListGridHost;
+class LoadFailureNotice;
 class MBoxMPageState;
 class PillButton;
 class QLabel;
@@ -39,6 +40,7 @@ private:
     QWidget *m_list = nullptr;
     QLabel *m_notice = nullptr;
     QWidget *m_summary = nullptr;
+    LoadFailureNotice *m_summaryFailure = nullptr;
     QLabel *m_values[4] = {};
     QLabel *m_captions[4] = {};
     PillButton *m_batchAdd = nullptr;

@@ -43,11 +43,17 @@ void MBoxMPageState::requestListPage(bool)
 
 void MBoxMPageState::getNetBoxAnggregation()
 {
-    getRecord<BoxAnggregationEntity>(Endpoints::siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
-                                     [this](const BoxAnggregationEntity &summary) {
-                                         boxAnggregation = summary;
-                                         rebuild();
-                                     });
+    summaryFailure.reset();
+    getRecord<BoxAnggregationEntity>(
+        Endpoints::siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
+        [this](const BoxAnggregationEntity &summary) {
+            boxAnggregation = summary;
+            rebuild();
+        },
+        [this](const ResponseInfo &info) {
+            summaryFailure = LoadFailure{TypedReads::failureText(info)};
+            rebuild();
+        });
 }
 
 void MBoxMPageState::getNetMinerListData()

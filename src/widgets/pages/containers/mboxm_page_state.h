@@ -5,6 +5,7 @@
 // view of one container).
 
 #include "list_page/list_page_state.h"
+#include "list_page/load_failure.h"
 #include "models/box_anggregation_entity.h"
 #include "models/site_list_childs_entity.h"
 #include "tv_items_view/tv_cell_content.h"
@@ -66,6 +67,8 @@ public:
     // List mode (true) or the detail view of selectId (false).
     bool showList = true;
     std::optional<BoxAnggregationEntity> boxAnggregation;
+    // The last summary request failed; cleared when the next one starts.
+    std::optional<LoadFailure> summaryFailure;
     QList<SiteListChildsEntity> listSiteChilds;
     // The container whose detail view is open, or whose delete icon was last hovered or tapped.
     QString selectId;

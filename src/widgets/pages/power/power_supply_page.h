@@ -10,6 +10,7 @@
 #include <array>
 
 class ListGridHost;
+class LoadFailureNotice;
 class PillButton;
 class PowerSupplyPageState;
 class QLabel;
@@ -55,6 +56,7 @@ private:
     QLabel *m_powerUnit = nullptr;
     QLabel *m_priceUnit = nullptr;
     QLabel *m_noData = nullptr;
+    LoadFailureNotice *m_chartFailure = nullptr;
     QPointer<LineChartSample12> m_chart;
     quint64 m_shownChartKey = 0;
     SegmentedControl *m_tabs = nullptr;

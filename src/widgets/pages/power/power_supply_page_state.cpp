@@ -114,13 +114,17 @@ void PowerSupplyPageState::getNetChartLine()
 {
     const quint64 chart = m_chartLoads.restart();
     const quint64 load = loads.current();
+    chartFailure.reset();
     DioUtils::getInstance().getRequest(siteUrl(Endpoints::powerChartMinute, getSiteid()),
                                        nlohmann::ordered_json::object(), this,
                                        [this, chart, load](const ResponseInfo &info) {
                                            if (!m_chartLoads.isCurrent(chart) || !loads.isCurrent(load))
                                                return; // a newer chart request decides
-                                           if (!info.success || !info.data || !info.data->is_object())
+                                           if (!info.success || !info.data || !info.data->is_object()) {
+                                               chartFailure = LoadFailure{TypedReads::failureText(info)};
+                                               rebuild();
                                                return;
+                                           }
                                            chartData = *info.data;
                                            ++chartKey;
                                            rebuild();
