@@ -362,7 +362,7 @@ void TestIpRangePage::failedLoadsSaySoInPlace()
     QVERIFY(f.openFrame());
     // The connection closes before any reply: the client's own words.
     f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::drop());
-    IpConfigPage *page = ConsoleFixture::openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig"));
+    IpConfigPage *page = f.ConsoleFixture::openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig"));
     QVERIFY(page);
     auto *notice = page->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
     QVERIFY(notice);
