@@ -9,7 +9,8 @@ root=$(pwd)
 bash scripts/deps.sh
 
 cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEK_BUILD_TESTS=OFF
-cmake --build "$root/build-run" -j "$(nproc)" --target zorvek zorvek-sim
+# CMAKE_BUILD_PARALLEL_LEVEL limits the build jobs, as it does for cmake itself; else every core.
+cmake --build "$root/build-run" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target zorvek zorvek-sim
 
 port=${ZORVEK_SIM_PORT:-25608}
 file_port=${ZORVEK_SIM_FILE_PORT:-25609}

@@ -1,6 +1,7 @@
 #include "box_data.h"
 
 #include "list_query.h"
+#include "numbers.h"
 #include "rng.h"
 #include "route_support.h"
 #include "sim_data.h"
@@ -14,11 +15,6 @@ using list::text;
 
 namespace {
 
-double round2(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
-
 bool knownModel(const json &value)
 {
     for (const char *m : BoxData::models) {
@@ -26,16 +22,6 @@ bool knownModel(const json &value)
             return true;
     }
     return false;
-}
-
-// A container's area id, from a row's text or number; nothing when it is not a whole number.
-std::optional<qint64> areaId(const json &value)
-{
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    bool ok = false;
-    const qint64 id = text(value).toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 } // namespace
@@ -200,7 +186,7 @@ std::optional<QString> BoxData::checkRow(int siteId, const json &row, const json
     if (!area.is_number_integer())
         return QStringLiteral("请选择区域");
     // An unchanged area stays valid even when it is gone from the site.
-    const bool unchanged = stored && areaId((*stored)["site_id"]) == area.get<qint64>();
+    const bool unchanged = stored && wholeOf((*stored)["site_id"]) == area.get<qint64>();
     if (!unchanged && !m_data.isArea(siteId, area.get<qint64>()))
         return QStringLiteral("区域不存在: %1").arg(area.get<qint64>());
     return std::nullopt;
@@ -253,7 +239,7 @@ std::optional<QString> BoxData::update(int siteId, qint64 id, const json &body)
         return bad;
     (*row)["name"] = body["name"];
     (*row)["ip"] = body["ip"];
-    if (areaId((*row)["site_id"]) != body["site_id"].get<qint64>()) {
+    if (wholeOf((*row)["site_id"]) != body["site_id"].get<qint64>()) {
         (*row)["site_id"] = s(QString::number(body["site_id"].get<qint64>()));
         for (const json &a : m_data.areas(siteId)) {
             if (a["site_id"] == body["site_id"])

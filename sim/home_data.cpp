@@ -2,6 +2,7 @@
 
 #include "list_query.h"
 #include "miner_data.h"
+#include "numbers.h"
 #include "sim_data.h"
 
 #include <cmath>
@@ -12,18 +13,6 @@ using list::s;
 using list::text;
 
 namespace {
-
-double round2(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
-
-double number(const json &v)
-{
-    if (v.is_number())
-        return v.get<double>();
-    return text(v).toDouble();
-}
 
 // Shares of each count in the largest, as the dashboard draws its bars.
 void shares(json &record, const char *countKey, const std::vector<qint64> &counts)
@@ -44,7 +33,7 @@ json bands(const std::vector<json> &rows, const char *key)
     for (const json &row : rows) {
         if (row["network"] != "s")
             continue;
-        const double t = number(row[key]);
+        const double t = numberOf(row[key]);
         lv[t <= 20 ? 0 : t <= 40 ? 1 : t <= 60 ? 2 : t < 80 ? 3 : 4]++;
     }
     json out = json::object();
@@ -87,11 +76,11 @@ json HomeData::count(int siteId)
         except[1] += row["fan_status"] == "f";
         except[2] += faults.contains(QLatin1String("E1009")) || faults.contains(QLatin1String("E1011"));
         except[3] += faults.contains(QLatin1String("E1012")) || faults.contains(QLatin1String("E1033"));
-        except[4] += number(row["outlet_temp"]) >= 80.0;
+        except[4] += numberOf(row["outlet_temp"]) >= 80.0;
         if (row["network"] == "s") {
-            rate += number(row["rate_5s"]);
-            ideal += number(row["rate_ideal"]);
-            watts += number(row["power"]);
+            rate += numberOf(row["rate_5s"]);
+            ideal += numberOf(row["rate_ideal"]);
+            watts += numberOf(row["power"]);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "miner_data.h"
 
 #include "list_query.h"
+#include "numbers.h"
 #include "pool_data.h"
 #include "rng.h"
 #include "sim_data.h"
@@ -182,11 +183,6 @@ const json &at(const json &row, const char *key)
 json &at(json &row, const char *key)
 {
     return const_cast<json &>(at(std::as_const(row), key));
-}
-
-double round2(double v)
-{
-    return std::round(v * 100.0) / 100.0;
 }
 
 bool onShelf(const json &row)

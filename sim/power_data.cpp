@@ -1,6 +1,7 @@
 #include "power_data.h"
 
 #include "list_query.h"
+#include "numbers.h"
 #include "rng.h"
 #include "route_support.h"
 #include "sim_data.h"
@@ -16,16 +17,6 @@ using list::s;
 using list::text;
 
 namespace {
-
-double round2(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
-
-double round4(double v)
-{
-    return std::round(v * 10000.0) / 10000.0;
-}
 
 // Record times in the forms the back end mixes: plain, ISO with "Z", ISO without a zone, empty.
 std::string stamp(int i, int minutesBack)

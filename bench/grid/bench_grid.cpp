@@ -41,7 +41,7 @@ class BenchGrid : public TvItemsView<BenchRowPtr>
 {
 public:
     using TvItemsView::TvItemsView;
-    void refillNow() { refill(); }
+    void refillNow(const TavroTableEven &change = {}) { refill(change); }
 };
 
 constexpr int pageSize = 100;
@@ -129,13 +129,14 @@ struct Fixture
 void BM_AppendPage(benchmark::State &state)
 {
     const int held = int(state.range(0));
+    const bool announced = state.range(1) != 0;
     Fixture f(held);
     QList<BenchRowPtr> page;
     appendRows(page, pageSize);
     for (auto _ : state) {
         CALLGRIND_TOGGLE_COLLECT;
         f.rows->append(page);
-        eventBus().fire(TavroTableEven{});
+        eventBus().fire(announced ? TavroTableEven{f.rows.get(), held} : TavroTableEven{});
         settle();
         CALLGRIND_TOGGLE_COLLECT;
         state.PauseTiming();
@@ -147,7 +148,14 @@ void BM_AppendPage(benchmark::State &state)
     }
     state.counters["rows_held"] = held;
 }
-BENCHMARK(BM_AppendPage)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// Args: rows held; 1 when the append is announced as one (see BM_AppendPageRatio).
+BENCHMARK(BM_AppendPage)
+    ->Args({100, 1})
+    ->Args({100000, 1})
+    ->Args({100, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 // One full paint of the body's viewport (every visible cell of the fifty columns).
 void BM_PaintViewport(benchmark::State &state)
@@ -195,8 +203,11 @@ template <class Work> void interleaved(benchmark::State &state, Fixture &small, 
     state.counters["ratio_median"] = median(ratios);
 }
 
+// Arg 1: the append announced as the list pages announce it; 0: announced as any change, so the
+// grid compares the rows it shows (every refill did so before appends were announced).
 void BM_AppendPageRatio(benchmark::State &state)
 {
+    const bool announced = state.range(0) != 0;
     Fixture small(100);
     Fixture large(100000);
     QList<BenchRowPtr> page;
@@ -204,11 +215,11 @@ void BM_AppendPageRatio(benchmark::State &state)
     // Each grid refills only when told; the other one stays out of the measured round.
     eventBus().cancelAll(small.grid.get());
     eventBus().cancelAll(large.grid.get());
-    interleaved(state, small, large, [&page](Fixture &f) {
+    interleaved(state, small, large, [&page, announced](Fixture &f) {
         const qsizetype held = f.rows->size();
         const double t0 = threadSeconds();
         f.rows->append(page);
-        f.grid->refillNow();
+        f.grid->refillNow(announced ? TavroTableEven{f.rows.get(), held} : TavroTableEven{});
         settle();
         const double t1 = threadSeconds();
         f.rows->resize(held);
@@ -217,7 +228,7 @@ void BM_AppendPageRatio(benchmark::State &state)
         return t1 - t0;
     });
 }
-BENCHMARK(BM_AppendPageRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_AppendPageRatio)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_PaintViewportRatio(benchmark::State &state)
 {

@@ -217,7 +217,11 @@ void TestDemoPages::logOutLink()
     QVERIFY(item);
     QCOMPARE(item->logOutLink()->text(), QStringLiteral("退出登录"));
     const QSize size = f.window->size();
-    const QString refreshToken = Storage::getString(PrefKeys::refreshToken);
+    // What a login leaves: both tokens and their chunked copies, besides the other values.
+    Storage::setString(PrefKeys::refreshToken, QStringLiteral("rt-live"));
+    Storage::saveLargeString(QStringLiteral("at-0123456789-abcdefghij"), PrefKeys::largeToken);
+    Storage::saveLargeString(QStringLiteral("rt-live"), PrefKeys::largeRefreshToken);
+    Storage::setString(PrefKeys::userName, QStringLiteral("admin"));
     f.server().clearRequests();
 
     QTest::mouseClick(item->logOutLink(), Qt::LeftButton);
@@ -225,7 +229,11 @@ void TestDemoPages::logOutLink()
     QCOMPARE(router().frame(), nullptr);
     QVERIFY(Storage::contains(PrefKeys::token));
     QCOMPARE(Storage::getString(PrefKeys::token), QString());
-    QCOMPARE(Storage::getString(PrefKeys::refreshToken), refreshToken);
+    QVERIFY(Storage::contains(PrefKeys::refreshToken));
+    QCOMPARE(Storage::getString(PrefKeys::refreshToken), QString());
+    for (const QString &key : Storage::keys())
+        QVERIFY2(!key.startsWith(QLatin1String("lar_")), qPrintable(key));
+    QCOMPARE(Storage::getString(PrefKeys::userName), QStringLiteral("admin"));
     QVERIFY(!UserService::isLogin()); // a later start opens on the login page too
     QCOMPARE(f.window->size(), size);
     QCoreApplication::processEvents();

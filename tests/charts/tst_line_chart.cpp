@@ -51,9 +51,9 @@ struct Host
         palette.setColor(QPalette::Window, Qt::white);
         window.setPalette(palette);
     }
-    LineChartSample12 *add(const json &map, bool isDay, bool isHashrate)
+    LineChartSample12 *add(const json &map, bool isDay, bool isHashrate, bool isChinese = true)
     {
-        auto *chart = new LineChartSample12(map, isDay, isHashrate, true, &window);
+        auto *chart = new LineChartSample12(map, isDay, isHashrate, isChinese, &window);
         chart->setGeometry(20, 20, 680, 200);
         return chart;
     }
@@ -92,6 +92,8 @@ private Q_SLOTS:
     void hostileRepliesDrawSafely_data();
     void hostileRepliesDrawSafely();
     void pointerShowsIndicatorAndTooltip();
+    void tooltipKeepsValueAndUnitTogether_data();
+    void tooltipKeepsValueAndUnitTogether();
     void powerFormFollowsWindowHeight_data();
     void powerFormFollowsWindowHeight();
 };
@@ -235,6 +237,53 @@ void TestLineChart::pointerShowsIndicatorAndTooltip()
     QApplication::sendEvent(plot, &leave);
     QVERIFY(plot->pointer().picked.isEmpty());
     QVERIFY(plot->accessibleDescription().isEmpty());
+}
+
+void TestLineChart::tooltipKeepsValueAndUnitTogether_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("zh PH/s") << "zh"
+                             << "PH/s";
+    QTest::newRow("en PH/s") << "en"
+                             << "PH/s";
+    QTest::newRow("en EH/s") << "en"
+                             << "EH/s";
+}
+
+void TestLineChart::tooltipKeepsValueAndUnitTogether()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, unit);
+    Localization::instance().switchLanguage(language, false);
+    const bool chinese = language == QLatin1String("zh");
+    // Values wide enough that an entry needs two lines in the box.
+    json map = hashrateMap(60);
+    map["unit"] = unit.toStdString();
+    for (auto &point : map["local"])
+        point[1] = 1234.5;
+    for (auto &point : map["pool"])
+        point[1] = 1198.25;
+    Host host(QSize(1206, 720));
+    LineChartSample12 *chart = host.add(map, false, true, chinese);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    QVERIFY(QTest::qWaitFor([&] { return chart->state()->isBuilt(); }));
+    LineChartPlot *plot = chart->plot();
+    const QRectF area = plot->plotRect();
+    pointAt(plot, QPoint(qRound(area.left() + 40.0 / 59 * area.width()), 40));
+    QCOMPARE(plot->pointer().entries.size(), 2);
+
+    const QStringList lines = plot->tooltipLines();
+    // The date line, the empty line under it, and each entry on more than one line.
+    QVERIFY2(lines.size() > 4, qPrintable(lines.join(QLatin1Char('|'))));
+    for (const QString &figure : {QStringLiteral("1,234.50"), QStringLiteral("1,198.25")}) {
+        const bool whole = std::any_of(lines.cbegin(), lines.cend(),
+                                       [&](const QString &line) { return line.endsWith(figure + unit); });
+        QVERIFY2(whole, qPrintable(figure + unit + QStringLiteral(" split in ") + lines.join(QLatin1Char('|'))));
+    }
+    QVERIFY(plot->tooltipRect().width() <= (chinese ? 146 : 185) + 32);
+    saveShot(host.window, QRect(0, 0, 720, 240), QStringLiteral("line_tooltip_%1%2.png").arg(language, unit.left(1)));
 }
 
 void TestLineChart::powerFormFollowsWindowHeight_data()

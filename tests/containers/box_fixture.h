@@ -5,13 +5,12 @@
 
 #include "box_data.h"
 #include "console_fixture.h"
+#include "grid_driver.h"
 #include "info_toast/info_toast.h"
 #include "pages/containers/box_detail_view.h"
 #include "pages/containers/mboxm_page.h"
 #include "pages/containers/mboxm_page_state.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
-#include "tv_items_view/utils/tv_cell_painter.h"
 #include "widgets/dialog_helper.h"
 
 #include <QApplication>
@@ -23,7 +22,7 @@
 
 using json = nlohmann::ordered_json;
 
-class BoxFixture : public ConsoleFixture
+class BoxFixture : public ConsoleFixture, public GridDriver<BoxFixture>
 {
 public:
     static constexpr int siteId = 101;
@@ -66,41 +65,6 @@ public:
     static QString path(const char *base, int site = siteId)
     {
         return QStringLiteral("%1/%2").arg(QLatin1String(base)).arg(site);
-    }
-
-    static int column(const QString &id)
-    {
-        auto *g = grid();
-        for (int i = 0; g && i < g->columnCount(); ++i) {
-            if (g->columnIdAt(i) == id)
-                return i;
-        }
-        return -1;
-    }
-
-    // Scrolls the grid to its very end, as dragging the thumb to the bottom does (from the top, so
-    // every call is a new scroll).
-    static void scrollToEnd()
-    {
-        QScrollBar *bar = grid()->verticalBar();
-        bar->triggerAction(QAbstractSlider::SliderToMinimum);
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    }
-
-    // The centre of icon i of the action cell of row, in the grid body's viewport.
-    static QPoint actionIcon(int row, int icon)
-    {
-        auto *g = grid();
-        const QRect rect = g->cellRect(row, column(QStringLiteral("caozuo")));
-        const TvCellLayout layout =
-            TvCellPainter::layout(rect, g->cellContent(row, column(QStringLiteral("caozuo"))), false);
-        return layout.iconRects.value(icon).center();
-    }
-    static void clickActionIcon(int row, int icon)
-    {
-        QWidget *viewport = grid()->body()->viewport();
-        QTest::mouseMove(viewport, actionIcon(row, icon));
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, actionIcon(row, icon));
     }
 
     // The open dialog of that object name, once it is shown.

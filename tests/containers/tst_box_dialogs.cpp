@@ -3,8 +3,10 @@
 // way out; the edit dialog's refused Ok.
 
 #include "app/localization.h"
+#include "delete_question.h"
 #include "models/site_list_childs_entity.h"
 #include "pages/containers/box_dialogs.h"
+#include "widgets/breaking_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void cleanup();
     void confirmation_data();
     void confirmation();
+    void questionBreaksBetweenWords_data();
+    void questionBreaksBetweenWords();
     void confirmationAnswers_data();
     void confirmationAnswers();
     void addDialogRowsFollowTheState();
@@ -173,6 +177,41 @@ void TestBoxDialogs::confirmation()
     QVERIFY(text->mapTo(dialog, text->rect().bottomRight()).x() < dialog->width());
     QVERIFY(text->mapTo(dialog, QPoint(0, text->height())).y() <= dialog->okButton()->mapTo(dialog, QPoint(0, 0)).y());
     QCOMPARE(dialog->height() == 215, width == 358 + name.size());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+}
+
+void TestBoxDialogs::questionBreaksBetweenWords_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("breaksAnywhere");
+    QTest::newRow("short") << "A-01" << false;
+    QTest::newRow("ip range") << "127.20.20.129~127.20.20.254" << false;
+    QTest::newRow("host name") << "north-hall-container-07-rack-12.site-3.example" << false;
+    // Nothing to break at, yet wider than a line: it is cut rather than leave the dialog.
+    QTest::newRow("no separator") << QString(70, QLatin1Char('W')) << true;
+}
+
+void TestBoxDialogs::questionBreaksBetweenWords()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, breaksAnywhere);
+    DialogHelper::showBoxDeleteDialog(m_window.get(), name, {});
+    DialogFrame *dialog = shown(QStringLiteral("boxDeleteDialog"));
+    QVERIFY(dialog);
+    auto *text = dialog->findChild<BreakingText *>(QStringLiteral("boxDeleteMessage"));
+    QVERIFY(text);
+    const QStringList lines = text->shownLines();
+    QCOMPARE(lines.join(QString()), DialogHelper::boxDeleteMessage(name, {}));
+    QCOMPARE(lines.size() > 1, name.size() > 4);
+    QVERIFY2(wrongDeleteBreak(lines, breaksAnywhere).isEmpty(),
+             qPrintable(wrongDeleteBreak(lines, breaksAnywhere) + QStringLiteral(" in ") + lines.join(u'/')));
+    const QFontMetricsF metrics(text->font());
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= text->width(), qPrintable(line));
+    QVERIFY(text->mapTo(dialog, QPoint(0, text->height())).y() <= dialog->okButton()->mapTo(dialog, QPoint(0, 0)).y());
+    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
+        dialog->grab().save(dir +
+                            QStringLiteral("/delete_question_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 

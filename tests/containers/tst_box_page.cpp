@@ -3,6 +3,8 @@
 
 #include "box_fixture.h"
 
+#include "tv_items_view/grid_views/tv_items_header_view.h"
+
 #include "app/app_string.h"
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
@@ -20,11 +22,13 @@ class TestBoxPage : public QObject
 private Q_SLOTS:
     void loadsSummaryRowsAndAreas();
     void pagingFollowsFullPagesAndRecovers();
+    void wheelAtTheEndAsksAgain();
     void olderPageReplyIsDropped();
     void summaryAndAreasKeptOnFailure();
     void cells_data();
     void cells();
     void headerLabelsFollowTheLanguage();
+    void nextPageTakesTheWindowsWidth();
     void deleteIconTurnsRedUnderThePointer();
     void editSendsTheRowAndReloads();
     void editOfARowWithoutAWholeAreaOpensNothing();
@@ -91,6 +95,23 @@ void TestBoxPage::pagingFollowsFullPagesAndRecovers()
     QVERIFY(waitFor([&] { return f.requestCount(list) == 5 && !f.state()->isLoading(); }));
     QCOMPARE(f.bodies(list).last(), QStringLiteral(R"({"page":4,"page_size":100})"));
     QCOMPARE(f.state()->rowList()->size(), 250);
+}
+
+void TestBoxPage::wheelAtTheEndAsksAgain()
+{
+    BoxFixture f;
+    f.boxes().resize(100); // one full page, then nothing
+    QVERIFY(f.openPage());
+    const QString list = f.path("box/list/page");
+    auto *body = f.grid()->body();
+
+    QVERIFY(WheelGesture(body->viewport()).toEnd(body));
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 2 && !f.state()->isLoading(); }));
+    // The empty page 2 leaves the view at its end: a gesture there is the next scroll end.
+    WheelGesture(body->viewport()).turn(1);
+    QVERIFY(waitFor([&] { return f.requestCount(list) == 3 && !f.state()->isLoading(); }));
+    QCOMPARE(f.bodies(list).last(), QStringLiteral(R"({"page":3,"page_size":100})"));
+    QCOMPARE(f.state()->rowList()->size(), 100);
 }
 
 void TestBoxPage::olderPageReplyIsDropped()
@@ -226,6 +247,38 @@ void TestBoxPage::headerLabelsFollowTheLanguage()
     QCOMPARE(f.grid()->columnWidthAt(8), 0.12 * w);
 }
 
+void TestBoxPage::nextPageTakesTheWindowsWidth()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    auto *grid = f.grid();
+    const int name = f.column(QStringLiteral("mingcheng"));
+    const int power = f.column(QStringLiteral("zongnenghao"));
+    const double narrowRoom = f.window->width() - 151.0;
+
+    // The operator widens the name column by dragging the edge of its label.
+    const double before = grid->columnWidthAt(name);
+    QWidget *header = grid->header()->viewport();
+    const QPoint edge = grid->header()->handleRect(name).center();
+    QTest::mousePress(header, Qt::LeftButton, {}, edge);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(header, edge + QPoint(5 * step, 0));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, edge + QPoint(50, 0));
+    const double dragged = grid->columnWidthAt(name);
+    QVERIFY(dragged > before + 20);
+
+    // A wider window changes no column until the next page arrives; then the page's room decides,
+    // but for the width the operator dragged.
+    f.window->resize(f.window->width() + 200, f.window->height());
+    QVERIFY(waitFor([&] { return f.window->width() - 151.0 > narrowRoom; }));
+    QCOMPARE(grid->columnWidthAt(power), 0.12 * narrowRoom);
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 200 && !f.state()->isLoading(); }));
+    QCOMPARE(f.grid(), grid);
+    QCOMPARE(grid->columnWidthAt(power), 0.12 * (f.window->width() - 151.0));
+    QCOMPARE(grid->columnWidthAt(name), dragged);
+}
+
 void TestBoxPage::deleteIconTurnsRedUnderThePointer()
 {
     BoxFixture f;
@@ -253,7 +306,7 @@ void TestBoxPage::editSendsTheRowAndReloads()
     BoxFixture f;
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(2);
-    f.clickActionIcon(2, 0);
+    f.clickAction(2, 0);
     DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
     QVERIFY(dialog);
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
@@ -284,7 +337,7 @@ void TestBoxPage::editOfARowWithoutAWholeAreaOpensNothing()
     QVERIFY(f.openPage());
     const int row = int(f.rowIds().indexOf(1010012)); // its area is "B-07"
     QVERIFY(row >= 0);
-    f.clickActionIcon(row, 0);
+    f.clickAction(row, 0);
     QVERIFY(f.toast(QStringLiteral("站点信息错误")));
     QCOMPARE(InfoToast::shownToasts().last()->kind(), InfoToast::Kind::Error);
     QVERIFY(f.dialogGone(QStringLiteral("boxEditDialog")));
@@ -308,7 +361,7 @@ void TestBoxPage::deleteAsksFirst()
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(0);
     const QString name = f.state()->rowList()->at(0)->name;
-    f.clickActionIcon(0, 1);
+    f.clickAction(0, 1);
     QCOMPARE(f.state()->selectId, QString::number(id));
     DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
     QVERIFY(dialog);
@@ -341,7 +394,7 @@ void TestBoxPage::failedWriteShowsTheMessage()
     const qint64 id = f.rowIds().at(0);
     f.server().failNext(QStringLiteral("box/101/%1").arg(id), 1,
                         sim::Failure::serverError(QStringLiteral("矿箱正在运行"), 400));
-    f.clickActionIcon(0, 1);
+    f.clickAction(0, 1);
     DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
     QVERIFY(dialog);
     f.server().clearRequests();
@@ -475,7 +528,7 @@ void TestBoxPage::slowPickDeleteReachesThePickedSite()
     QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && f.settle(); }));
     const qint64 id = f.rowIds().at(0);
     QCOMPARE(id, f.boxes(102).front()["id"].get<qint64>());
-    f.clickActionIcon(0, 1);
+    f.clickAction(0, 1);
     DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
     QVERIFY(dialog);
     f.click(dialog->okButton());
@@ -494,7 +547,7 @@ void TestBoxPage::editConfirmedAfterASiteChangeSendsNothing()
     BoxFixture f;
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(2);
-    f.clickActionIcon(2, 0);
+    f.clickAction(2, 0);
     DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
     QVERIFY(dialog);
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));

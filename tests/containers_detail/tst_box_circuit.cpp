@@ -264,8 +264,9 @@ void TestBoxCircuit::labelsInBothLanguages()
 
 void TestBoxCircuit::tableHoldsBothPositionSets()
 {
-    // Numbered from 1 as drawn: the gauges, the bypass and the level mark move with the language.
-    const QList<int> moving = {3, 4, 18, 19, 20, 40, 42};
+    // Numbered from 1 as drawn: the gauges, the bypass, the level mark and the two valve labels
+    // move with the language.
+    const QList<int> moving = {3, 4, 18, 19, 20, 31, 36, 40, 42};
     const auto &elements = BoxDiagram::elements();
     QCOMPARE(int(elements.size()), 42);
     for (int i = 0; i < int(elements.size()); ++i) {
@@ -351,7 +352,7 @@ void TestBoxCircuit::bodyFollowsTheLanguage()
     const auto moving = [&](bool chinese) {
         QCOMPARE(body.elementPosition(2), origin + (chinese ? QPoint(127, 0) : QPoint(95, 3)));
         QCOMPARE(body.elementPosition(18), origin + (chinese ? QPoint(333, 295) : QPoint(305, 298)));
-        QCOMPARE(body.elementPosition(41), origin + (chinese ? QPoint(70, 145) : QPoint(40, 145)));
+        QCOMPARE(body.elementPosition(41), origin + (chinese ? QPoint(70, 145) : QPoint(0, 75)));
     };
     moving(true);
     Localization::instance().switchLanguage(QStringLiteral("en"), false);

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void textsInBothLanguages_data();
     void textsInBothLanguages();
     void followsTheMainColour();
+    void diagramLabelsClearFiguresAndPipes_data();
+    void diagramLabelsClearFiguresAndPipes();
     void screenshots();
 };
 
@@ -413,6 +415,63 @@ void TestBoxDetailView::textsInBothLanguages()
              language == QLatin1String("en") ? QStringLiteral("Back") : QStringLiteral("返回"));
     QCOMPARE(f.view->selector(BoxBoard::Both)->placeholderText(),
              language == QLatin1String("en") ? QStringLiteral("Please select") : QStringLiteral("请选择"));
+}
+
+void TestBoxDetailView::diagramLabelsClearFiguresAndPipes_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("zh") << "zh";
+    QTest::newRow("en") << "en";
+}
+
+void TestBoxDetailView::diagramLabelsClearFiguresAndPipes()
+{
+    QFETCH(QString, language);
+    DetailFixture f;
+    // Wide figures: every tag as long as the back end's numbers make it.
+    json wide = details(23, 1, 0, "28", "30");
+    for (const char *circuit : {"A", "B"}) {
+        const std::string c(circuit);
+        wide[c + "_supply_liquid_temp"] = 131.25;
+        wide[c + "_return_liquid_temp"] = 138.45;
+        wide[c + "_supply_liquid_pressure"] = 10.325;
+        wide[c + "_return_liquid_pressure"] = 10.185;
+        wide[c + "_supply_liquid_flow"] = 1042.5;
+        wide[c + "_bypass_valve_flow_ratio"] = 100;
+        wide[c + "_fan_frequency"] = 120;
+    }
+    QVERIFY(f.enter(QStringLiteral("7"), wide));
+    Localization::instance().switchLanguage(language, false);
+    QCoreApplication::processEvents();
+    using Kind = BoxCircuitBody::PartKind;
+    for (BoxBoard board : {BoxBoard::A, BoxBoard::B}) {
+        BoxCircuitBody *body = f.view->panel(board)->body();
+        QCOMPARE(body->figureText(BoxDetailTexts::CircuitFigure::BypassRatio).joined(), QStringLiteral("100.0%"));
+        const auto where = [](const BoxCircuitBody::Part &part) {
+            const QRect r = part.rect;
+            return QStringLiteral("%1 (%2,%3 %4x%5)")
+                .arg(part.name)
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        const QList<BoxCircuitBody::Part> labels = body->parts(Kind::Label);
+        QStringList meets;
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            QList<BoxCircuitBody::Part> others = body->parts(Kind::Figure) + body->parts(Kind::Pipe);
+            others += labels.mid(i + 1); // nor on each other
+            for (const BoxCircuitBody::Part &other : std::as_const(others)) {
+                if (labels[i].rect.intersects(other.rect))
+                    meets << where(labels[i]) + QStringLiteral(" meets ") + where(other);
+            }
+        }
+        QVERIFY2(meets.isEmpty(), qPrintable(meets.join(u'\n')));
+    }
+    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
+        QVERIFY(f.view->panel(BoxBoard::A)
+                    ->grab()
+                    .save(QDir(dir).filePath(QStringLiteral("box_circuit_wide_%1.png").arg(language))));
 }
 
 void TestBoxDetailView::followsTheMainColour()

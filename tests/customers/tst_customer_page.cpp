@@ -4,13 +4,11 @@
 #include "customer_dialog_driver.h"
 
 #include "console_fixture.h"
+#include "grid_driver.h"
 #include "pages/pools/mpool_config_page.h"
 #include "pages/pools/mpool_config_page_state.h"
 #include "pool_data.h"
-#include "services/selected_site.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
-#include "tv_items_view/utils/tv_cell_painter.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
 
@@ -20,7 +18,7 @@
 using namespace CustomerDriver;
 using json = nlohmann::ordered_json;
 
-class CustomerPageFixture : public ConsoleFixture
+class CustomerPageFixture : public ConsoleFixture, public GridDriver<CustomerPageFixture>
 {
 public:
     // 23 customers, among them the odd ones an operator meets.
@@ -29,9 +27,7 @@ public:
     CustomerPageFixture()
     {
         storeToken();
-        SiteListSimpleEntity stored;
-        stored.id = siteId;
-        SelectedSite::store(stored);
+        storeSite(siteId);
     }
 
     // The page from the left menu on its customer tab, the first page and the models in.
@@ -75,21 +71,12 @@ public:
     // Clicks the edit icon of the customer with that id.
     static void clickEdit(qint64 id)
     {
-        auto *grid = page()->grid();
-        int action = -1;
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            if (grid->columnIdAt(i) == QLatin1String("caozuo"))
-                action = i;
-        }
         const int row = rowOf(id);
-        QVERIFY(row >= 0 && action >= 0);
+        QVERIFY(row >= 0 && column(actionColumn) >= 0);
         // The action column may stand right of the view.
-        grid->horizontalBar()->setValue(grid->horizontalBar()->maximum());
-        const TvCellLayout layout =
-            TvCellPainter::layout(grid->cellRect(row, action), grid->cellContent(row, action), true);
-        QVERIFY(layout.iconRects.size() == 2);
-        QVERIFY(grid->body()->viewport()->rect().contains(layout.iconRects.at(0).center()));
-        QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, layout.iconRects.at(0).center());
+        page()->grid()->horizontalBar()->setValue(page()->grid()->horizontalBar()->maximum());
+        QVERIFY(actionInView(row, 0));
+        clickAction(row, 0);
     }
     static DialogFrame *waitForDialog()
     {

@@ -137,7 +137,7 @@ void TestHomeFigures::cards()
     QCOMPARE(c.valueColor.rgba(), valueColor);
     QCOMPARE(c.tint.rgb(), QColor::fromRgba(tint).rgb());
     QCOMPARE(qRound(c.tint.alphaF() * 100), 10);
-    const QStringList subtitles{QStringLiteral("Online Miners"),         QStringLiteral("Real-time Hashrate (PH/s)"),
+    const QStringList subtitles{QStringLiteral("Online Miners"),         QStringLiteral("Real Time Hashrate (PH/s)"),
                                 QStringLiteral("Pools Active"),          QStringLiteral("Pools Hashrate (EH/s)"),
                                 QStringLiteral("Qualified Online Rate"), QStringLiteral("Hashrate Efficiency"),
                                 QStringLiteral("Power Bill Ratio"),      QStringLiteral("Power Load")};

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
     void textsInBothLanguages();
+    void cardTitlesKeepTheirUnit_data();
+    void cardTitlesKeepTheirUnit();
     void loadsChangeThePageInPlace();
 };
 
@@ -420,6 +422,46 @@ void TestHomePage::textsInBothLanguages()
         // English labels take the wider room.
         auto *status = child<MinerStatusPanel>(home, QStringLiteral("homeMinerStatus"));
         QCOMPARE(status->labels[0]->width(), english ? 60 : 30);
+    }
+}
+
+void TestHomePage::cardTitlesKeepTheirUnit_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("hashrateTitle");
+    QTest::newRow("zh") << "zh"
+                        << "实时算力";
+    QTest::newRow("en") << "en"
+                        << "Real Time Hashrate";
+}
+
+void TestHomePage::cardTitlesKeepTheirUnit()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, hashrateTitle);
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    const QSize window(1206, 720);
+    f.window->setMinimumSize(window);
+    f.window->resize(window);
+    QVERIFY(waitFor([&] { return home->pageLayout().W == window.width() && home->pageLayout().H == window.height(); }));
+    Localization::instance().switchLanguage(language, false);
+    QVERIFY(f.reload(home));
+    QCoreApplication::processEvents();
+
+    const HomeEntity &e = *home->state()->homeEntity;
+    const auto subtitle = [&](int card) {
+        return child<HomeText>(home, QStringLiteral("homeCardSubtitle_%1").arg(card));
+    };
+    QCOMPARE(subtitle(1)->fullText(), hashrateTitle + QStringLiteral(" (") + e.miner_hashrate_unit + QLatin1Char(')'));
+    // The unit of each title that carries one stays readable, whatever is cut before it.
+    const QList<std::pair<int, QString>> units{{1, e.miner_hashrate_unit}, {3, e.pool_hashrate_unit}};
+    for (const auto &[card, unit] : units) {
+        HomeText *label = subtitle(card);
+        QVERIFY2(label->text().endsWith(QStringLiteral(" (") + unit + QLatin1Char(')')), qPrintable(label->text()));
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->text()));
     }
 }
 

@@ -299,13 +299,16 @@ void TestSiteSelection::failedPickReturnsToTheSiteInUse()
     const QString stored = f.storedSite();
     frame->setSiteReloadDelay(60000);
 
-    // Opening the menu reloads the details of the site in use; its reply is handled before the pick.
-    QSignalSpy menuDetails(frame, &NavigationPage::siteDetailsLoaded);
+    // Opening the menu loads the details of the site in use again; their reply must be in before the
+    // pick, or it lands among the failed pick's and reloads the pages.
+    QSignalSpy inUseDetails(frame, &NavigationPage::siteDetailsLoaded);
+    const int keysAtOpen = int(f.pageKeys.size());
     FrameFixture::press(f.titleBar()->sitePill());
     QTRY_VERIFY(FrameFixture::popup(QStringLiteral("siteMenu")));
-    QTRY_COMPARE_WITH_TIMEOUT(menuDetails.size(), 1, 10000);
-    f.sim.drain();
-    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(inUseDetails.size(), 1, 10000);
+    // That reply reloads the pages once, through a queued event.
+    QTRY_COMPARE(int(f.pageKeys.size()), keysAtOpen + 1);
+    QCOMPARE(f.requestCount(QStringLiteral("site/list/all")), 2);
     FrameFixture::choose(FrameFixture::popup(QStringLiteral("siteMenu")), QStringLiteral("siteMenuItem_1"));
     QCOMPARE(f.titleBar()->sitePill()->siteName(), QStringLiteral("Texas Hill Farm"));
     if (pageLoadedMeanwhile) {
@@ -322,18 +325,19 @@ void TestSiteSelection::failedPickReturnsToTheSiteInUse()
     f.server().failNext(QStringLiteral("site/list/all"), failure == 0 ? 1 : 10,
                         failure == 0 ? sim::Failure::serverError(QStringLiteral("down")) : sim::Failure::drop());
     FrameFixture::press(f.titleBar()->sitePill());
-    QTRY_COMPARE_WITH_TIMEOUT(details.size(), 1, 10000);
-    QCoreApplication::processEvents();
 
     // The title, the stored site and the pages are back with the site in use.
-    QCOMPARE(f.titleBar()->sitePill()->siteName(), QStringLiteral("Ordos North 鄂尔多斯北"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.titleBar()->sitePill()->siteName(), QStringLiteral("Ordos North 鄂尔多斯北"), 10000);
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.at(0).at(0).toBool(), false);
     QCOMPARE(f.titleBar()->latency()->text(), QStringLiteral("42ms"));
     QCOMPARE(f.storedSite(), stored);
     QCOMPARE(frame->state().selectedSite->id, 101);
-    QCOMPARE(f.siteNames, (QStringList{QStringLiteral("Texas Hill Farm"), QStringLiteral("Ordos North 鄂尔多斯北")}));
+    // The pages hear of the site through queued events.
+    QTRY_COMPARE(f.siteNames, (QStringList{QStringLiteral("Texas Hill Farm"), QStringLiteral("Ordos North 鄂尔多斯北")}));
     QVERIFY(!frame->siteTimer()->isActive());
     // A page that loaded the picked site meanwhile loads again; otherwise no page reloads.
-    QCOMPARE(int(f.pageKeys.size()), reloadsBefore + (pageLoadedMeanwhile ? 1 : 0));
+    QTRY_COMPARE(int(f.pageKeys.size()), reloadsBefore + (pageLoadedMeanwhile ? 1 : 0));
     QStringList toasts;
     for (InfoToast *toast : InfoToast::shownToasts())
         toasts << toast->title();

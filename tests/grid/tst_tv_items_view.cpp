@@ -30,6 +30,8 @@ private Q_SLOTS:
     void appendRepaintsOnlyNewRowsInView();
     void refillReplacedRowsKeepsSelection();
     void refillAfterShrinkAppendsAgain();
+    void announcedAppendIsTrustedOnlyForItsList_data();
+    void announcedAppendIsTrustedOnlyForItsList();
     void checkBoxColumnInsertedAndRemoved();
     void reorderWideGridWithMouse_data();
     void reorderWideGridWithMouse();
@@ -359,6 +361,48 @@ void TstTvItemsView::refillAfterShrinkAppendsAgain()
     QCOMPARE(grid.viewState().shownItems, *rows);
     QCOMPARE(model->data(model->index(19, 1)).toString(), QStringLiteral("1019"));
     QCOMPARE(model->data(model->index(20, 1)).toString(), QStringLiteral("2000"));
+}
+
+void TstTvItemsView::announcedAppendIsTrustedOnlyForItsList_data()
+{
+    QTest::addColumn<bool>("namesThisList");
+    QTest::addColumn<int>("heldBefore");
+    QTest::addColumn<bool>("frontChanged");
+    QTest::addColumn<bool>("inserted");
+    QTest::newRow("an append of this list, from the rows shown") << true << 50 << false << true;
+    QTest::newRow("another list's append: compared") << false << 50 << false << true;
+    QTest::newRow("another list's append, this list changed in front") << false << 50 << true << false;
+    QTest::newRow("from another count than shown: compared") << true << 49 << true << false;
+}
+
+// A page that only appended says so, and the grid of that list adds the rows without comparing
+// the ones it shows; an announcement that does not fit what the grid shows is not taken.
+void TstTvItemsView::announcedAppendIsTrustedOnlyForItsList()
+{
+    QFETCH(bool, namesThisList);
+    QFETCH(int, heldBefore);
+    QFETCH(bool, frontChanged);
+    QFETCH(bool, inserted);
+    TempStore store;
+    auto rows = makeRows(50);
+    TestGrid grid(makeColumns(3), rows, makeSettings(true));
+    showWithBody(grid, QSize(500, 600));
+    auto *model = qobject_cast<QAbstractItemModel *>(grid.body()->model());
+    QSignalSpy insertedRows(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    const auto otherList = makeRows(1);
+
+    if (frontChanged)
+        (*rows)[0] = std::make_shared<TestRow>(TestRow{-1});
+    rows->append(makeRows(10, 500)->toList());
+    eventBus().fire(
+        TavroTableEven{namesThisList ? static_cast<const void *>(rows.get()) : otherList.get(), heldBefore});
+    QTRY_COMPARE(grid.shownRowCount(), 60);
+    QCOMPARE(grid.viewState().shownItems, *rows);
+    QCOMPARE(insertedRows.size(), inserted ? 1 : 0);
+    QCOMPARE(reset.size(), inserted ? 0 : 1);
+    QCOMPARE(model->data(model->index(0, 1)).toString(), frontChanged ? QStringLiteral("-1") : QStringLiteral("0"));
+    QCOMPARE(model->data(model->index(50, 1)).toString(), QStringLiteral("500"));
 }
 
 void TstTvItemsView::checkBoxColumnInsertedAndRemoved()

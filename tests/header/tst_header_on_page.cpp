@@ -12,16 +12,6 @@
 
 namespace {
 
-int columnOf(const QString &id)
-{
-    auto *grid = MinersFixture::page()->grid();
-    for (int i = 0; grid && i < grid->columnCount(); ++i) {
-        if (grid->columnIdAt(i) == id)
-            return i;
-    }
-    return -1;
-}
-
 TvCellLayout headerLayout(int column)
 {
     auto *grid = MinersFixture::page()->grid();
@@ -31,14 +21,14 @@ TvCellLayout headerLayout(int column)
 QStringList headerIcons(const QString &id)
 {
     QStringList names;
-    for (const TvCellIcon &icon : MinersFixture::page()->grid()->headerContent(columnOf(id)).icons)
+    for (const TvCellIcon &icon : MinersFixture::page()->grid()->headerContent(MinersFixture::column(id)).icons)
         names << icon.name;
     return names;
 }
 
 void clickTitle(const QString &id)
 {
-    const int column = columnOf(id);
+    const int column = MinersFixture::column(id);
     QVERIFY(column >= 0);
     QTest::mouseClick(MinersFixture::page()->grid()->header()->viewport(), Qt::LeftButton, {},
                       headerLayout(column).textRect.center());
@@ -47,7 +37,7 @@ void clickTitle(const QString &id)
 // Presses a header tool icon with the mouse and returns the pop-up it opened.
 QWidget *pressTool(const QString &id, const QString &iconName)
 {
-    const int column = columnOf(id);
+    const int column = MinersFixture::column(id);
     const TvCellContent content = MinersFixture::page()->grid()->headerContent(column);
     for (int i = 0; i < content.icons.size(); ++i) {
         if (content.icons.at(i).name == iconName) {
@@ -90,8 +80,8 @@ void TestHeaderOnPage::sortCycleReloadsPageOne()
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
     const QString rate = QStringLiteral("shishisuanli");
-    QCOMPARE(page->grid()->headerContent(columnOf(rate)).textColor, AppColor::main());
-    QCOMPARE(page->grid()->headerContent(columnOf(QStringLiteral("mac"))).textColor, QColor(0xFF999999));
+    QCOMPARE(page->grid()->headerContent(MinersFixture::column(rate)).textColor, AppColor::main());
+    QCOMPARE(page->grid()->headerContent(MinersFixture::column(QStringLiteral("mac"))).textColor, QColor(0xFF999999));
 
     // The MAC column cannot be sorted: nothing loads.
     const qsizetype before = f.server().requestsTo(f.listPath()).size();

@@ -2,14 +2,13 @@
 // end: its requests and their filter, paging, the segments and ticks, and the cells that change
 // nothing (result pop-up, time pick) or copy.
 #include "console_fixture.h"
+#include "grid_driver.h"
 #include "info_toast/info_toast.h"
 #include "iprange_data.h"
 #include "pages/inspection/daily_inspection_page.h"
 #include "pages/inspection/daily_inspection_page_state.h"
 #include "pages/inspection/daily_inspection_site_card.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
-#include "tv_items_view/utils/tv_cell_painter.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/segmented_control.h"
 
@@ -46,7 +45,7 @@ void closeToasts()
 
 } // namespace
 
-class InspectionFixture : public ConsoleFixture
+class InspectionFixture : public ConsoleFixture, public GridDriver<InspectionFixture>
 {
 public:
     InspectionFixture() { storeToken(); }
@@ -68,27 +67,6 @@ public:
     static QString path(const char *p) { return QStringLiteral("%1/%2").arg(QString::fromLatin1(p)).arg(siteId); }
     QStringList listBodies() { return bodies(path("iprange/list/page")); }
 
-    // Scrolls the grid to its very end (from a little above it when it is there already).
-    static void scrollToEnd()
-    {
-        QScrollBar *bar = page()->grid()->verticalBar();
-        if (bar->value() == bar->maximum())
-            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    }
-    static int column(const QString &id)
-    {
-        auto *grid = page()->grid();
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            if (grid->columnIdAt(i) == id)
-                return i;
-        }
-        return -1;
-    }
-    static QString text(int row, const char *id)
-    {
-        return page()->grid()->cellContent(row, column(QString::fromLatin1(id))).text;
-    }
     // A click on the cell at the given point (the cell's centre by default).
     static void clickCell(int row, const char *id, std::optional<QPoint> at = std::nullopt)
     {
@@ -111,6 +89,7 @@ private Q_SLOTS:
     void paging();
     void failedPageRecovers();
     void segmentsAndTicks();
+    void siteCardLabelsBreakWhereTheTableSays();
     void resultPopupChangesNothing();
     void timePickChangesNothing_data();
     void timePickChangesNothing();
@@ -260,6 +239,30 @@ void TestInspectionPage::segmentsAndTicks()
     QVERIFY(again);
     QVERIFY(!again->siteCard()->checkBox(QStringLiteral("dwtCheck"))->isChecked());
     QCOMPARE(again->segments()->selectedKey(), QStringLiteral("0"));
+}
+
+void TestInspectionPage::siteCardLabelsBreakWhereTheTableSays()
+{
+    InspectionFixture f;
+    DailyInspectionPage *page = f.open();
+    QVERIFY(page);
+    const auto label = [&](const char *row) {
+        return page->siteCard()->findChild<QLabel *>(QString::fromLatin1(row) + QStringLiteral("Label"));
+    };
+    QVERIFY(label("totalLoadRow") && label("containerQuantityRow"));
+    QCOMPARE(label("totalLoadRow")->text(), QStringLiteral("总负荷/QK托管\n  负荷(MW):"));
+    QCOMPARE(label("containerQuantityRow")->text(), QStringLiteral("集装箱/矿机机\n  型、数量："));
+    // Both lines show: the label is as tall as its two lines.
+    const int twoLines = 2 * label("totalLoadRow")->fontMetrics().height();
+    QVERIFY(label("totalLoadRow")->contentsRect().height() >= twoLines);
+    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
+        page->siteCard()->grab().save(dir + QStringLiteral("/inspection_site_card_zh.png"));
+    Localization::instance().switchLanguage(QStringLiteral("en"), false);
+    QCOMPARE(label("totalLoadRow")->text(), QStringLiteral("Total load/QK manage load(MW):"));
+    QCOMPARE(label("containerQuantityRow")->text(), QStringLiteral("Contain min/mach mod quant："));
+    Localization::instance().switchLanguage(QStringLiteral("zh"), false);
+    for (const QLabel *shown : page->siteCard()->findChildren<QLabel *>())
+        QVERIFY2(!shown->text().contains(u'\\'), qPrintable(shown->text()));
 }
 
 void TestInspectionPage::resultPopupChangesNothing()

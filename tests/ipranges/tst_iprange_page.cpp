@@ -3,12 +3,14 @@
 #include "iprange_dialog_driver.h"
 
 #include "console_fixture.h"
+#include "delete_question.h"
+#include "grid_driver.h"
 #include "iprange_data.h"
 #include "pages/ipranges/ip_config_page.h"
 #include "pages/ipranges/ip_config_page_state.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
+#include "widgets/breaking_text.h"
 #include "widgets/pill_button.h"
 
 #include <QClipboard>
@@ -18,7 +20,7 @@
 using namespace IpDialogDriver;
 using json = nlohmann::ordered_json;
 
-class IpRangeFixture : public ConsoleFixture
+class IpRangeFixture : public ConsoleFixture, public GridDriver<IpRangeFixture>
 {
 public:
     static constexpr int siteId = 101;
@@ -44,34 +46,6 @@ public:
     std::vector<json> &store() { return server().data().ipRanges().rows(siteId); }
     QString path(const char *p) const { return QStringLiteral("%1/%2").arg(QString::fromLatin1(p)).arg(siteId); }
     QStringList listBodies() { return bodies(path("iprange/list/page")); }
-
-    // Scrolls the grid to its very end (from a little above it when it is there already).
-    static void scrollToEnd()
-    {
-        QScrollBar *bar = page()->grid()->verticalBar();
-        if (bar->value() == bar->maximum())
-            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    }
-    static int column(const QString &id)
-    {
-        auto *grid = page()->grid();
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            if (grid->columnIdAt(i) == id)
-                return i;
-        }
-        return -1;
-    }
-    // Clicks icon n (0 edit, 1 delete) of a row's action cell.
-    static void clickAction(int row, int icon)
-    {
-        auto *grid = page()->grid();
-        const QRect rect = grid->cellRect(row, column(QStringLiteral("caozuo")));
-        const TvCellLayout layout =
-            TvCellPainter::layout(rect, grid->cellContent(row, column(QStringLiteral("caozuo"))), true);
-        QVERIFY(layout.iconRects.size() == 2);
-        QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, layout.iconRects.at(icon).center());
-    }
 };
 
 class TestIpRangePage : public QObject
@@ -83,6 +57,7 @@ private Q_SLOTS:
 
     void loadsAndPages();
     void failedPageRecovers();
+    void wheelAtTheEndAsksAgain();
     void cells();
     void batchAdd_data();
     void batchAdd();
@@ -132,15 +107,49 @@ void TestIpRangePage::failedPageRecovers()
     QCOMPARE(f.listBodies().last(), QStringLiteral(R"({"page":2,"page_size":100})"));
 }
 
+void TestIpRangePage::wheelAtTheEndAsksAgain()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    auto *body = IpRangeFixture::page()->grid()->body();
+    QScrollBar *bar = body->verticalScrollBar();
+
+    // Down to the end in one gesture: page 2 goes out and is held a while; the rest of the
+    // gesture at the end asks nothing more.
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::delay(800));
+    WheelGesture down(body->viewport());
+    QVERIFY(down.toEnd(body));
+    down.turn(2);
+    QVERIFY(waitFor([&] { return f.listBodies().size() == 2; }));
+    // A new gesture at the end while page 2 is on its way asks nothing either.
+    QVERIFY(f.state()->isLoading());
+    WheelGesture(body->viewport()).turn(3);
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130 && bar->value() < bar->maximum(); }));
+    QCOMPARE(f.listBodies().size(), 2);
+
+    // The new end asks for page 3, which brings nothing, so the view stays where it is; each
+    // further gesture there asks again, once, however long it goes on.
+    QVERIFY(WheelGesture(body->viewport()).toEnd(body));
+    QVERIFY(waitFor([&] { return f.state()->page() == 4 && !f.state()->isLoading(); }));
+    WheelGesture again(body->viewport());
+    again.turn(1);
+    QVERIFY(waitFor([&] { return f.state()->page() == 5 && !f.state()->isLoading(); }));
+    again.turn(3);
+    QVERIFY(!f.state()->isLoading()); // the rest of that gesture sent nothing
+    WheelGesture(body->viewport()).turn(1);
+    QVERIFY(waitFor([&] { return f.state()->page() == 6 && !f.state()->isLoading(); }));
+    QCOMPARE(f.listBodies(), (QStringList{R"({"page":1,"page_size":100})", R"({"page":2,"page_size":100})",
+                                          R"({"page":3,"page_size":100})", R"({"page":4,"page_size":100})",
+                                          R"({"page":5,"page_size":100})"}));
+}
+
 void TestIpRangePage::cells()
 {
     IpRangeFixture f;
     QVERIFY(f.open());
     auto *grid = IpRangeFixture::page()->grid();
     QCOMPARE(grid->columnCount(), 8); // the check-box column and seven
-    const auto text = [&](int row, const char *id) {
-        return grid->cellContent(row, IpRangeFixture::column(QString::fromLatin1(id))).text;
-    };
+    const auto text = &IpRangeFixture::text;
     const MinerListPageItems &first = *f.state()->rowList()->at(0);
     QCOMPARE(text(0, "ipfanwei"), first.start_ip + QLatin1Char('~') + first.end_ip);
     QCOMPARE(text(4, "ipfanwei"), QStringLiteral("10.101.4.2~")); // no end
@@ -301,8 +310,12 @@ void TestIpRangePage::edit()
 void TestIpRangePage::deleteAsksFirst()
 {
     IpRangeFixture f;
+    // A range wider than a line of the question.
+    f.store().at(1)["start_ip"] = "127.20.20.129";
+    f.store().at(1)["end_ip"] = "127.20.20.254";
     QVERIFY(f.open());
     const MinerListPageItems row = *f.state()->rowList()->at(1);
+    QCOMPARE(row.start_ip, QStringLiteral("127.20.20.129"));
     const QString deletePath = QStringLiteral("iprange/101/%1").arg(row.id);
 
     // Cancel sends nothing.
@@ -313,6 +326,9 @@ void TestIpRangePage::deleteAsksFirst()
     const QString range = row.start_ip + QLatin1Char('~') + row.end_ip;
     QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("boxDeleteMessage"))->accessibleName(),
              QStringLiteral("确定要删除“%1”吗?").arg(range));
+    // Over two lines, broken only between words or after a separator of the range.
+    const QStringList lines = dialog->findChild<BreakingText *>(QStringLiteral("boxDeleteMessage"))->shownLines();
+    QVERIFY2(lines.size() > 1 && wrongDeleteBreak(lines).isEmpty(), qPrintable(lines.join(u'/')));
     click(dialog->cancelButton());
     QTest::qWait(50);
     QCOMPARE(f.requestCount(deletePath), 0);

@@ -8,6 +8,7 @@
 #include "app/localization.h"
 #include "app/window_shell.h"
 #include "console_fixture.h"
+#include "grid_driver.h"
 #include "info_toast/info_toast.h"
 #include "list_page/list_page_support.h"
 #include "miner_data.h"
@@ -20,7 +21,6 @@
 #include "services/storage.h"
 #include "sim_data.h"
 #include "test_support.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "utils/warn_util.h"
 #include "widgets/pill_button.h"
@@ -36,7 +36,7 @@
 
 using json = nlohmann::ordered_json;
 
-class MinersFixture : public ConsoleFixture
+class MinersFixture : public ConsoleFixture, public GridDriver<MinersFixture>
 {
 public:
     static constexpr int siteId = 101;
@@ -117,22 +117,6 @@ public:
     }
 
     QString listPath() const { return QStringLiteral("miner/list/page/%1").arg(siteId); }
-
-    // Scrolls the table to its very end, as dragging the scroll bar's thumb to the bottom does.
-    static void scrollToEnd()
-    {
-        QScrollBar *bar = page()->grid()->verticalBar();
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    }
-
-    static QStringList columnIds()
-    {
-        QStringList ids;
-        auto *grid = page()->grid();
-        for (int i = 0; i < grid->columnCount(); ++i)
-            ids << grid->columnIdAt(i);
-        return ids;
-    }
 
     // The ids of rows 0..n-1 held by the page.
     static QList<qint64> rowIds()

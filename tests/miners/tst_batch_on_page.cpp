@@ -1,58 +1,13 @@
 // The batch operations on the real miners page: rows selected in its table, its filter, its reload.
-#include "miners_fixture.h"
+#include "batch_on_page.h"
 
 #include "app/my_app.h"
 #include "pages/miners/mm_moniter_batch.h"
-#include "widgets/dialog_helper.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 
-namespace {
-
-QMenu *pressBatchButton(MmMoniterPage *page, Qt::MouseButton button = Qt::LeftButton)
-{
-    auto *batch = page->findChild<QWidget *>(QStringLiteral("batchOperationButton"));
-    if (!batch)
-        return nullptr;
-    QTest::mousePress(batch, button, {}, QPoint(12, 12));
-    QTest::mouseRelease(batch, button, {}, QPoint(12, 12));
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
-DialogFrame *openDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<DialogFrame *>(w); dialog && !dialog->isFinished() && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
-DialogFrame *pick(MmMoniterPage *page, const QString &action)
-{
-    QMenu *menu = pressBatchButton(page);
-    if (!menu)
-        return nullptr;
-    QAction *entry = menu->findChild<QAction *>(action);
-    if (!entry)
-        return nullptr;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-    return openDialog();
-}
-
-QStringList toastTitles()
-{
-    QStringList titles;
-    for (InfoToast *toast : InfoToast::shownToasts())
-        titles << toast->title();
-    return titles;
-}
-
-} // namespace
+using namespace BatchOnPage;
 
 class TstBatchOnPage : public QObject
 {
@@ -137,11 +92,7 @@ void TstBatchOnPage::takeOffShelfReloadsThePage()
 
     DialogFrame *dialog = pick(page, QStringLiteral("batchDecommissionAction"));
     QVERIFY(dialog);
-    auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("offshelfReasonCombo"));
-    combo->showPopup();
-    QAbstractItemView *view = combo->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(6, 0)).center());
-    f.click(dialog->okButton());
+    confirmTakeOff(f, dialog, 6);
 
     const QString path = QStringLiteral("control/miner/offshelf/101");
     QVERIFY(f.waitRequests(path, 1));

@@ -24,7 +24,6 @@ private Q_SLOTS:
 private:
     // Puts the back end's values into the first row and returns that row's cell of the column.
     TvCellContent cellWith(const json &patch, const QString &columnId);
-    int column(const QString &id) const { return int(MinersFixture::columnIds().indexOf(id)); }
     void useLanguage(const QString &code);
 
     std::unique_ptr<MinersFixture> m_fixture;
@@ -61,7 +60,7 @@ TvCellContent TestMinersCells::cellWith(const json &patch, const QString &column
     if (!patched)
         return {};
     *row = *patched;
-    return MinersFixture::page()->grid()->cellContent(0, column(columnId));
+    return MinersFixture::page()->grid()->cellContent(0, MinersFixture::column(columnId));
 }
 
 void TestMinersCells::formats_data()
@@ -233,10 +232,10 @@ void TestMinersCells::copyIconCopiesTheShownText()
     cellWith(json{{"network", "s"}}, QStringLiteral("wangluozhuangtai"));
     auto *grid = MinersFixture::page()->grid();
     grid->rebuild();
-    QVERIFY(!grid->cellContent(0, column(QStringLiteral("xuhao"))).copyable);
+    QVERIFY(!grid->cellContent(0, MinersFixture::column(QStringLiteral("xuhao"))).copyable);
 
     QWidget *viewport = grid->body()->viewport();
-    const int networkColumn = column(QStringLiteral("wangluozhuangtai"));
+    const int networkColumn = MinersFixture::column(QStringLiteral("wangluozhuangtai"));
     const QRect rect = grid->cellRect(0, networkColumn);
     QTest::mouseMove(viewport, rect.center());
     QVERIFY(waitFor([&] { return grid->body()->hoverRow() == 0 && grid->body()->hoverColumn() == networkColumn; }));
@@ -298,7 +297,8 @@ void TestMinersCells::doubleClickOnAnAddress()
     grid->rebuild();
     m_fixture->openedUrls.clear();
     const qsizetype requests = m_fixture->server().requests().size();
-    QTest::mouseDClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(0, column(columnId)).center());
+    QTest::mouseDClick(grid->body()->viewport(), Qt::LeftButton, {},
+                       grid->cellRect(0, MinersFixture::column(columnId)).center());
     QCoreApplication::processEvents();
     if (opened.isEmpty())
         QVERIFY(m_fixture->openedUrls.isEmpty());

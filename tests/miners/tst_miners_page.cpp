@@ -20,6 +20,7 @@ private Q_SLOTS:
     void tagRemovalAndClearReloadPageOne();
     void scrollingToTheEndLoadsTheNextPage();
     void pagesOfOneLoadComeFromOneList();
+    void readingTheBodyChangesNoLaterPage();
     void chipsTakeTheirPlaceAfterEveryLoad_data();
     void chipsTakeTheirPlaceAfterEveryLoad();
     void shortFirstPageNeverPages();
@@ -296,6 +297,27 @@ void TestMinersPage::pagesOfOneLoadComeFromOneList()
     QCOMPARE(state->totalCount(), qint64(ids.size()));
     for (int i : offShelf)
         QVERIFY(!ids.contains(f.miners()[size_t(i)]["id"].get<qint64>()));
+}
+
+void TestMinersPage::readingTheBodyChangesNoLaterPage()
+{
+    MinersFixture f;
+    MmMoniterPage *page = f.openPage();
+    QVERIFY(page);
+    MmMoniterPageState *state = page->state();
+    // Page 1 of a new load is slow to come.
+    f.server().failNext(f.listPath(), 1, sim::Failure::delay(500));
+    f.click(f.chip(QStringLiteral("onshelf")));
+    QVERIFY(f.waitRequests(f.listPath(), 2));
+    // Meanwhile the filter changes without a reload, and the body is read (as a log line would).
+    state->filter.sortKey = QStringLiteral("ip");
+    (void)state->listBody();
+    QVERIFY(f.settle());
+    f.scrollToEnd();
+    QVERIFY(f.waitRequests(f.listPath(), 3));
+    QVERIFY(f.settle());
+    QCOMPARE(f.bodies(f.listPath()).last(),
+             QStringLiteral(R"({"page":2,"page_size":100,"filter":{"label":"onshelf","source":"miner"}})"));
 }
 
 void TestMinersPage::chipsTakeTheirPlaceAfterEveryLoad_data()

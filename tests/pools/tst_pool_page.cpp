@@ -4,13 +4,11 @@
 #include "../ipranges/iprange_dialog_driver.h"
 
 #include "console_fixture.h"
+#include "grid_driver.h"
 #include "pages/pools/mpool_config_page.h"
 #include "pages/pools/mpool_config_page_state.h"
 #include "pool_data.h"
-#include "services/selected_site.h"
-#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
-#include "tv_items_view/utils/tv_cell_painter.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
 
@@ -21,7 +19,7 @@
 using namespace IpDialogDriver;
 using json = nlohmann::ordered_json;
 
-class PoolFixture : public ConsoleFixture
+class PoolFixture : public ConsoleFixture, public GridDriver<PoolFixture>
 {
 public:
     // More than a page of pools and of customers.
@@ -30,9 +28,7 @@ public:
     explicit PoolFixture(int site = siteId) : m_site(site)
     {
         storeToken();
-        SiteListSimpleEntity stored;
-        stored.id = site;
-        SelectedSite::store(stored);
+        storeSite(site);
     }
 
     // The page from the left menu, with its first page in and the grid laid out.
@@ -61,15 +57,6 @@ public:
     QStringList customerLists() { return bodies(path("customer/list/page")); }
 
     static void selectTab(int tab) { click(page()->tabs()->segmentButton(QString::number(tab))); }
-    static int column(const QString &id)
-    {
-        auto *grid = page()->grid();
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            if (grid->columnIdAt(i) == id)
-                return i;
-        }
-        return -1;
-    }
     // Scrolls the action column into view; on the wide pool grid that is its right edge, which
     // also brings the next page.
     bool revealActions()
@@ -78,24 +65,6 @@ public:
         if (bar->maximum() > 0 && bar->value() != bar->maximum())
             bar->setValue(bar->maximum());
         return waitFor([this] { return settled(); });
-    }
-    // Clicks icon n (0 edit, 1 delete) of a row's action cell, in view.
-    static void clickAction(int row, int icon)
-    {
-        auto *grid = page()->grid();
-        const int action = column(QStringLiteral("caozuo"));
-        const TvCellLayout layout =
-            TvCellPainter::layout(grid->cellRect(row, action), grid->cellContent(row, action), true);
-        QVERIFY(layout.iconRects.size() == 2);
-        QVERIFY(grid->body()->viewport()->rect().contains(layout.iconRects.at(icon).center()));
-        QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, layout.iconRects.at(icon).center());
-    }
-    // Scrolls a bar of the grid to its very end (from a little before it when it is there already).
-    static void scrollToEnd(QScrollBar *bar)
-    {
-        if (bar->value() == bar->maximum())
-            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
     }
 
 private:
@@ -457,6 +426,7 @@ void TestPoolPage::editPool()
     const MinerListPageItems row = *f.state()->rowList()->at(5);
     QVERIFY(!row.pool3_address.isEmpty());
     const int lists = int(f.poolLists().size());
+    QVERIFY(PoolFixture::actionInView(5, 0));
     PoolFixture::clickAction(5, 0);
     DialogFrame *dialog = nullptr;
     QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("poolEditDialog"))); }));
@@ -504,6 +474,7 @@ void TestPoolPage::editKeepsUnofferedCustomer()
     QVERIFY(f.revealActions());
     const MinerListPageItems row = *f.state()->rowList()->at(3);
     QCOMPARE(row.customer_id, 4);
+    QVERIFY(PoolFixture::actionInView(3, 0));
     PoolFixture::clickAction(3, 0);
     DialogFrame *dialog = nullptr;
     QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("poolEditDialog"))); }));
@@ -555,6 +526,7 @@ void TestPoolPage::deleteOnEitherTab()
     const int listsBefore = int((tab == 0 ? f.poolLists() : f.customerLists()).size());
 
     // Cancel sends nothing.
+    QVERIFY(PoolFixture::actionInView(1, 1));
     PoolFixture::clickAction(1, 1);
     QCOMPARE(f.state()->selectId, row.id);
     DialogFrame *dialog = nullptr;
@@ -567,6 +539,7 @@ void TestPoolPage::deleteOnEitherTab()
 
     if (!refusal.isEmpty())
         f.server().failNext(QStringLiteral(".*/102/%1").arg(row.id), 1, sim::Failure::serverError(refusal, 400));
+    QVERIFY(PoolFixture::actionInView(1, 1));
     PoolFixture::clickAction(1, 1);
     QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("boxDeleteDialog"))) != nullptr; }));
     click(dialog->okButton());

@@ -4,6 +4,7 @@
 #include "app/app_string.h"
 #include "charts/line_chart_sample12.h"
 #include "console_fixture.h"
+#include "grid_driver.h"
 #include "info_toast/info_toast.h"
 #include "pages/power/power_dialogs.h"
 #include "pages/power/power_supply_page.h"
@@ -12,7 +13,6 @@
 #include "services/selected_site.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
-#include "tv_items_view/utils/tv_cell_painter.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
 
@@ -47,6 +47,25 @@ void type(QLineEdit *field, const QString &text)
     if (!text.isEmpty())
         QTest::keyClicks(field, text);
     QCoreApplication::processEvents();
+}
+
+// Whether a field shows all of its text: from its first character to its last the cursor moves
+// by the text's width, with no scrolling on the way. (The field scrolls its text when it paints.)
+bool showsWholeText(QLineEdit *field)
+{
+    const auto cursorAt = [field](Qt::Key key) {
+        QTest::keyClick(field, key);
+        field->repaint();
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    field->setFocus();
+    const int first = cursorAt(Qt::Key_Home);
+    const int last = cursorAt(Qt::Key_End);
+    const int width = field->fontMetrics().horizontalAdvance(field->text());
+    if (qAbs(last - first - width) <= 1)
+        return true;
+    qWarning() << field->text() << "shows" << last - first << "of" << width << "px in a field" << field->width();
+    return false;
 }
 
 void click(QAbstractButton *button)
@@ -111,7 +130,7 @@ QLineEdit *timeField(DialogFrame *dialog, int row, int part)
 
 } // namespace
 
-class PowerFixture : public ConsoleFixture
+class PowerFixture : public ConsoleFixture, public GridDriver<PowerFixture>
 {
 public:
     static constexpr int siteId = 101;
@@ -146,39 +165,6 @@ public:
             return listBodies(tab).size() == before + 1 && !state()->isLoading() && page()->grid() &&
                    page()->grid()->columnCount() > 0;
         });
-    }
-    static void scrollToEnd()
-    {
-        QScrollBar *bar = page()->grid()->verticalBar();
-        if (bar->value() == bar->maximum())
-            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    }
-    static int column(const QString &id)
-    {
-        auto *grid = page()->grid();
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            if (grid->columnIdAt(i) == id)
-                return i;
-        }
-        return -1;
-    }
-    static QStringList columnIds()
-    {
-        QStringList ids;
-        for (int i = 0; i < page()->grid()->columnCount(); ++i)
-            ids << page()->grid()->columnIdAt(i);
-        return ids;
-    }
-    // Clicks icon n (0 edit, 1 delete) of a task row.
-    static void clickAction(int row, int icon)
-    {
-        auto *grid = page()->grid();
-        const int action = column(QStringLiteral("caozuo"));
-        const QRect rect = grid->cellRect(row, action);
-        const TvCellLayout layout = TvCellPainter::layout(rect, grid->cellContent(row, action), true);
-        QVERIFY(layout.iconRects.size() == 2);
-        QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, layout.iconRects.at(icon).center());
     }
     // Waits for the task write to be answered and its toast shown.
     bool written(const QString &apiPath, int count = 1)
@@ -421,6 +407,9 @@ void TestPowerPage::loadAdjustmentChecks()
     QVERIFY(okSays(QStringLiteral("未选择")));
     click(child<DialogRadio>(dialog, "powerPercentRadio"));
     type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("101"));
+    QVERIFY(showsWholeText(child<QLineEdit>(dialog, "percentField")));
+    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
+        dialog->grab().save(dir + QStringLiteral("/power_adjust_101.png"));
     QVERIFY(okSays(QStringLiteral("百分比不能大于100")));
     type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("100"));
     // The power that the percentage stands for follows the contracted load.

@@ -21,15 +21,18 @@
 #include "pages/navigation/navigation_title_bar.h"
 #include "router/app_router.h"
 #include "services/pref_keys.h"
+#include "services/selected_site.h"
 #include "services/storage.h"
 #include "sim_data.h"
 #include "test_support.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -55,6 +58,44 @@ inline void turnWheel(QWidget *widget, int notches)
         QCoreApplication::sendEvent(widget, &wheel);
     }
 }
+
+// One wheel gesture over a widget, as a hand turns it: notches towards the operator (scrolling
+// down) 12 ms apart by their time stamps. Each gesture starts a second after the last step of any
+// before, so the console sees separate gestures; turn() again continues the same one.
+class WheelGesture
+{
+public:
+    explicit WheelGesture(QWidget *widget) : m_widget(widget) { clock() += 1000; }
+
+    void turn(int notches)
+    {
+        const QPointF centre = QRectF(m_widget->rect()).center();
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent wheel(centre, m_widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            wheel.setTimestamp(clock());
+            clock() += 12;
+            QCoreApplication::sendEvent(m_widget, &wheel);
+        }
+    }
+    // Turns on until the view's vertical bar stands at its end; false when it is not there after
+    // `limit` notches.
+    bool toEnd(QAbstractScrollArea *view, int limit = 1000)
+    {
+        QScrollBar *bar = view->verticalScrollBar();
+        for (int i = 0; i < limit && bar->value() < bar->maximum(); ++i)
+            turn(1);
+        return bar->value() == bar->maximum();
+    }
+
+private:
+    static ulong &clock()
+    {
+        static ulong time = 1'000'000;
+        return time;
+    }
+    QWidget *m_widget;
+};
 
 // Stands in for the export's save dialog while it lives: records every question and answers it
 // (a moment later, as a dialog would) with `answer`; an empty answer is a cancel.
@@ -108,6 +149,14 @@ public:
         const auto tokens = server().issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
         Storage::setString(PrefKeys::token, tokens.token);
         Storage::setString(PrefKeys::refreshToken, tokens.refreshToken);
+    }
+
+    // The site a page finds chosen: its id alone, as a store written by an earlier run holds it.
+    static void storeSite(qint64 id)
+    {
+        SiteListSimpleEntity site;
+        site.id = id;
+        SelectedSite::store(site);
     }
 
     // Shows the window with the frame around "/home" (the state after a start with a token),

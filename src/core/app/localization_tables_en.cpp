@@ -17,7 +17,7 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("Assets_Management"), QStringLiteral("Assets")},
         {QStringLiteral("Tasks_Follow_up"), QStringLiteral("Tasks Follow-up")},
         {QStringLiteral("Online_Miners"), QStringLiteral("Online Miners")},
-        {QStringLiteral("Real_Time_Hashrate"), QStringLiteral("Real-time Hashrate")},
+        {QStringLiteral("Real_Time_Hashrate"), QStringLiteral("Real Time Hashrate")},
         {QStringLiteral("Pools_Active"), QStringLiteral("Pools Active")},
         {QStringLiteral("Pools_Hashrate"), QStringLiteral("Pools Hashrate")},
         {QStringLiteral("Qualified_Online_Rate"), QStringLiteral("Qualified Online Rate")},

@@ -5,6 +5,7 @@
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
 #include "net/reply_limits.h"
+#include "services/pref_keys.h"
 #include "services/storage.h"
 
 #include <QCoreApplication>
@@ -395,7 +396,7 @@ QNetworkRequest DioUtils::buildRequest(const QUrl &url, QString *token)
     m_headers.insert(QStringLiteral("productId"), "IOS");
     m_headers.insert(QStringLiteral("application"), "quelt");
     m_headers.insert(QStringLiteral("appVersion"), m_appVersion.toUtf8());
-    const QString stored = Storage::getString(QStringLiteral("token"));
+    const QString stored = Storage::getString(PrefKeys::token);
     if (!stored.isEmpty())
         m_headers.insert(QStringLiteral("authorization"), "Bearer " + stored.toUtf8());
     else
@@ -529,7 +530,7 @@ void DioUtils::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pend
         // Only a 401 to the token in use now says it has expired. A late one to an older token (a
         // refresh has replaced it, or a refused refresh has logged out) or to a request sent
         // without one changes nothing: it neither refreshes again nor logs out twice.
-        if (!pending->sentToken.isEmpty() && pending->sentToken == Storage::getString(QStringLiteral("token")))
+        if (!pending->sentToken.isEmpty() && pending->sentToken == Storage::getString(PrefKeys::token))
             startRefresh();
     }
     if (!info.success) {
@@ -553,27 +554,26 @@ void DioUtils::startRefresh()
         return;
     m_refreshRunning = true;
     json body = json::object();
-    body["refresh_token"] = Storage::getString(QStringLiteral("refresh_token")).toStdString();
-    body["token"] = Storage::getString(QStringLiteral("token")).toStdString();
-    postRequest(Endpoints::url(QLatin1String(Endpoints::authRefresh)), json(), body, this,
-                [this](const ResponseInfo &r) {
-                    m_refreshRunning = false;
-                    if (!r.success) {
-                        refreshFailed();
-                        return;
-                    }
-                    // Only a complete pair replaces the stored one.
-                    if (!r.data || !r.data->is_object())
-                        return;
-                    const auto refreshToken = r.data->find("refresh_token");
-                    const auto token = r.data->find("token");
-                    if (refreshToken == r.data->end() || !refreshToken->is_string() || token == r.data->end() ||
-                        !token->is_string())
-                        return;
-                    Storage::setString(QStringLiteral("refresh_token"),
-                                       QString::fromStdString(refreshToken->get<std::string>()));
-                    Storage::setString(QStringLiteral("token"), QString::fromStdString(token->get<std::string>()));
-                });
+    body["refresh_token"] = Storage::getString(PrefKeys::refreshToken).toStdString();
+    body["token"] = Storage::getString(PrefKeys::token).toStdString();
+    postRequest(
+        Endpoints::url(QLatin1String(Endpoints::authRefresh)), json(), body, this, [this](const ResponseInfo &r) {
+            m_refreshRunning = false;
+            if (!r.success) {
+                refreshFailed();
+                return;
+            }
+            // Only a complete pair replaces the stored one.
+            if (!r.data || !r.data->is_object())
+                return;
+            const auto refreshToken = r.data->find("refresh_token");
+            const auto token = r.data->find("token");
+            if (refreshToken == r.data->end() || !refreshToken->is_string() || token == r.data->end() ||
+                !token->is_string())
+                return;
+            Storage::setString(PrefKeys::refreshToken, QString::fromStdString(refreshToken->get<std::string>()));
+            Storage::setString(PrefKeys::token, QString::fromStdString(token->get<std::string>()));
+        });
 }
 
 QString DioUtils::unreadableText()
@@ -583,7 +583,7 @@ QString DioUtils::unreadableText()
 
 void DioUtils::refreshFailed()
 {
-    Storage::setString(QStringLiteral("token"), QString());
+    Storage::setString(PrefKeys::token, QString());
     qCWarning(lcNet) << "token refresh failed; logging out";
     if (logoutHandler())
         logoutHandler()();

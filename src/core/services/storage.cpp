@@ -165,3 +165,15 @@ bool UserService::isLogin()
 {
     return !Storage::getString(PrefKeys::token).isEmpty();
 }
+
+void UserService::clearLogin()
+{
+    Storage::setString(PrefKeys::token, QString());
+    Storage::setString(PrefKeys::refreshToken, QString());
+    // The pieces of the copies hold a live refresh token and nobody reads them.
+    const QStringList keys = Storage::keys();
+    for (const QString &key : keys) {
+        if (key.startsWith(PrefKeys::largeToken) || key.startsWith(PrefKeys::largeRefreshToken))
+            Storage::remove(key);
+    }
+}

@@ -52,5 +52,8 @@ public:
     UserService() = delete;
 
     static bool isLogin();
+    // A logout on this computer: both tokens emptied and the chunked copies of both removed, so
+    // the profile holds no live token any more. Nothing is sent; the other values stay.
+    static void clearLogin();
     static QStringList getUserInfo() { return {}; }
 };

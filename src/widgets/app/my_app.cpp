@@ -86,7 +86,7 @@ MainWindow *MyApp::start()
     WindowShell::setWindow(m_window);
     applyTheme();
     AppRouter &r = router();
-    r.setWindow(m_window);
+    r.setWindow(m_window.data());
     r.setFrameFactory([] { return new NavigationPage; });
     r.setLoginFactory([] { return new LoginPage; });
 

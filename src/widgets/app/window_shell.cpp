@@ -1,5 +1,6 @@
 #include "app/window_shell.h"
 
+#include "utils/shell_window.h"
 #include "widgets/drop_down_wheel.h"
 
 #include <QGuiApplication>
@@ -37,22 +38,14 @@ void MainWindow::setView(QWidget *view)
 
 namespace WindowShell {
 
-namespace {
-QPointer<MainWindow> &currentWindow()
-{
-    static QPointer<MainWindow> window;
-    return window;
-}
-} // namespace
-
 MainWindow *window()
 {
-    return currentWindow();
+    return qobject_cast<MainWindow *>(ShellWindow::window());
 }
 
 void setWindow(MainWindow *window)
 {
-    currentWindow() = window;
+    ShellWindow::setWindow(window);
 }
 
 void applySize(QWidget *window, const QSize &size)

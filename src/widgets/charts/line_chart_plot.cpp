@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -35,7 +36,24 @@ QColor withAlpha(QRgb rgb, double alpha)
     return color;
 }
 
+constexpr QChar wordJoiner(0x2060);
+
+// The text with a word joiner between its characters, so no line ends inside it.
+QString unbreakable(const QString &text)
+{
+    QString joined;
+    joined.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && !text[i].isLowSurrogate())
+            joined += wordJoiner;
+        joined += text[i];
+    }
+    return joined;
+}
+
 // The tooltip text, built span by span: the unit comes from the back end and is never read as markup.
+// A value and its unit stay on one line ("1,234.50PH/" over "s" reads wrong); a line may end only
+// before the value.
 void fillTooltip(QTextDocument &document, const QFont &base, const QList<TooltipEntry> &entries)
 {
     QTextCursor cursor(&document);
@@ -53,8 +71,10 @@ void fillTooltip(QTextDocument &document, const QFont &base, const QList<Tooltip
             span(entry.dateLine, 12, QFont::Normal, entry.dateColor);
         span(QStringLiteral("● "), 10, QFont::Bold, entry.bulletColor);
         span(entry.label, 12, QFont::Normal, QColor::fromRgba(0xFF333333));
-        span(entry.value, 12, QFont::Bold, QColor::fromRgba(0xFF333333));
-        span(entry.unit, 12, QFont::Light, QColor::fromRgba(axisTextColor));
+        span(unbreakable(entry.value), 12, QFont::Bold, QColor::fromRgba(0xFF333333));
+        if (!entry.unit.isEmpty() && !entry.value.isEmpty())
+            span(QString(wordJoiner), 12, QFont::Bold, QColor::fromRgba(0xFF333333));
+        span(unbreakable(entry.unit), 12, QFont::Light, QColor::fromRgba(axisTextColor));
     }
 }
 
@@ -277,16 +297,38 @@ QString LineChartPlot::tooltipText() const
     return lines.join(QLatin1Char('\n'));
 }
 
+void LineChartPlot::layOutTooltip(QTextDocument &document) const
+{
+    document.setDocumentMargin(0);
+    fillTooltip(document, font(), m_pointer.entries);
+    document.setTextWidth(maxTextWidth());
+    document.setTextWidth(qMin(maxTextWidth(), std::ceil(document.idealWidth())));
+}
+
+QStringList LineChartPlot::tooltipLines() const
+{
+    QStringList lines;
+    if (m_pointer.entries.isEmpty())
+        return lines;
+    QTextDocument document;
+    layOutTooltip(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength()).remove(wordJoiner);
+        }
+    }
+    return lines;
+}
+
 QRectF LineChartPlot::tooltipRect() const
 {
     const auto range = m_state->valueRange();
     if (m_pointer.entries.isEmpty() || !range)
         return {};
     QTextDocument document;
-    document.setDocumentMargin(0);
-    fillTooltip(document, font(), m_pointer.entries);
-    document.setTextWidth(maxTextWidth());
-    document.setTextWidth(qMin(maxTextWidth(), std::ceil(document.idealWidth())));
+    layOutTooltip(document);
     const QSizeF box = document.size() + QSizeF(2 * tooltipPadX, 2 * tooltipPadY);
 
     // Above the highest picked point, kept inside the chart.
@@ -345,9 +387,7 @@ void LineChartPlot::paintPointer(QPainter &painter) const
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     QTextDocument document;
-    document.setDocumentMargin(0);
-    fillTooltip(document, font(), m_pointer.entries);
-    document.setTextWidth(box.width() - 2 * tooltipPadX);
+    layOutTooltip(document);
     painter.save();
     painter.translate(box.left() + tooltipPadX, box.top() + tooltipPadY);
     document.drawContents(&painter);

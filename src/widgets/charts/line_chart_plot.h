@@ -3,9 +3,11 @@
 #include "charts/line_chart_model.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 class LineChartSample12State;
+class QTextDocument;
 
 // The painted part of the time-series chart: lines, axis texts, and under the pointer the
 // indicator, the dots and the tooltip. Everything it shows comes from LineChartModel.
@@ -30,6 +32,8 @@ public:
     QString tooltipText() const;
     // The tooltip box, when one shows.
     QRectF tooltipRect() const;
+    // The tooltip's lines as laid out in the box (plain text, line breaks of the entries included).
+    QStringList tooltipLines() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +46,8 @@ private:
     void paintLines(QPainter &painter) const;
     void paintPointer(QPainter &painter) const;
     void refreshCache();
+    // The tooltip's text, laid out at the width it takes in its box.
+    void layOutTooltip(QTextDocument &document) const;
     double maxTextWidth() const { return m_isChinese ? 146 : 185; }
     // The power form's third line, drawn thicker, with a shadow and an even fill.
     bool isPriceLine(int line) const;

@@ -4,6 +4,7 @@
 #include "info_toast/info_toast_icon.h"
 #include "ui/accessible_names.h"
 #include "utils/overlay_stack.h"
+#include "widgets/rounded_card.h"
 
 #include <QDebug>
 #include <QEasingCurve>
@@ -39,22 +40,6 @@ QEasingCurve easeCurve()
     curve.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
-
-class ToastCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()), cardRadius, cardRadius);
-    }
-};
 
 // The message: word-wrapped plain text of at most maxTitleLines lines, the last one ending in "…"
 // when the text goes on. The card's tool tip then holds the whole text.
@@ -202,7 +187,7 @@ InfoToast::InfoToast(Kind kind, const QString &title, int displayDurationMs, con
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
 
-    m_card = new ToastCard(this);
+    m_card = new RoundedCard(this, cardRadius);
     m_card->setObjectName(QStringLiteral("infoToastCard"));
     auto *shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setColor(QColor::fromRgba(0x7E9E9E9E));

@@ -4,8 +4,8 @@
 #include "app/localization.h"
 #include "list_page/list_page_state.h"
 #include "list_page/load_failure_notice.h"
+#include "tv_items_view/grid_views/tv_items_grid_view.h"
 
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 ListGridHost::ListGridHost(ListPageState *state, QWidget *page, QVBoxLayout *layout, Options options)
@@ -34,6 +34,14 @@ void ListGridHost::refreshGrid()
     const bool wanted = !firstPageFailed && !(m_options.hideWhileEmpty && rows->isEmpty());
     if (current && wanted)
         return;
+    if (m_grid && wanted) {
+        // The grid on screen takes the new list: making a grid anew would make its whole
+        // accessible tree again as well.
+        m_grid->showRows(rows);
+        m_gridRows = rows;
+        m_state->gridReplaced(m_grid->viewState().selectedItems);
+        return;
+    }
     if (m_grid) {
         m_layout->removeWidget(m_grid);
         m_grid->hide();
@@ -53,7 +61,7 @@ void ListGridHost::refreshGrid()
     m_gridRows = rows;
     m_state->gridReplaced(grid->viewState().selectedItems);
     ListPageState *state = m_state;
-    new ScrollEndWatcher(grid, {grid->verticalBar(), grid->horizontalBar()}, [state] { state->onScrolledToEnd(); });
+    new ScrollEndWatcher(grid->body(), [state] { state->onScrolledToEnd(); });
 }
 
 void ListGridHost::followLanguageAndColour(std::function<void()> refresh)

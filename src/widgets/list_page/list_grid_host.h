@@ -14,10 +14,11 @@ class ListPageState;
 class LoadFailureNotice;
 class QVBoxLayout;
 
-// Shows the grid of a list page in a layout: a new grid whenever the state holds a new row list
-// (after a reload), the same grid while pages are appended. The replaced grid goes with
-// deleteLater, as it may be handling the very event that led here. Scrolling a grid to its end asks
-// the state for the next page; the state takes its selection from the grid on screen only.
+// Shows the grid of a list page in a layout: one grid for as long as rows are shown. A new row list
+// (after a reload) goes into the grid on screen, which starts over with it as a grid made for it
+// would; pages appended go into the same list. A grid that goes (a page hiding its empty list) goes
+// with deleteLater, as it may be handling the very event that led here. Scrolling a grid to its end
+// asks the state for the next page; the state takes its selection from the grid on screen only.
 // A failed load is said in place: a failed first page in the grid's room, a failed later page
 // under the rows held ("loadFailureNotice").
 class ListGridHost : public QObject

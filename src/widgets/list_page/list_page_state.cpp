@@ -2,12 +2,15 @@
 
 #include "app/even/event_bus.h"
 #include "app/localization.h"
+#include "list_page/list_cells.h"
 #include "list_page/list_header_tools.h"
 #include "list_page/value_words.h"
+#include "net/address/endpoints.h"
 #include "net/typed_reads.h"
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+#include "widgets/dialog_helper.h"
 
 namespace {
 
@@ -26,8 +29,12 @@ ListPageState::ListPageState(QWidget *page, const QString &pageKey, int pageSize
     : QObject(page), pager(pageSize), gridSettings(ListPageSupport::gridSettings(showSelectBox)), m_page(page),
       m_pageKey(pageKey)
 {
+}
+
+void ListPageState::useHeaderTools()
+{
     header = new ListHeaderTools(
-        ListHeaderFields::of(filter, filterTags, selectorOptions), page, [this] { reloadFirstPage(); }, this);
+        ListHeaderFields::of(filter, filterTags, selectorOptions), pageWidget(), [this] { reloadFirstPage(); }, this);
 }
 
 ListPageState::~ListPageState() = default;
@@ -139,14 +146,19 @@ void ListPageState::clearFilterTags()
 
 nlohmann::ordered_json ListPageState::listBody() const
 {
-    if (pager.page <= 1)
-        m_loadFilter = filter;
-    return ListFilter::listBody(pager.page, pager.pageSize(), m_loadFilter, filterSource);
+    return ListFilter::listBody(pager.page, pager.pageSize(), pager.page <= 1 ? filter : m_loadFilter, filterSource);
+}
+
+void ListPageState::takeLoadFilter()
+{
+    m_loadFilter = filter;
 }
 
 void ListPageState::postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
                                  std::function<void(const MinerListPageEntity &)> onPage)
 {
+    if (pager.page <= 1)
+        takeLoadFilter();
     // A failure shown until now goes as the list is asked for again.
     const bool failureShown = pager.failure.has_value();
     pager.post(
@@ -158,9 +170,13 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
                 rebuild();
                 return;
             }
+            // Page 1 starts a new list; a later page is appended to the rows held.
+            const qsizetype heldBefore = pager.page == 1 ? -1 : pager.rowList->size();
             pager.applyPage(reply->items, reply->total_count);
+            m_appendedFrom = heldBefore;
             if (onPage)
                 onPage(*reply);
+            m_appendedFrom = -1;
             rebuild();
         },
         [this] { rebuild(); });
@@ -170,7 +186,153 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
 
 void ListPageState::fireTableChanged()
 {
-    eventBus().fire(TavroTableEven{});
+    TavroTableEven change;
+    if (m_appendedFrom >= 0) {
+        change.appendedTo = pager.rowList.get();
+        change.heldBefore = m_appendedFrom;
+    }
+    eventBus().fire(change);
+}
+
+QString ListPageState::siteUrl(const char *path) const
+{
+    return Endpoints::siteUrl(QString::fromLatin1(path), getSiteid());
+}
+
+QString ListPageState::recordUrl(const char *path, qint64 recordId) const
+{
+    return Endpoints::recordUrl(QString::fromLatin1(path), getSiteid(), QString::number(recordId));
+}
+
+double ListPageState::pageRoom() const
+{
+    const QWidget *page = pageWidget();
+    return (page && page->window() ? page->window()->width() : 0) - navigationWidth;
+}
+
+void ListPageState::setColumns(const QList<ListColumn> &table, const QStringList &order)
+{
+    const double room = pageRoom();
+    // Widths the operator dragged in the grid on screen; a grid made anew starts from the table.
+    QHash<QString, double> dragged;
+    if (!m_gridSelection.expired()) {
+        for (const TvColumnDefPtr<MinerListPageItemsPtr> &def : std::as_const(*columnDefs)) {
+            const auto made = m_madeWidths.constFind(def->id);
+            if (made != m_madeWidths.cend() && *made != def->columnWidth())
+                dragged.insert(def->id, def->columnWidth());
+        }
+    }
+    m_madeWidths.clear();
+    QHash<QString, TvColumnDefPtr<MinerListPageItemsPtr>> byId;
+    ListColumnList made;
+    const QPointer<ListPageState> self(this);
+    for (const ListColumn &column : table) {
+        TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
+        options.header = *column.header ? QString::fromUtf8(column.header) : column.shownTitle();
+        options.buildColumnHeader = [self, column](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
+            if (!self)
+                return TvCellContent();
+            return self->buildTableHeader(column.shownTitle(), QString::fromLatin1(column.keys.search),
+                                          QString::fromLatin1(column.keys.selector),
+                                          QString::fromLatin1(column.keys.sort));
+        };
+        options.buildDisplay = [self, column](QWidget *, const MinerListPageItemsPtr &row,
+                                              const TvItemsViewDisplayInfo &) {
+            return self && row ? self->buildColumnCell(column, row) : TvCellContent();
+        };
+        const QString id = column.columnId();
+        const double width = column.width.in(room);
+        m_madeWidths.insert(id, width);
+        auto def = std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, dragged.value(id, width),
+                                                                                 std::move(options));
+        made.append(def);
+        byId.insert(id, def);
+    }
+    if (!order.isEmpty()) {
+        made.clear();
+        for (const QString &id : order) {
+            // An id that names no column (a store edited by hand) is passed over.
+            if (const auto it = byId.constFind(id); it != byId.cend())
+                made.append(*it);
+        }
+    }
+    // The grid keeps its own check-box column in this list.
+    if (!columnDefs->isEmpty() && columnDefs->first()->columnType == QdItemsViewColumnTypes::select)
+        made.prepend(columnDefs->first());
+    *columnDefs = std::move(made);
+    fireTableChanged();
+}
+
+TvCellContent ListPageState::buildTableHeader(const QString &title, const QString &search, const QString &selector,
+                                              const QString &sortKey)
+{
+    return header ? header->buildTableHeader(title, search, selector, sortKey) : ListCells::headerCell(title);
+}
+
+TvCellContent ListPageState::buildTableCell(const QString &, const QString &text, const QString &rateUnit,
+                                            const ListColumn &column)
+{
+    ListCells::CellOptions options;
+    options.unit = rateUnit;
+    options.copyable = !column.isRowNumber();
+    return ListCells::plainCell(text, pageWidget(), options);
+}
+
+TvCellContent ListPageState::buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row)
+{
+    if (column.kind == ListColumn::Kind::action)
+        return actionCell(row);
+    return buildTableCell(column.shownTitle(), column.textOf(*row), column.unitOf(*row), column);
+}
+
+TvCellContent ListPageState::actionCell(const MinerListPageItemsPtr &row)
+{
+    const QPointer<ListPageState> self(this);
+    ListCells::ActionCell actions;
+    actions.onEdit = [self, row] {
+        if (self)
+            self->editRow(*row);
+    };
+    actions.onDelete = [self, row] {
+        if (!self)
+            return;
+        self->deleteIconHovered(*row, true);
+        self->rebuild();
+        self->deleteRow(*row);
+    };
+    actions.onDeleteHover = [self, row](bool inside) {
+        if (self)
+            self->deleteIconHovered(*row, inside);
+    };
+    return ListCells::actionCell(actions);
+}
+
+void ListPageState::confirmDelete(const QString &name, const QString &url)
+{
+    const QPointer<ListPageState> self(this);
+    DialogHelper::showBoxDeleteDialog(pageWidget(), name, [self, url, site = commandSite()](std::optional<bool> confirmed) {
+        if (self && confirmed == true && site.stillShown())
+            deleteChange(self->pageWidget(), url, QStringLiteral("删除成功!"), self->reloadOnSuccess());
+    });
+}
+
+ListChange::Outcome ListPageState::reloadOnSuccess()
+{
+    return [self = QPointer<ListPageState>(this)](const ResponseInfo &info) {
+        if (self && info.success)
+            self->reloadFirstPage();
+    };
+}
+
+void ListPageState::deleteIconHovered(const MinerListPageItems &row, bool inside)
+{
+    actionRowId = row.id;
+    deleteHovered = inside;
+}
+
+void ListPageState::showToastCellText()
+{
+    ListPageSupport::showToastCellText(pageWidget());
 }
 
 QString ListPageState::tagText(const QString &tag) const

@@ -1,59 +1,45 @@
 #pragma once
 
 // The state every grid page shares: its page key and page size, the selected site, the paging of
-// its list, the one filter of its requests with the header tags, the selection, the columns and
-// the grid settings, the reload on ChangePoolEven(pageKey), first-page reloads and scroll-end
-// paging. A page derives its own state from it and keeps its own method names.
+// its list, the one filter of its requests with the header tags, the selection, the columns made
+// from the page's column table and the grid settings, the action icons with the delete after its
+// confirmation, the reload on ChangePoolEven(pageKey), first-page reloads and scroll-end paging. A
+// page derives its own state from it and keeps its own method names:
 //
-// What a new grid page writes (the container list as example):
-//
-//     class BoxPageState : public ListPageState {
+//     class BoxListState : public ListPageState
+//     {
 //     public:
-//         static inline const QString pageKey = QStringLiteral("mboxm");
-//         explicit BoxPageState(QWidget *page) : ListPageState(page, pageKey, 100) {}
-//         void getTvTableColumnId() override {      // the loader
-//             beginLoad();                            // "app_left_sel", language, site
-//             getNetBoxAnggregation();
-//             getNetMinerListData();
+//         explicit BoxListState(QWidget *page) : ListPageState(page, QStringLiteral("mboxm"), 100) {}
+//         void getTvTableColumnId() override { beginLoad(); getNetMinerListData(); } // the loader
+//         void requestListPage(bool) override { getNetMinerListData(); }
+//         void getNetMinerListData()
+//         {
+//             postListPage(siteUrl(Endpoints::boxListPage), listBody(), false,
+//                          [this](const MinerListPageEntity &) { setColumns(columns()); });
 //         }
-//         void requestListPage(bool showLoading) override { getNetMinerListData(showLoading); }
-//         void getNetMinerListData(bool isShow = true) {
-//             postListPage(Endpoints::siteUrl(Endpoints::boxListPage, getSiteid()), listBody(), isShow,
-//                          [this](const MinerListPageEntity &) { setTableUI(); });
-//         }
-//         void getNetBoxAnggregation() {
-//             getRecord<BoxAnggregationEntity>(Endpoints::siteUrl(Endpoints::boxAnggregation, getSiteid()),
-//                                              this, loads, [this](const BoxAnggregationEntity &s) {
-//                                                  summary = s;
-//                                                  rebuild();
-//                                              });
-//         }
-//         void setTableUI() {                       // the column table: id, width, cell
-//             columnDefs = std::make_shared<ListColumnList>();
-//             TvItemsViewColumnDef<MinerListPageItemsPtr>::Options name;
-//             name.buildDisplay = [page = pageWidget()](QWidget *, const MinerListPageItemsPtr &row,
-//                                                      const TvItemsViewDisplayInfo &) {
-//                 return ListCells::plainCell(row->name, page);
-//             };
-//             columnDefs->append(std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(
-//                 QStringLiteral("name"), 160, std::move(name)));
-//             fireTableChanged();
+//     protected:
+//         void deleteRow(const MinerListPageItems &row) override
+//         {
+//             confirmDelete(row.name, recordUrl(Endpoints::box, row.id));
 //         }
 //     };
 //
-// and the view: a ListGridHost in its layout, connected to changed(); add, edit and delete go
-// through postChange / putChange / deleteChange (list_change.h) and end in reloadFirstPage().
+// with a ListPageView around it; the README's list-page section shows the whole page.
 
 #include "app/even/events.h"
 #include "list_page/command_site.h"
+#include "list_page/list_change.h"
+#include "list_page/list_columns.h"
 #include "list_page/list_filter.h"
 #include "list_page/list_page_support.h"
 #include "models/miner_list_page_entity.h"
 #include "models/site_list_simple_entity.h"
 #include "net/load_generation.h"
+#include "tv_items_view/tv_cell_content.h"
 #include "tv_items_view/tv_items_view_column_def.h"
 #include "tv_items_view/tv_items_view_settings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -102,7 +88,7 @@ public:
     void reloadFirstPage();
     // Scrolled to the end of the grid: the next page when one is due.
     void onScrolledToEnd();
-    // The view made a new grid for the rows: its selection starts empty.
+    // The grid on screen took a new row list, or a new grid was made: its selection starts empty.
     void gridReplaced(const std::shared_ptr<MinerRowList> &gridSelection);
     // A tag removed from the strip: its search and value filter go, page 1 again.
     void removeFilterTag(const QString &tag);
@@ -112,10 +98,30 @@ public:
     // values in the words the cells use.
     QString tagText(const QString &tag) const;
 
-    // The body of a list request: "page", "page_size" and the filter unless it is empty. Page 1
-    // takes the filter as it stands and every later page of that load carries the same one, so
-    // the pages of one load come from one list.
+    // The body of the next list request: "page", "page_size" and the filter unless it is empty.
+    // Page 1 takes the filter as it stands; every later page of that load carries the one its page 1
+    // was sent with, so the pages of one load come from one list.
     nlohmann::ordered_json listBody() const;
+
+    // The page's URLs: path, "/" and the site id (then "/" and the record's id).
+    QString siteUrl(const char *path) const;
+    QString recordUrl(const char *path, qint64 recordId) const;
+
+    // The room the window leaves a page: its width less the navigation, taken now.
+    double pageRoom() const;
+    static constexpr int navigationWidth = 151;
+
+    // One header label: the column's title, with the sort, search and value-filter tools where the
+    // page has them.
+    TvCellContent buildTableHeader(const QString &title, const QString &search = {}, const QString &selector = {},
+                                   const QString &sortKey = {});
+    // One cell of a plain column: the text with its unit in grey, and a copy icon unless it is the
+    // row-number column. A page whose cells have words of their own (status words, colours, taps)
+    // writes its own, deciding by the column's id, never by its title.
+    virtual TvCellContent buildTableCell(const QString &title, const QString &text, const QString &rateUnit,
+                                         const ListColumn &column);
+    // The copy toast: "Copy_Text_Success" for 3 s.
+    void showToastCellText();
 
     bool isChinese = true;
     std::optional<SiteListSimpleEntity> selectedSite;
@@ -123,8 +129,8 @@ public:
     // Requests other than the list of a superseded load are dropped (see getRecord).
     LoadGeneration loads;
     ListFilter filter;
-    // The "source" member of the filter; empty leaves it out.
-    QString filterSource = QStringLiteral("miner");
+    // The "source" member of the filter; none unless the page asks for one.
+    QString filterSource;
     // "title,key" per column with an active search or value filter.
     QStringList filterTags;
     // Column key → values the header's value filters offer.
@@ -134,7 +140,10 @@ public:
     TvItemsViewSettings<MinerListPageItemsPtr> gridSettings;
     // The key of the chip or tag under the pointer.
     QString hoverKey;
-    // The sorting, search and value-filter tools of the header labels, bound to filter.
+    // The row whose delete icon the pointer rests on (or last pressed), and whether it rests there.
+    qint64 actionRowId = 0;
+    bool deleteHovered = false;
+    // The sorting, search and value-filter tools of the header labels, where the page has them.
     ListHeaderTools *header = nullptr;
 
     int page() const { return pager.page; }
@@ -165,14 +174,47 @@ protected:
     // page rebuilds.
     void postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
                       std::function<void(const MinerListPageEntity &)> onPage);
-    // Every live grid refills its shown rows (after the columns or rows changed).
-    static void fireTableChanged();
+    // Every live grid refills its shown rows (after the columns or rows changed); while a later
+    // page is handed to the page, its grid is told that rows were only appended.
+    void fireTableChanged();
+    // The header labels sort, search and filter (bound to filter).
+    void useHeaderTools();
+
+    // The columns of table (in order, when given: ids in their order, an id of no column passed
+    // over) become the grid's column definitions, widths taken from the page's room now. The list
+    // is the one the grid on screen shows: it changes in place, the grid's check-box column stays
+    // in front, and a width the operator dragged in that grid stays until a new grid is made.
+    // TavroTableEven tells the grids.
+    void setColumns(const QList<ListColumn> &table, const QStringList &order = {});
+    // A cell of the table: the action icons, or buildTableCell with the column's title, text and
+    // unit. A page draws its custom columns (and adds to any cell) here.
+    virtual TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row);
+    // The edit and delete icons of the action column, with the pointer's rest on the delete icon.
+    TvCellContent actionCell(const MinerListPageItemsPtr &row);
+    // Asks "确定要删除“name”吗?" first; after Ok deletes url, shows "删除成功!" (or the back end's
+    // message) and loads page 1 again. A page that went away meanwhile sends nothing.
+    void confirmDelete(const QString &name, const QString &url);
+    // The end of a change of the list: on success page 1 again, should the page still be there.
+    ListChange::Outcome reloadOnSuccess();
+
+    // What the action icons of a row start.
+    virtual void editRow(const MinerListPageItems &) {}
+    virtual void deleteRow(const MinerListPageItems &) {}
+    // The pointer entered (true) or left the delete icon of row; a press counts as resting on it.
+    virtual void deleteIconHovered(const MinerListPageItems &row, bool inside);
 
 private:
     QPointer<QWidget> m_page;
     QString m_pageKey;
+    // Page 1 of a load is on its way: its filter becomes the filter of the load.
+    void takeLoadFilter();
+
     // The filter the first page of the current load was asked with.
-    mutable ListFilter m_loadFilter;
+    ListFilter m_loadFilter;
+    // The rows held before the page being handed to the page was appended; -1: no append.
+    qsizetype m_appendedFrom = -1;
+    // The width each column was made with, to tell a width the operator dragged.
+    QHash<QString, double> m_madeWidths;
     // The selection list of the grid on screen; selection events of any other grid are stale.
     std::weak_ptr<MinerRowList> m_gridSelection;
 };

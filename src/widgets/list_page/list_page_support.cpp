@@ -6,12 +6,14 @@
 #include "net/dio_utils.h"
 #include "utils/warn_util.h"
 
+#include <QAbstractScrollArea>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -175,11 +177,12 @@ void ListPager::applyPage(const MinerRowList &items, qint64 total)
     isLoading = false;
 }
 
-ScrollEndWatcher::ScrollEndWatcher(QObject *parent, const QList<QScrollBar *> &bars, std::function<void()> onEnd)
-    : QObject(parent), m_onEnd(std::move(onEnd))
+ScrollEndWatcher::ScrollEndWatcher(QAbstractScrollArea *area, std::function<void()> onEnd)
+    : QObject(area), m_area(area), m_onEnd(std::move(onEnd))
 {
-    for (QScrollBar *bar : bars)
-        watch(bar);
+    watch(area->verticalScrollBar());
+    watch(area->horizontalScrollBar());
+    area->viewport()->installEventFilter(this);
 }
 
 void ScrollEndWatcher::watch(QScrollBar *bar)
@@ -198,4 +201,26 @@ void ScrollEndWatcher::check(QScrollBar *bar)
 {
     if (bar->value() == bar->maximum() && m_onEnd)
         m_onEnd();
+}
+
+bool ScrollEndWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || watched != m_area->viewport())
+        return QObject::eventFilter(watched, event);
+    // Seen before the view scrolls. The area turns the wheel into the bar of its larger component,
+    // as here; a negative step scrolls on.
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const QPoint angle = wheel->angleDelta();
+    const bool sideways = qAbs(angle.x()) > qAbs(angle.y());
+    QScrollBar *bar = sideways ? m_area->horizontalScrollBar() : m_area->verticalScrollBar();
+    WheelPastEdge &gesture = sideways ? m_horizontalWheel : m_verticalWheel;
+    const int onwards = -(wheel->inverted() ? -1 : 1) * (sideways ? angle.x() : angle.y());
+    const bool atEnd = bar && bar->value() == bar->maximum();
+    if (gesture.feed(*wheel, onwards, atEnd) && m_onEnd)
+        m_onEnd();
+    // A gesture that brings the view to its end has its scroll end there: the rest of it asks
+    // nothing more.
+    if (onwards > 0 && !atEnd)
+        gesture.spend();
+    return QObject::eventFilter(watched, event);
 }

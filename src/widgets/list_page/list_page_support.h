@@ -9,6 +9,7 @@
 #include "net/load_generation.h"
 #include "net/response_info.h"
 #include "tv_items_view/tv_items_view_settings.h"
+#include "widgets/wheel_past_edge.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractScrollArea;
 class QScrollBar;
 class QWidget;
 
@@ -111,18 +113,26 @@ private:
 
 // Reports a scroll that ended exactly at the end of either scroll bar of a scroll area: a released
 // slider, or a wheel, key or page step that lands there. Both bars count, as with any scrolling part
-// of the grid.
+// of the grid. A wheel gesture that pushes past an end the view already stands at is a scroll end
+// too, once per gesture (the pull-to-refresh rule), so the end can be asked again without moving
+// away.
 class ScrollEndWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    // Watches the bars for as long as parent lives.
-    ScrollEndWatcher(QObject *parent, const QList<QScrollBar *> &bars, std::function<void()> onEnd);
+    // Watches the area's bars and the wheel over its viewport for as long as the area lives.
+    ScrollEndWatcher(QAbstractScrollArea *area, std::function<void()> onEnd);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void watch(QScrollBar *bar);
     void check(QScrollBar *bar);
 
+    QAbstractScrollArea *m_area;
     std::function<void()> m_onEnd;
+    WheelPastEdge m_verticalWheel;
+    WheelPastEdge m_horizontalWheel;
 };

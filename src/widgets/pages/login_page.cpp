@@ -8,6 +8,7 @@
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
 #include "router/app_router.h"
+#include "services/pref_keys.h"
 #include "services/storage.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
@@ -344,11 +345,11 @@ LoginPage::~LoginPage() = default;
 void LoginPage::getUserName()
 {
     // The very first start of an installation is Chinese; a later choice is left alone.
-    if (Storage::getString(QStringLiteral("app_first")).isEmpty()) {
+    if (Storage::getString(PrefKeys::appFirst).isEmpty()) {
         Localization::instance().switchLanguage(QStringLiteral("zh"));
-        Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+        Storage::setString(PrefKeys::appFirst, QStringLiteral(" 1"));
     }
-    const QString userName = Storage::getString(QStringLiteral("user_name"));
+    const QString userName = Storage::getString(PrefKeys::userName);
     m_userName = userName;
     teuserController->setText(userName);
 }
@@ -392,11 +393,11 @@ void LoginPage::onLoginReply(const ResponseInfo &info)
         return;
     }
 
-    Storage::saveLargeString(*refreshToken, QStringLiteral("lar_refresh_token"));
-    Storage::saveLargeString(*token, QStringLiteral("lar_token"));
-    Storage::setString(QStringLiteral("user_name"), m_userName);
-    Storage::setString(QStringLiteral("refresh_token"), *refreshToken);
-    if (!Storage::setString(QStringLiteral("token"), *token))
+    Storage::saveLargeString(*refreshToken, PrefKeys::largeRefreshToken);
+    Storage::saveLargeString(*token, PrefKeys::largeToken);
+    Storage::setString(PrefKeys::userName, m_userName);
+    Storage::setString(PrefKeys::refreshToken, *refreshToken);
+    if (!Storage::setString(PrefKeys::token, *token))
         return InfoToast::error(QStringLiteral("登录信息无法保存"))->show(this);
 
     // Navigating replaces this page; it is deleted once control returns to the event loop.

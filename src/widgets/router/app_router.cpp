@@ -1,6 +1,5 @@
 #include "router/app_router.h"
 
-#include "app/window_shell.h"
 #include "router/route_table.h"
 #include "services/storage.h"
 
@@ -51,11 +50,6 @@ AppRouter::AppRouter()
     m_frameFactory = [] { return new BareFrame; };
 }
 
-void AppRouter::setWindow(MainWindow *window)
-{
-    m_window = window;
-}
-
 void AppRouter::setPageFactory(const QString &name, PageFactory factory)
 {
     for (Route &route : m_shellRoutes) {
@@ -97,7 +91,7 @@ void AppRouter::showLogin()
         m_frame->leaveShell();
     m_frame = nullptr;
     if (m_window)
-        m_window->setView(m_loginFactory());
+        m_setView(m_loginFactory());
     m_location = QStringLiteral("/login");
     Q_EMIT locationChanged(m_location);
 }
@@ -109,7 +103,7 @@ void AppRouter::showShellRoute(const Route &route)
         ShellFrame *frame = m_frameFactory();
         m_frame = frame;
         if (m_window)
-            m_window->setView(frame);
+            m_setView(frame);
     }
     m_location = route.path(); // set first: the page may read it while it is built
     m_frame->setContent(route.build());

@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class MainWindow;
-
 // The frame every shell route is shown in. Moving between shell routes keeps the frame and
 // changes only its content.
 class ShellFrame : public QWidget
@@ -42,8 +40,13 @@ public:
 
     static AppRouter &instance();
 
-    // Where views go; must be set before the first navigation.
-    void setWindow(MainWindow *window);
+    // Where views go: the shell's window, which shows one view at a time through setView(QWidget *).
+    // Must be set before the first navigation.
+    template <typename Window> void setWindow(Window *window)
+    {
+        m_window = window;
+        m_setView = [window](QWidget *view) { window->setView(view); };
+    }
     void setLoginFactory(PageFactory factory) { m_loginFactory = std::move(factory); }
     void setFrameFactory(std::function<ShellFrame *()> factory) { m_frameFactory = std::move(factory); }
     // Replaces the builder of one shell route (pages of later steps register themselves).
@@ -68,7 +71,8 @@ private:
     QList<Route> m_shellRoutes;
     PageFactory m_loginFactory;
     std::function<ShellFrame *()> m_frameFactory;
-    QPointer<MainWindow> m_window;
+    QPointer<QWidget> m_window;
+    std::function<void(QWidget *view)> m_setView;
     QPointer<ShellFrame> m_frame;
     QString m_location;
 };

@@ -1,7 +1,7 @@
 #include "services/file_pickers.h"
 
-#include "app/window_shell.h"
 #include "services/save_file_dialog.h"
+#include "utils/shell_window.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>
@@ -33,7 +33,7 @@ OpenPicker &openFolderPicker()
 // A window-modal dialog that answers once: the selection, or empty when it closes another way.
 void openDialog(const char *objectName, QFileDialog::FileMode mode, Answer answer)
 {
-    auto *dialog = new QFileDialog(WindowShell::window());
+    auto *dialog = new QFileDialog(ShellWindow::window());
     dialog->setObjectName(QLatin1String(objectName));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

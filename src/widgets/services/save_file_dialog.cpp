@@ -1,6 +1,6 @@
 #include "services/save_file_dialog.h"
 
-#include "app/window_shell.h"
+#include "utils/shell_window.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -25,7 +25,7 @@ QString startFolder()
 DioUtils::SaveDialog dialog()
 {
     return [](const QString &title, const QString &proposedName, std::function<void(const QString &)> chosen) {
-        auto *dialog = new QFileDialog(WindowShell::window(), title);
+        auto *dialog = new QFileDialog(ShellWindow::window(), title);
         dialog->setObjectName(QLatin1String(objectName));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -41,6 +41,21 @@ public:
         teardown();
     }
 
+    // Shows another list of rows as a grid made for it would: from the top-left corner, nothing
+    // selected, in the colours of now. The columns and every part of the grid stay.
+    void showRows(std::shared_ptr<RowList> rows)
+    {
+        startOver();
+        m_state.items = rows ? std::move(rows) : std::make_shared<RowList>();
+        m_state.clearSelectedItems();
+        m_state.editRequestRow.reset();
+        m_state.editRequestCol.reset();
+        m_state.editingCol.reset();
+        applyTheme();
+        applyBackground();
+        refill({});
+    }
+
     TvItemsViewState<T> &viewState() { return m_state; }
     const TvItemsViewState<T> &viewState() const { return m_state; }
 
@@ -130,9 +145,12 @@ protected:
 
     void invalidateColumnEdges() override { m_state.colLefts.clear(); }
 
-    void refill() override
+    void refill(const TavroTableEven &change) override
     {
-        const TvRefillResult result = m_state.refreshFilter();
+        // An append announced for this very list and from the rows shown now.
+        const bool appendedOnly =
+            change.appendedTo == m_state.items.get() && change.heldBefore == m_state.shownItems.size();
+        const TvRefillResult result = m_state.refreshFilter(appendedOnly);
         m_state.checkColWidth();
         m_state.checkSelectionState();
         putSelectionHooks();

@@ -65,7 +65,7 @@ TvItemsViewBase::TvItemsViewBase(double headerHeight, double rowHeight, const Tv
     m_autoScroller = new TvItemsViewScrollController(this);
     m_autoScroller->vertScrollController = m_body->verticalScrollBar();
 
-    eventBus().on<TavroTableEven>(this, [this](const TavroTableEven &) { refill(); });
+    eventBus().on<TavroTableEven>(this, [this](const TavroTableEven &change) { refill(change); });
     connect(&Localization::instance(), &Localization::languageChanged, this, [this] {
         // The texts are the new language's, and so are their lines.
         fitRowsToText(0);
@@ -89,16 +89,30 @@ void TvItemsViewBase::teardown()
 
 void TvItemsViewBase::initialise()
 {
-    QPalette palette = m_body->viewport()->palette();
-    palette.setColor(QPalette::Base, m_theme.backgroundColor);
-    palette.setColor(QPalette::Window, m_theme.backgroundColor);
-    m_body->viewport()->setPalette(palette);
-    m_body->setPalette(palette);
+    applyBackground();
     syncColumns();
     TvRefillResult all;
     all.kind = TvRefillResult::replaced;
     all.newCount = shownRowCount();
     applyRefill(all);
+}
+
+void TvItemsViewBase::applyBackground()
+{
+    QPalette palette = m_body->viewport()->palette();
+    palette.setColor(QPalette::Base, m_theme.backgroundColor);
+    palette.setColor(QPalette::Window, m_theme.backgroundColor);
+    m_body->viewport()->setPalette(palette);
+    m_body->setPalette(palette);
+}
+
+void TvItemsViewBase::startOver()
+{
+    // Back to the top-left corner while the old rows still set the ranges: a shorter list must not
+    // clamp a bar to its end, which would read as the operator scrolling there.
+    verticalBar()->setValue(0);
+    horizontalBar()->setValue(0);
+    m_body->clearHover();
 }
 
 QScrollBar *TvItemsViewBase::verticalBar() const

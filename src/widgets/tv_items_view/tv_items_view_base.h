@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/even/events.h"
 #include "tv_items_view/tv_cell_content.h"
 #include "tv_items_view/tv_items_view_settings.h"
 #include "tv_items_view/tv_items_view_theme.h"
@@ -98,6 +99,10 @@ protected:
 
     // Finishes construction once the derived grid is ready to answer.
     void initialise();
+    // The body's ground in the theme's background colour.
+    void applyBackground();
+    // Before another list of rows: scrolled to the top-left corner, no cell under the pointer.
+    void startOver();
     // The rows changed at a refill.
     void applyRefill(const TvRefillResult &result);
     // The column list or widths changed.
@@ -117,7 +122,7 @@ protected:
     // The layout caches (column edges) are out of date.
     virtual void invalidateColumnEdges() = 0;
     // A refill announced by the page.
-    virtual void refill() = 0;
+    virtual void refill(const TavroTableEven &change) = 0;
 
 private:
     void updateNoData();

@@ -78,7 +78,9 @@ public:
 
     // The shown rows become the rows of the list, in order. Rows appended to the list since the
     // last refill are appended (the common paging case); anything else replaces the shown rows.
-    TvRefillResult refreshFilter()
+    // appendedOnly: the list's owner says the shown rows are still its first rows, so they are not
+    // compared.
+    TvRefillResult refreshFilter(bool appendedOnly = false)
     {
         TvRefillResult result;
         result.oldCount = shownItems.size();
@@ -87,7 +89,7 @@ public:
         const qsizetype old = shownItems.size();
         bool prefixKept = rows.size() >= old;
         // Rows are usually held by pointer, so the comparison of the kept part is a tight loop.
-        for (qsizetype i = 0; prefixKept && i < old; ++i)
+        for (qsizetype i = 0; prefixKept && !appendedOnly && i < old; ++i)
             prefixKept = shownItems.at(i) == rows.at(i);
         // The shown list keeps its own buffer and its spare room: appending a page copies only
         // the page, and a replacement refills the buffer in place instead of allocating anew.

@@ -1,6 +1,6 @@
 #include "utils/overlay_stack.h"
 
-#include "app/window_shell.h"
+#include "utils/shell_window.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -82,7 +82,7 @@ QWidget *OverlayStack::hostFor(QWidget *context)
         return modal;
     if (context)
         return context->window();
-    if (QWidget *window = WindowShell::window())
+    if (QWidget *window = ShellWindow::window())
         return window;
     return QApplication::activeWindow();
 }

@@ -2,18 +2,16 @@
 // before a target change.
 
 #include "app/localization.h"
+#include "widgets/breaking_text.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -21,60 +19,6 @@ namespace {
 using namespace DialogPalette;
 using namespace DialogKit;
 using DialogStyle::pixelFont;
-
-// A text that wraps within its width, at word boundaries where it can and anywhere else where it
-// must, so a long name without spaces stays inside the dialog.
-class WrappingText : public QWidget
-{
-public:
-    WrappingText(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
-    {
-        setAccessibleName(text);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    QString text() const { return m_text; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(std::ceil(layOut(width).height())); }
-    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        QTextLayout layout(m_text, font());
-        lines(layout, width());
-        layout.draw(&painter, QPointF(0, 0));
-    }
-
-private:
-    QRectF layOut(int width) const
-    {
-        QTextLayout layout(m_text, font());
-        return lines(layout, width);
-    }
-
-    static QRectF lines(QTextLayout &layout, int width)
-    {
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        qreal y = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(width, 1));
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        return {0, 0, qreal(width), y};
-    }
-
-    QString m_text;
-};
 
 constexpr int deleteBaseWidth = 358;
 constexpr int deleteHeight = 215;
@@ -88,6 +32,22 @@ QString DialogHelper::boxDeleteMessage(const QString &name, const QString &title
     if (name.isEmpty())
         return QStringLiteral("确定要删除吗?");
     return QStringLiteral("确定要删除“") + name + QStringLiteral("”吗?");
+}
+
+QStringList DialogHelper::boxDeletePieces(const QString &name, const QString &title)
+{
+    if (!title.isEmpty() || name.isEmpty())
+        return {boxDeleteMessage(name, title)};
+    // The fixed words stay whole; a name (an IP range, a host name) breaks after its separators.
+    QStringList pieces{QStringLiteral("确定要删除"), QStringLiteral("“")};
+    for (const QChar c : name) {
+        pieces.last() += c;
+        if (c == u'.' || c == u'~' || c == u'-')
+            pieces << QString();
+    }
+    pieces.last() += QStringLiteral("”");
+    pieces << QStringLiteral("吗?");
+    return pieces;
 }
 
 int DialogHelper::boxDeleteWidth(const QString &name, int windowWidth)
@@ -110,7 +70,7 @@ DialogFrame *DialogHelper::showBoxDeleteDialog(QWidget *context, const QString &
     row->setSpacing(4);
     auto *star = textLabel(QStringLiteral("*"), question, 14, requiredColor);
     row->addWidget(star, 0, Qt::AlignTop);
-    auto *message = new WrappingText(boxDeleteMessage(name, title), question);
+    auto *message = new BreakingText(boxDeletePieces(name, title), question);
     message->setObjectName(QStringLiteral("boxDeleteMessage"));
     message->setFont(pixelFont(18, true));
     QPalette palette = message->palette();
@@ -121,7 +81,7 @@ DialogFrame *DialogHelper::showBoxDeleteDialog(QWidget *context, const QString &
     dialog->bodyLayout()->addStretch(1);
 
     // The panel holds three lines of the question; a longer one (a long name) makes it taller.
-    const QPointer<WrappingText> text(message);
+    const QPointer<BreakingText> text(message);
     dialog->setHeightRule([text, width] {
         if (!text)
             return deleteHeight;
@@ -139,8 +99,7 @@ DialogFrame *DialogHelper::showBoxDeleteDialog(QWidget *context, const QString &
         *outcome = false;
         dialog->finish(false);
     };
-    dialog->onCancel(refuse);
-    dialog->onClose(refuse);
+    leaveWith(dialog, refuse);
     // Escape leaves without an answer.
     dialog->onEscape([dialog] { dialog->finish(false); });
     dialog->onFinished([outcome, answer = std::move(answer)](bool) {

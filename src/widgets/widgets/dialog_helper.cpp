@@ -43,6 +43,56 @@ using DialogStyle::rgb;
 
 // ---- DialogFrame -----------------------------------------------------------------------------
 
+namespace {
+
+QLabel *frameTitle(const QString &title, bool bold, QWidget *parent)
+{
+    auto *label = new QLabel(title, parent);
+    label->setObjectName(QStringLiteral("dialogTitle"));
+    label->setFont(pixelFont(14, bold));
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(textColor)));
+    return label;
+}
+
+QToolButton *closeIcon(QWidget *parent)
+{
+    auto *close = new QToolButton(parent);
+    close->setObjectName(QStringLiteral("dialogCloseButton"));
+    close->setAccessibleName(lz(QStringLiteral("Close")));
+    close->setIcon(QIcon(AppImages::pixmap(QStringLiteral("images/icon_kjjk_dialog_close.png"), QSize(24, 24))));
+    close->setIconSize(QSize(24, 24));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    return close;
+}
+
+QPushButton *footButton(const QString &key, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(lz(key), parent);
+    button->setObjectName(name);
+    button->setFont(pixelFont(14));
+    button->setMinimumSize(72, 32);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The dimmed cover of the window while the dialog is open; hidden until then.
+QWidget *barrierOver(QWidget *window)
+{
+    auto *barrier = new QWidget(window);
+    barrier->setObjectName(QStringLiteral("dialogBarrier"));
+    barrier->setAttribute(Qt::WA_StyledBackground);
+    barrier->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, %1);").arg(barrierAlpha));
+    barrier->setGeometry(window->rect());
+    barrier->hide();
+    return barrier;
+}
+
+} // namespace
+
 DialogFrame::DialogFrame(QWidget *context, const QString &title, const QSize &size, bool boldTitle)
     : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -57,20 +107,9 @@ DialogFrame::DialogFrame(QWidget *context, const QString &title, const QSize &si
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 10, 12, 10);
-    m_title = new QLabel(title, this);
-    m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setFont(pixelFont(14, boldTitle));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(textColor)));
+    m_title = frameTitle(title, boldTitle, this);
     header->addWidget(m_title, 1);
-    m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("dialogCloseButton"));
-    m_close->setAccessibleName(lz(QStringLiteral("Close")));
-    m_close->setIcon(QIcon(AppImages::pixmap(QStringLiteral("images/icon_kjjk_dialog_close.png"), QSize(24, 24))));
-    m_close->setIconSize(QSize(24, 24));
-    m_close->setAutoRaise(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    m_close = closeIcon(this);
     header->addWidget(m_close);
     root->addLayout(header);
 
@@ -90,20 +129,22 @@ DialogFrame::DialogFrame(QWidget *context, const QString &title, const QSize &si
     buttons->setContentsMargins(16, 8, 24, 14);
     buttons->setSpacing(16);
     buttons->addStretch(1);
-    m_ok = new QPushButton(lz(QStringLiteral("Ok")), this);
-    m_ok->setObjectName(QStringLiteral("dialogOkButton"));
-    m_cancel = new QPushButton(lz(QStringLiteral("Cancel")), this);
-    m_cancel->setObjectName(QStringLiteral("dialogCancelButton"));
-    for (QPushButton *button : {m_ok, m_cancel}) {
-        button->setFont(pixelFont(14));
-        button->setMinimumSize(72, 32);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
+    m_ok = footButton(QStringLiteral("Ok"), QStringLiteral("dialogOkButton"), this);
+    m_cancel = footButton(QStringLiteral("Cancel"), QStringLiteral("dialogCancelButton"), this);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
     root->addLayout(buttons);
     applyColours();
+    connectButtons();
 
+    if (QWidget *window = parentWidget()) {
+        m_barrier = barrierOver(window);
+        window->installEventFilter(this);
+    }
+}
+
+void DialogFrame::connectButtons()
+{
     connect(AppColor::notifier(), &AppColorNotifier::changed, this, [this] {
         applyColours();
         rebuild();
@@ -127,16 +168,6 @@ DialogFrame::DialogFrame(QWidget *context, const QString &title, const QSize &si
         else
             finish(false);
     });
-
-    if (QWidget *window = parentWidget()) {
-        m_barrier = new QWidget(window);
-        m_barrier->setObjectName(QStringLiteral("dialogBarrier"));
-        m_barrier->setAttribute(Qt::WA_StyledBackground);
-        m_barrier->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, %1);").arg(barrierAlpha));
-        m_barrier->setGeometry(window->rect());
-        m_barrier->hide();
-        window->installEventFilter(this);
-    }
 }
 
 DialogFrame::~DialogFrame()

@@ -88,6 +88,8 @@ protected:
 
 private:
     void applyColours();
+    // The colour switch, OK, Cancel and the close icon.
+    void connectButtons();
 
     QLabel *m_title = nullptr;
     QToolButton *m_close = nullptr;
@@ -192,6 +194,9 @@ using Answer = std::function<void(std::optional<bool> confirmed)>;
 DialogFrame *showBoxDeleteDialog(QWidget *context, const QString &name, Answer answer, const QString &title = {});
 // title when given, else the delete question for name (a general one when name is empty).
 QString boxDeleteMessage(const QString &name, const QString &title);
+// The question in the pieces no line splits: "确定要删除", the quoted name cut after each ".", "~"
+// and "-", and "吗?". A title or the general question is one piece.
+QStringList boxDeletePieces(const QString &name, const QString &title);
 // 358 plus the name's length in UTF-16 units, at most the window's width (a longer name wraps).
 int boxDeleteWidth(const QString &name, int windowWidth);
 

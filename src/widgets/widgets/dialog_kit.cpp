@@ -30,6 +30,22 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb colo
     return label;
 }
 
+QLineEdit *lineField(const QString &hint, QSize size, QWidget *parent, int padding)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setFixedSize(size);
+    edit->setFont(pixelFont(12));
+    edit->setPlaceholderText(hint);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 %3px;"
+                                       " background: white; color: %2; }")
+                            .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor))
+                            .arg(padding));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
+    edit->setPalette(palette);
+    return edit;
+}
+
 QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
@@ -74,6 +90,12 @@ QToolButton *iconButton(const QString &image, const QString &objectName, const Q
     return button;
 }
 
+void setTextIfChanged(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 void setComboIndex(QComboBox *combo, int index)
 {
     if (combo->currentIndex() != index)
@@ -89,23 +111,20 @@ DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool 
     return dialog;
 }
 
+void leaveWith(DialogFrame *dialog, const std::function<void()> &leave)
+{
+    dialog->onCancel(leave);
+    dialog->onClose(leave);
+}
+
 QLineEdit *octetField(QWidget *parent, QSize size)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setFixedSize(size);
-    edit->setFont(pixelFont(12));
+    QLineEdit *edit = lineField(QStringLiteral("0"), size, parent, 2);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setPlaceholderText(QStringLiteral("0"));
     edit->setMaxLength(3);
     static const QRegularExpression digits(QStringLiteral("[0-9]{0,3}"));
     edit->setValidator(new QRegularExpressionValidator(digits, edit));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 2px;"
-                                       " background: white; color: %2; }")
-                            .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor)));
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::PlaceholderText, QColor(DialogPalette::borderColor));
-    edit->setPalette(palette);
     return edit;
 }
 

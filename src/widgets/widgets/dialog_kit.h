@@ -23,6 +23,9 @@ namespace DialogKit {
 
 // A plain-text label in the pixel size and colour given.
 QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb color, bool bold = false);
+// A one-line text field: a 1 px grey frame with corners of radius 4, text at 12 px, the hint in grey,
+// padding pixels inside the frame on either side.
+QLineEdit *lineField(const QString &hint, QSize size, QWidget *parent, int padding = 4);
 // A combo box of the dialogs; shows the "Please_select" placeholder while nothing is chosen.
 QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent);
 // The same look and placeholder given to a combo box made elsewhere (a subclass that paints more).
@@ -33,11 +36,15 @@ void showElided(QLabel *label, const QString &text);
 // A 16 px picture that acts as a button (add, delete rows): objectName for the tests, spokenName
 // (what it does) for assistive technology.
 QToolButton *iconButton(const QString &image, const QString &objectName, const QString &spokenName, QWidget *parent);
+// Sets the text only when it differs, so a rebuild keeps the cursor where the user types.
+void setTextIfChanged(QLineEdit *edit, const QString &text);
 // Sets the index only when it differs, so a rebuild does not re-emit the combo's signals.
 void setComboIndex(QComboBox *combo, int index);
 // A new DialogFrame over context's window; done runs once when it ends.
 DialogFrame *openFrame(QWidget *context, const QString &title, QSize size, bool boldTitle,
                        DialogHelper::Completion done);
+// Cancel and the close icon both leave the dialog through leave (Escape follows Cancel).
+void leaveWith(DialogFrame *dialog, const std::function<void()> &leave);
 
 // Four fields of one IPv4 address, separated by small dots: digits only, at most three per field,
 // hint "0", numeric keyboard, no range check. A third digit typed into one of the first three moves

@@ -85,7 +85,7 @@ void PullToRefresh::trigger()
     if (m_refreshing || !m_action)
         return;
     m_refreshing = true;
-    m_wheelPull = 0;
+    m_wheel.restartPull();
     m_dragStart.reset();
     placeRing();
     m_ring->setSpinning(true);
@@ -108,25 +108,8 @@ bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Wheel: {
         const auto *wheel = static_cast<QWheelEvent *>(event);
-        const ulong time = wheel->timestamp();
-        if (wheel->phase() == Qt::ScrollBegin || !m_lastWheel || time < *m_lastWheel ||
-            time - *m_lastWheel >= wheelGesturePauseMs) {
-            m_wheelGestureRan = false;
-            m_wheelPull = 0;
-        }
-        m_lastWheel = time;
-        const int delta = wheel->angleDelta().y();
-        if (delta > 0 && atTop()) {
-            m_wheelPull += delta;
-            if (m_wheelPull >= wheelTrigger && !m_wheelGestureRan) {
-                m_wheelGestureRan = true;
-                trigger();
-            }
-        } else {
-            m_wheelPull = 0;
-        }
-        if (wheel->phase() == Qt::ScrollEnd)
-            m_lastWheel.reset();
+        if (m_wheel.feed(*wheel, wheel->angleDelta().y(), atTop()))
+            trigger();
         break;
     }
     case QEvent::MouseButtonPress: {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/wheel_past_edge.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -43,11 +45,11 @@ public:
     using Action = std::function<void(std::function<void()> done)>;
 
     // Wheel steps (1/8 degree) or drag distance (px) past the top that start the action.
-    static constexpr int wheelTrigger = 120;
+    static constexpr int wheelTrigger = WheelPastEdge::notch;
     static constexpr int dragTrigger = 60;
     // Wheel steps closer together than this (by their time stamps) are one gesture; a touchpad
     // also says where its gestures begin and end.
-    static constexpr ulong wheelGesturePauseMs = 300;
+    static constexpr ulong wheelGesturePauseMs = WheelPastEdge::pauseMs;
 
     // content is shown (and owned); view is the scrolling view inside it whose top counts.
     PullToRefresh(QWidget *content, QAbstractScrollArea *view, Action action, QWidget *parent = nullptr);
@@ -74,10 +76,7 @@ private:
     Action m_action;
     RefreshRing *m_ring;
     bool m_refreshing = false;
-    int m_wheelPull = 0;
-    std::optional<ulong> m_lastWheel;
-    // The present wheel gesture has run the action already.
-    bool m_wheelGestureRan = false;
+    WheelPastEdge m_wheel;
     std::optional<qreal> m_dragStart;
     quint64 m_run = 0;
 };

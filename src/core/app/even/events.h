@@ -26,9 +26,14 @@ struct LoadingCloseEven
 {
 };
 
-// A page put new rows or columns into its grid; every live grid refills its shown rows.
+// A page put new rows or columns into its grid; every live grid refills its shown rows. A page that
+// only appended rows to its list names the list and the rows it held before: the grid of that list
+// then adds the new rows without comparing the ones it shows. Any other change is announced
+// without them (and sets right a grid that took an append for more than it was).
 struct TavroTableEven
 {
+    const void *appendedTo = nullptr;
+    qsizetype heldBefore = 0;
 };
 
 // A grid's selection changed. selectedItems is the grid's own list, changed in place later.

@@ -158,6 +158,7 @@ BoxCircuitBody::BoxCircuitBody(BoxBoard circuit, QWidget *parent) : QWidget(pare
         retranslate();
         update();
     });
+    sizePictures();
     setDetails(nullptr);
     retranslate();
 }
@@ -208,6 +209,36 @@ QRect BoxCircuitBody::tagRect(int index) const
     return QRect(at, m_tags.at(index).size().toSize());
 }
 
+QList<BoxCircuitBody::Part> BoxCircuitBody::parts(PartKind kind) const
+{
+    QList<Part> found;
+    switch (kind) {
+    case PartKind::Label:
+        for (int i = 0; i < BoxDiagram::elementCount; ++i) {
+            if (m_placed[i].text < 0)
+                continue;
+            const bool apart = BoxDiagram::elements()[i].kind != Kind::Label;
+            found.append(
+                {QRect(apart ? m_placed[i].second : m_placed[i].at, textSize(m_labels[i])), m_labels[i].text()});
+        }
+        found.append({QRect(m_fanLabelAt, textSize(m_labels[fanLabel])), m_labels[fanLabel].text()});
+        break;
+    case PartKind::Figure:
+        for (int figure = 0; figure <= fanTag; ++figure)
+            found.append({tagRect(figure), tagName(figure)});
+        break;
+    case PartKind::Pipe:
+        for (int i = 0; i < BoxDiagram::elementCount; ++i) {
+            const BoxDiagram::Element &element = BoxDiagram::elements()[i];
+            if (element.kind == Kind::Pipe)
+                found.append(
+                    {QRect(m_placed[i].at, QSize(int(element.size.w), int(element.size.h))), QString::number(i + 1)});
+        }
+        break;
+    }
+    return found;
+}
+
 QSize BoxCircuitBody::sizeHint() const
 {
     return {minimumWidth, bodyHeight};
@@ -233,13 +264,9 @@ int BoxCircuitBody::pictureIndex(const char *name, double width)
     return m_pixmapCount++;
 }
 
-void BoxCircuitBody::loadPictures()
+void BoxCircuitBody::sizePictures()
 {
-    // Rendered again only when the widget moves to a screen of another pixel ratio.
-    const qreal ratio = devicePixelRatioF();
-    if (ratio == m_pixelRatio)
-        return;
-    m_pixelRatio = ratio;
+    // The sizes come from the pictures' own aspect ratios, so the layout holds before any paint.
     m_pixmapCount = 0;
     for (int i = 0; i < BoxDiagram::elementCount; ++i) {
         const BoxDiagram::Element &element = BoxDiagram::elements()[i];
@@ -248,6 +275,15 @@ void BoxCircuitBody::loadPictures()
     }
     m_fanPixmap = pictureIndex(fanImage, fanWidth);
     m_gaugePixmap = pictureIndex(BoxDiagram::gaugeImage, BoxDiagram::gaugeWidth);
+}
+
+void BoxCircuitBody::loadPictures()
+{
+    // Rendered again only when the widget moves to a screen of another pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == m_pixelRatio)
+        return;
+    m_pixelRatio = ratio;
     for (int i = 0; i < m_pixmapCount; ++i)
         m_pixmaps[i].pixmap = AppImages::pixmap(QString::fromLatin1(m_pixmaps[i].name), m_pixmaps[i].size);
 
@@ -268,7 +304,6 @@ void BoxCircuitBody::loadPictures()
         painter.end();
         m_gradients.at(line++) = pixmap;
     }
-    relayout();
 }
 
 void BoxCircuitBody::retranslate()

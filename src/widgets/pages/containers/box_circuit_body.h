@@ -10,6 +10,7 @@
 #include "pages/containers/box_diagram_table.h"
 #include "pages/containers/box_tag.h"
 
+#include <QList>
 #include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
@@ -44,6 +45,16 @@ public:
     QString tagName(int index) const;
     QRect tagRect(int index) const;
 
+    // What the body shows where, in body coordinates, each with its text (a pipe's is its table
+    // number): the labels (the diagram's and the fan panel's), the figures' tags and the pipes.
+    enum class PartKind { Label, Figure, Pipe };
+    struct Part
+    {
+        QRect rect;
+        QString name;
+    };
+    QList<Part> parts(PartKind kind) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -61,6 +72,7 @@ private:
         int tag = -1;    // index into m_tags
     };
 
+    void sizePictures();
     void loadPictures();
     void retranslate();
     void relayout();

@@ -12,6 +12,7 @@
 #include "utils/warn_util.h"
 #include "widgets/app_srollbar.h"
 #include "widgets/dialog_helper.h"
+#include "widgets/rounded_card.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -51,21 +52,17 @@ QFont pixelFont(int size)
 }
 
 // The top bar: white, its upper corners rounded, a divider under it.
-class TopBar : public QWidget
+class TopBar : public RoundedCard
 {
 public:
-    using QWidget::QWidget;
+    explicit TopBar(QWidget *parent) : RoundedCard(parent, 8, Corners::Top) {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        RoundedCard::paintEvent(event);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
         const QRectF r = rect();
-        painter.drawRoundedRect(r, 8, 8);
-        painter.fillRect(QRectF(r.left(), r.top() + 8, r.width(), r.height() - 8), Qt::white);
         painter.fillRect(QRectF(r.left(), r.bottom(), r.width(), 1), QColor(0xFFEEEEEE));
     }
 };

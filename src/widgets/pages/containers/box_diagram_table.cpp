@@ -41,8 +41,16 @@ constexpr Element label(Point at, const char *key)
     return {Kind::Label, at, at, {}, 0, 0, nullptr, key};
 }
 
+constexpr Element label(Point zh, Point en, const char *key)
+{
+    return {Kind::Label, zh, en, {}, 0, 0, nullptr, key};
+}
+
 // Pipes and joints meet where the pictures' aspect ratios put them: the joints are square, so a
-// joint 28 wide at top 48 ends where the riser below it starts (76).
+// joint 28 wide at top 48 ends where the riser below it starts (76). No label lies on a pipe or a
+// figure's tag in either language: the lower valve label ends left of the branch pipe, the upper one
+// in English left of the electric valve's pipe, and the English high-level mark stands above the
+// tank, clear of the bypass tag.
 constexpr std::array<Element, elementCount> table = {{
     pipe({0, 50}, {490, 9}, blue, deepBlue),                                  // 1 supply line
     image({15, 48}, 28, "images/icon_box_tu_tong1.png"),                      // 2
@@ -74,18 +82,18 @@ constexpr std::array<Element, elementCount> table = {{
     pipe({250, 180}, {9, 99}, blue),                                          // 28
     image({150, 326}, 28, "images/icon_box_tu_tong2.png"),                    // 29
     image({133, 252}, 40, "images/icon_box_tu_yan2.png"),                     // 30
-    label({112, 295}, "Valve_Open_Close"),                                    // 31
+    label({102, 295}, {50, 295}, "Valve_Open_Close"),                         // 31
     image({131, 120}, 67.79, "images/icon_box_tu_guo.png"),                   // 32
     image({197, 170}, 40, "images/icon_box_tu_yan3.png"),                     // 33
     image({240, 173}, 28, "images/icon_box_tu_tong1.png"),                    // 34
     image({248, 130}, 40, "images/icon_box_tu_yan4.png"),                     // 35 electric valve
-    label({195, 157}, "Valve_Open_Close"),                                    // 36
+    label({195, 157}, {168, 157}, "Valve_Open_Close"),                        // 36
     label({254, 116}, "Electric Valve"),                                      // 37
     image({240, 251}, 28, "images/icon_box_tu_tong2.png"),                    // 38
     image({262, 255}, 70, "images/icon_box_tu_bang3.png"),                    // 39 supplementary pump
-    {Kind::Bypass, {52, 180}, {42, 180}, {}, 0, 0, nullptr, "Bypass_Value", F::BypassRatio, Tone::Green},         // 40
-    label({290, 240}, "Supplementary_Liquid_Pump"),                                                               // 41
-    {Kind::LevelMark, {70, 145}, {40, 145}, {17, 0}, 0, 0, "images/icon_box_tu_redmao.png", "High_Liquid_Level"}, // 42
+    {Kind::Bypass, {52, 180}, {42, 180}, {}, 0, 0, nullptr, "Bypass_Value", F::BypassRatio, Tone::Green},       // 40
+    label({290, 240}, "Supplementary_Liquid_Pump"),                                                             // 41
+    {Kind::LevelMark, {70, 145}, {0, 75}, {17, 0}, 0, 0, "images/icon_box_tu_redmao.png", "High_Liquid_Level"}, // 42
 }};
 
 } // namespace

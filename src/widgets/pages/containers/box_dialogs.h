@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <array>
 
@@ -30,6 +31,39 @@ inline QString boxEditIp;
 
 void reset();
 } // namespace BoxDialogState
+
+// What the dialogs hand over. Each callback receives the map its dialog names; the dialog builds it
+// with toMap() and the page reads it with fromMap().
+
+// A row of the batch add: "name" and the octets "ip1" … "ip4", as typed.
+struct BoxAddRow
+{
+    QString name;
+    std::array<QString, 4> ip;
+};
+
+// The batch add; {"list" (the rows), "site_id", "category"}.
+struct BoxAddResult
+{
+    QList<BoxAddRow> list;
+    // The chosen area's site_id.
+    qint64 siteId = 0;
+    // The chosen model.
+    QString category;
+
+    QVariantMap toMap() const;
+    static BoxAddResult fromMap(const QVariantMap &map);
+};
+
+// The edit of one container; {"name", "ip"}.
+struct BoxEditResult
+{
+    QString name;
+    QString ip;
+
+    QVariantMap toMap() const;
+    static BoxEditResult fromMap(const QVariantMap &map);
+};
 
 namespace DialogHelper {
 

@@ -3,12 +3,11 @@
 #include "app/app_color.h"
 #include "app/app_string.h"
 #include "app/localization.h"
-#include "list_page/list_grid_host.h"
 #include "list_page/load_failure_notice.h"
 #include "pages/containers/box_detail_view.h"
 #include "pages/containers/mboxm_page_state.h"
 #include "ui/app_images.h"
-#include "widgets/dialog_helper.h"
+#include "widgets/dialog_kit.h"
 #include "widgets/pill_button.h"
 
 #include <QHBoxLayout>
@@ -35,38 +34,17 @@ constexpr Figure figures[4] = {
     {"Total_Power_Consumption", "boxPowerValue", 0xFF69B784},
 };
 
-QLabel *plainLabel(QWidget *parent, int pixelSize, QRgb color, bool bold = false)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(color).name()));
-    return label;
-}
-
 } // namespace
 
-MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageState(this))
+MBoxMPage::MBoxMPage(QWidget *parent)
+    : ListPageViewOf(QStringLiteral("MBoxMPage"), {QColor(pageBackground), {}, 0}, parent)
 {
-    setObjectName(QStringLiteral("MBoxMPage"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(pageBackground));
-    setPalette(p);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
     m_list = new QWidget(this);
     m_list->setObjectName(QStringLiteral("boxListView"));
     auto *list = new QVBoxLayout(m_list);
     list->setContentsMargins(3, 8, 3, 8);
     list->setSpacing(8);
-    root->addWidget(m_list, 1);
+    pageLayout()->addWidget(m_list, 1);
 
     auto *noticeRow = new QHBoxLayout;
     noticeRow->setContentsMargins(8, 0, 0, 0);
@@ -74,7 +52,7 @@ MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageSt
     auto *icon = new QLabel(m_list);
     icon->setPixmap(AppImages::pixmap(QStringLiteral("images/iocn_box_warn.png"), QSize(16, 16)));
     noticeRow->addWidget(icon);
-    m_notice = plainLabel(m_list, 14, noticeColor);
+    m_notice = DialogKit::textLabel({}, m_list, 14, noticeColor);
     m_notice->setObjectName(QStringLiteral("boxNotice"));
     noticeRow->addWidget(m_notice, 1);
     list->addLayout(noticeRow);
@@ -97,33 +75,17 @@ MBoxMPage::MBoxMPage(QWidget *parent) : QWidget(parent), m_state(new MBoxMPageSt
     barLayout->addWidget(m_batchAdd);
     list->addWidget(bar);
 
-    auto *gridLayout = new QVBoxLayout;
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    list->addLayout(gridLayout, 1);
-    // No grid at all while no container is listed.
-    m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("boxGrid"), true});
-
     // The detail view of one container, shown in place of the list.
     m_detail = new BoxDetailView(this);
     m_detail->hide();
-    root->addWidget(m_detail, 1);
+    pageLayout()->addWidget(m_detail, 1);
     m_state->onDetailsRequested = [this](qint64 id) { m_detail->showBox(m_state->getSiteid(), QString::number(id)); };
     // Back returns to the list as it was, without a reload.
     connect(m_detail, &BoxDetailView::backRequested, m_state, &MBoxMPageState::backToList);
-
-    connect(m_state, &MBoxMPageState::changed, this, &MBoxMPage::refresh);
     connect(m_state, &MBoxMPageState::modeChanged, this, &MBoxMPage::refresh);
-    m_gridHost->followLanguageAndColour([this] { refresh(); });
 
-    refresh();
-    QMetaObject::invokeMethod(m_state, &MBoxMPageState::initState, Qt::QueuedConnection);
-}
-
-MBoxMPage::~MBoxMPage() = default;
-
-TvItemsView<MinerListPageItemsPtr> *MBoxMPage::grid() const
-{
-    return m_gridHost ? m_gridHost->grid() : nullptr;
+    // No grid at all while no container is listed.
+    startList(m_state, {QStringLiteral("boxGrid"), true}, list);
 }
 
 QWidget *MBoxMPage::buildSummary()
@@ -139,11 +101,11 @@ QWidget *MBoxMPage::buildSummary()
         auto *column = new QVBoxLayout;
         column->setSpacing(6);
         column->addStretch(1);
-        m_values[i] = plainLabel(m_summary, 30, figures[i].color, true);
+        m_values[i] = DialogKit::textLabel({}, m_summary, 30, figures[i].color, true);
         m_values[i]->setObjectName(QString::fromLatin1(figures[i].name));
         m_values[i]->setAlignment(Qt::AlignCenter);
         column->addWidget(m_values[i]);
-        m_captions[i] = plainLabel(m_summary, 14, captionColor);
+        m_captions[i] = DialogKit::textLabel({}, m_summary, 14, captionColor);
         m_captions[i]->setAlignment(Qt::AlignCenter);
         column->addWidget(m_captions[i]);
         column->addStretch(1);
@@ -160,9 +122,8 @@ void MBoxMPage::resizeEvent(QResizeEvent *event)
     refresh();
 }
 
-void MBoxMPage::refresh()
+void MBoxMPage::refreshPage()
 {
-    m_state->isChinese = !Localization::instance().isEnglish();
     const QWidget *win = window();
     m_summary->setFixedHeight(std::max(60, int(win->height() / 7.0 * 1.2)));
     m_notice->setText(lz(QStringLiteral("Coolvane_Monitoring_for_Coolvane_RV1_Only")));
@@ -194,5 +155,4 @@ void MBoxMPage::refresh()
 
     m_list->setVisible(m_state->showList);
     m_detail->setVisible(!m_state->showList);
-    m_gridHost->refreshGrid();
 }

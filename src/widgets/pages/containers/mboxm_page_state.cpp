@@ -8,11 +8,7 @@
 #include "net/typed_reads.h"
 #include "pages/containers/box_dialogs.h"
 
-MBoxMPageState::MBoxMPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
-{
-    // The container list sends no filter: its body holds "page" and "page_size" only.
-    filterSource.clear();
-}
+MBoxMPageState::MBoxMPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false) {}
 
 void MBoxMPageState::clearPageData()
 {
@@ -45,7 +41,7 @@ void MBoxMPageState::getNetBoxAnggregation()
 {
     summaryFailure.reset();
     getRecord<BoxAnggregationEntity>(
-        Endpoints::siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
+        siteUrl(Endpoints::boxAnggregation), this, loads,
         [this](const BoxAnggregationEntity &summary) {
             boxAnggregation = summary;
             rebuild();
@@ -58,40 +54,33 @@ void MBoxMPageState::getNetBoxAnggregation()
 
 void MBoxMPageState::getNetMinerListData()
 {
-    postListPage(Endpoints::siteUrl(Endpoints::boxListPage, getSiteid()), listBody(), false,
+    postListPage(siteUrl(Endpoints::boxListPage), listBody(), false,
                  [this](const MinerListPageEntity &) { setTableUI(); });
 }
 
 void MBoxMPageState::getNetSiteListChilds()
 {
-    getRecordList<SiteListChildsEntity>(Endpoints::siteUrl(Endpoints::siteListChilds, getSiteid()), this, loads,
+    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds), this, loads,
                                         [this](const QList<SiteListChildsEntity> &areas) {
                                             listSiteChilds = areas;
                                             rebuild();
                                         });
 }
 
-void MBoxMPageState::getNetMinerControlMinePoolconf(const QVariantList &rows, qint64 siteId, const QString &category)
+void MBoxMPageState::getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows, qint64 siteId,
+                                                    const QString &category)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::array();
-    for (const QVariant &value : rows) {
-        const QVariantMap row = value.toMap();
-        const QString ip =
-            QStringList{row.value(QStringLiteral("ip1")).toString(), row.value(QStringLiteral("ip2")).toString(),
-                        row.value(QStringLiteral("ip3")).toString(), row.value(QStringLiteral("ip4")).toString()}
-                .join(QLatin1Char('.'));
+    for (const BoxAddRow &row : rows) {
+        const QString ip = QStringList{row.ip[0], row.ip[1], row.ip[2], row.ip[3]}.join(QLatin1Char('.'));
         nlohmann::ordered_json item;
-        item["name"] = row.value(QStringLiteral("name")).toString().toStdString();
+        item["name"] = row.name.toStdString();
         item["ip"] = ip.toStdString();
         item["site_id"] = siteId;
         item["category"] = category.toStdString();
         body.push_back(std::move(item));
     }
-    postChange(pageWidget(), Endpoints::siteUrl(Endpoints::boxBatchAdd, getSiteid()), body, QStringLiteral("添加成功!"),
-               [this](const ResponseInfo &info) {
-                   if (info.success)
-                       reloadFirstPage();
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::boxBatchAdd), body, QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip)
@@ -104,20 +93,12 @@ void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QStri
     body["name"] = name.toStdString();
     body["ip"] = ip.toStdString();
     body["site_id"] = area;
-    putChange(pageWidget(), Endpoints::recordUrl(Endpoints::boxUpdate, getSiteid(), QString::number(id)), body,
-              QStringLiteral("修改成功!"), [this](const ResponseInfo &info) {
-                  if (info.success)
-                      reloadFirstPage();
-              });
+    putChange(pageWidget(), recordUrl(Endpoints::boxUpdate, id), body, QStringLiteral("修改成功!"), reloadOnSuccess());
 }
 
-void MBoxMPageState::getNetBoxDelete(qint64 id)
+void MBoxMPageState::getNetBoxDelete(qint64 id, const QString &name)
 {
-    deleteChange(pageWidget(), Endpoints::recordUrl(Endpoints::box, getSiteid(), QString::number(id)),
-                 QStringLiteral("删除成功!"), [this](const ResponseInfo &info) {
-                     if (info.success)
-                         reloadFirstPage();
-                 });
+    confirmDelete(name, recordUrl(Endpoints::box, id));
 }
 
 void MBoxMPageState::openBatchAdd()
@@ -125,11 +106,10 @@ void MBoxMPageState::openBatchAdd()
     const QPointer<MBoxMPageState> self(this);
     DialogHelper::showBoxAddDialog(
         pageWidget(), listSiteChilds,
-        [self, site = commandSite()](const QVariantMap &result) {
+        [self, site = commandSite()](const QVariantMap &map) {
+            const BoxAddResult result = BoxAddResult::fromMap(map);
             if (self && site.stillShown())
-                self->getNetMinerControlMinePoolconf(result.value(QStringLiteral("list")).toList(),
-                                                     result.value(QStringLiteral("site_id")).toLongLong(),
-                                                     result.value(QStringLiteral("category")).toString());
+                self->getNetMinerControlMinePoolconf(result.list, result.siteId, result.category);
         },
         lz(QStringLiteral("Batch_Add")));
 }
@@ -146,23 +126,11 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
     const QPointer<MBoxMPageState> self(this);
     DialogHelper::showBoxEditDialog(
         pageWidget(), row.ip, row.name,
-        [self, site = commandSite(), id = row.id, siteId = row.site_id](const QVariantMap &result) {
+        [self, site = commandSite(), id = row.id, siteId = row.site_id](const QVariantMap &map) {
+            const BoxEditResult result = BoxEditResult::fromMap(map);
             if (self && site.stillShown())
-                self->getNetBoxEdit(id, siteId, result.value(QStringLiteral("name")).toString(),
-                                    result.value(QStringLiteral("ip")).toString());
+                self->getNetBoxEdit(id, siteId, result.name, result.ip);
         });
-}
-
-void MBoxMPageState::askBoxDelete(const MinerListPageItems &row)
-{
-    selectId = QString::number(row.id);
-    rebuild();
-    const QPointer<MBoxMPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), row.name,
-                                      [self, site = commandSite(), id = row.id](std::optional<bool> confirmed) {
-                                          if (self && confirmed == true && site.stillShown())
-                                              self->getNetBoxDelete(id);
-                                      });
 }
 
 void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)

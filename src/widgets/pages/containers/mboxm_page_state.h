@@ -8,14 +8,14 @@
 #include "list_page/load_failure.h"
 #include "models/box_anggregation_entity.h"
 #include "models/site_list_childs_entity.h"
-#include "tv_items_view/tv_cell_content.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <functional>
 #include <optional>
+
+struct BoxAddRow;
 
 class MBoxMPageState : public ListPageState
 {
@@ -37,15 +37,15 @@ public:
     void getNetSiteListChilds();
     // Batch add: one object per row ("name", "ip" as the octets joined with dots, "site_id",
     // "category"), sent as one array.
-    void getNetMinerControlMinePoolconf(const QVariantList &rows, qint64 siteId, const QString &category);
+    void getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows, qint64 siteId, const QString &category);
     // siteId: the row's own text; it is sent as a whole number.
     void getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip);
-    void getNetBoxDelete(qint64 id);
+    // Asks with the container's name first; deletes only after Ok.
+    void getNetBoxDelete(qint64 id, const QString &name);
 
     // What the page's controls open.
     void openBatchAdd();
     void openBoxEdit(const MinerListPageItems &row);
-    void askBoxDelete(const MinerListPageItems &row);
     // A tap on a row outside its icons: the detail view of that container.
     void openBoxDetails(const MinerListPageItems &row);
     // The detail view's Back: the list as it was.
@@ -53,16 +53,14 @@ public:
 
     // The grid: nine columns sized from the window's width when a page arrives.
     void setTableUI();
-    // label: the column's label in the current language; the status column formats its value.
-    TvCellContent buildTableCell(const QString &label, const QString &text, const QString &id,
-                                 const QString &rateUnit = {}) const;
-    TvCellContent buildActionCell(const MinerListPageItemsPtr &row);
+    // The status column shows its status word in colour.
+    TvCellContent buildTableCell(const QString &label, const QString &text, const QString &rateUnit,
+                                 const ListColumn &column) override;
+    static constexpr const char *statusColumn = "yunxingzhuangtai";
 
     // Status text key and colour of a container status.
     static QString statusKey(qint64 status);
     static QRgb statusColor(qint64 status);
-    // The width the fractional columns are taken from: the window's less the navigation.
-    static double tableWidth(int windowWidth) { return windowWidth - 151.0; }
 
     // List mode (true) or the detail view of selectId (false).
     bool showList = true;
@@ -84,4 +82,9 @@ protected:
     // Every full load returns to the list; the summary and the areas stay until their replies.
     void clearPageData() override;
     void clearSiteData() override;
+    // A tap on a cell outside the action icons opens the row's container.
+    TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
+    void editRow(const MinerListPageItems &row) override { openBoxEdit(row); }
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.name); }
+    void deleteIconHovered(const MinerListPageItems &row, bool inside) override;
 };

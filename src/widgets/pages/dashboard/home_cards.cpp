@@ -63,9 +63,10 @@ std::optional<double> rateOf(int index, const HomeEntity &e)
     }
 }
 
-QString unitSubtitle(const char *key, const QString &unit)
+void setUnitSubtitle(Card &c, const char *key, const QString &unit)
 {
-    return lz(QString::fromLatin1(key)) + QStringLiteral(" (") + unit + QLatin1Char(')');
+    c.subtitleUnit = QStringLiteral(" (") + unit + QLatin1Char(')');
+    c.subtitle = lz(QString::fromLatin1(key)) + c.subtitleUnit;
 }
 
 } // namespace
@@ -102,7 +103,7 @@ Card card(int index, const std::optional<HomeEntity> &figures)
         break;
     case 1:
         c.value = AppString::realText(e.miner_hashrate);
-        c.subtitle = unitSubtitle("Real_Time_Hashrate", e.miner_hashrate_unit);
+        setUnitSubtitle(c, "Real_Time_Hashrate", e.miner_hashrate_unit);
         break;
     case 2:
         c.value = AppString::intText(e.pool_online);
@@ -111,7 +112,7 @@ Card card(int index, const std::optional<HomeEntity> &figures)
     case 3:
         c.value = AppString::realText(e.pool_hashrate);
         c.valueColor = QColor::fromRgba(valueGreen);
-        c.subtitle = unitSubtitle("Pools_Hashrate", e.pool_hashrate_unit);
+        setUnitSubtitle(c, "Pools_Hashrate", e.pool_hashrate_unit);
         break;
     case 7:
         c.value = AppString::realText(e.electric_load);

@@ -27,6 +27,8 @@ struct Card
     QString value; // empty: no value line
     QColor valueColor;
     QString subtitle;
+    // The unit at the subtitle's end (" (PH/s)"), kept whole when the subtitle is cut.
+    QString subtitleUnit;
     Level level = Level::None;
 };
 

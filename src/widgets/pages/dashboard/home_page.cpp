@@ -123,8 +123,7 @@ void HomePage::refresh()
 {
     const HomePageState &s = *m_state;
     for (int i = 0; i < HomeCards::count; ++i) {
-        const HomeCards::Card c = HomeCards::card(i, s.homeEntity);
-        m_cards[size_t(i)]->setContent(c.tint, c.image, c.value, c.valueColor, c.subtitle);
+        m_cards[size_t(i)]->setContent(HomeCards::card(i, s.homeEntity));
     }
 
     // The chart is made anew for each successful series reply and kept across other rebuilds.

@@ -27,10 +27,11 @@ void HomeText::setColor(const QColor &color)
     setPalette(p);
 }
 
-void HomeText::setElidedText(const QString &text)
+void HomeText::setElidedText(const QString &text, const QString &keptEnd)
 {
     m_elide = true;
     m_full = text;
+    m_keptEnd = m_full.endsWith(keptEnd) ? keptEnd : QString();
     applyElision();
 }
 
@@ -48,7 +49,12 @@ void HomeText::resizeEvent(QResizeEvent *event)
 
 void HomeText::applyElision()
 {
-    const QString shown = QFontMetrics(font()).elidedText(m_full, Qt::ElideRight, std::max(0, width()));
+    const QFontMetrics metrics(font());
+    QString shown = metrics.elidedText(m_full, Qt::ElideRight, std::max(0, width()));
+    if (shown != m_full && !m_keptEnd.isEmpty()) {
+        const int room = std::max(0, width() - metrics.horizontalAdvance(m_keptEnd));
+        shown = metrics.elidedText(m_full.chopped(m_keptEnd.size()), Qt::ElideRight, room) + m_keptEnd;
+    }
     if (shown != text())
         setText(shown);
     setToolTip(shown != m_full ? m_full : QString());
@@ -163,17 +169,16 @@ HomeCard::HomeCard(int index, QWidget *parent) : QWidget(parent)
     m_subtitle = new HomeText(QStringLiteral("homeCardSubtitle_%1").arg(index), 0xFF666666, 14, false, this);
 }
 
-void HomeCard::setContent(const QColor &tint, const QString &image, const QString &value, const QColor &valueColor,
-                          const QString &subtitle)
+void HomeCard::setContent(const HomeCards::Card &card)
 {
-    const bool repaint = tint != m_tint || image != m_image;
-    m_tint = tint;
-    m_image = image;
-    m_value->setColor(valueColor);
-    m_value->setElidedText(value);
-    m_value->setVisible(!value.isEmpty());
-    m_subtitle->setElidedText(subtitle);
-    m_subtitle->setVisible(!subtitle.isEmpty());
+    const bool repaint = card.tint != m_tint || card.image != m_image;
+    m_tint = card.tint;
+    m_image = card.image;
+    m_value->setColor(card.valueColor);
+    m_value->setElidedText(card.value);
+    m_value->setVisible(!card.value.isEmpty());
+    m_subtitle->setElidedText(card.subtitle, card.subtitleUnit);
+    m_subtitle->setVisible(!card.subtitle.isEmpty());
     place(m_H);
     if (repaint)
         update();

@@ -4,6 +4,7 @@
 // Each is made once and changed in place by the page.
 
 #include "list_page/load_failure.h"
+#include "pages/dashboard/home_cards.h"
 
 #include <QColor>
 #include <QLabel>
@@ -22,8 +23,9 @@ class HomeText : public QLabel
 public:
     HomeText(const QString &objectName, QRgb color, int pixelSize, bool bold, QWidget *parent);
     void setColor(const QColor &color);
-    // The text, cut with an ellipsis to the label's width.
-    void setElidedText(const QString &text);
+    // The text, cut with an ellipsis to the label's width. A keptEnd that the text ends with (a
+    // unit) stays whole: the part before it is cut instead.
+    void setElidedText(const QString &text, const QString &keptEnd = {});
     QString fullText() const { return m_full; }
     int textWidth() const;
 
@@ -33,6 +35,7 @@ protected:
 private:
     void applyElision();
     QString m_full;
+    QString m_keptEnd;
     bool m_elide = false;
 };
 
@@ -94,8 +97,7 @@ public:
     HomeCard(int index, QWidget *parent);
 
     // What the card shows; an empty value hides the value line.
-    void setContent(const QColor &tint, const QString &image, const QString &value, const QColor &valueColor,
-                    const QString &subtitle);
+    void setContent(const HomeCards::Card &card);
     // Places the tile and the texts for the window height H.
     void place(double H);
 

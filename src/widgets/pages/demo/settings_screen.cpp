@@ -3,7 +3,6 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "router/app_router.h"
-#include "services/pref_keys.h"
 #include "services/storage.h"
 
 #include <QHBoxLayout>
@@ -159,7 +158,8 @@ void SettingsScreen::showTexts()
 
 void SettingsScreen::logOut()
 {
-    // The token alone goes: without it the login route stays on the login page.
-    Storage::setString(PrefKeys::token, QString());
+    // As the frame's logout, but the window keeps its size: without a token the login route stays
+    // on the login page.
+    UserService::clearLogin();
     router().go(QStringLiteral("/login"));
 }

@@ -6,16 +6,10 @@
 #include "net/address/endpoints.h"
 #include "net/typed_reads.h"
 
-namespace {
-
-QString siteUrl(const char *path, const QString &siteId)
+DailyInspectionPageState::DailyInspectionPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
 {
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
+    filterSource = QStringLiteral("miner");
 }
-
-} // namespace
-
-DailyInspectionPageState::DailyInspectionPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false) {}
 
 void DailyInspectionPageState::clearPageData()
 {
@@ -46,14 +40,14 @@ void DailyInspectionPageState::getTvTableColumnId()
 
 void DailyInspectionPageState::getNetMinerListData()
 {
-    postListPage(siteUrl(Endpoints::iprangeListPage, getSiteid()), listBody(), false,
+    postListPage(siteUrl(Endpoints::iprangeListPage), listBody(), false,
                  [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void DailyInspectionPageState::getNetMinerListSelector()
 {
-    getRecord<MinerListSelectorEntity>(siteUrl(Endpoints::minerListSelector, getSiteid()), this, loads,
+    getRecord<MinerListSelectorEntity>(siteUrl(Endpoints::minerListSelector), this, loads,
                                        [this](const MinerListSelectorEntity &, const nlohmann::ordered_json &data) {
                                            if (data.is_object())
                                                selectorLists = data;
@@ -63,7 +57,7 @@ void DailyInspectionPageState::getNetMinerListSelector()
 
 void DailyInspectionPageState::getNetMinerAnggregation()
 {
-    getRecord<MinerAnggregationEntity>(siteUrl(Endpoints::minerAnggregation, getSiteid()), this, loads,
+    getRecord<MinerAnggregationEntity>(siteUrl(Endpoints::minerAnggregation), this, loads,
                                        [this](const MinerAnggregationEntity &reply) {
                                            counters = reply;
                                            if (filter.label.isEmpty())
@@ -75,7 +69,7 @@ void DailyInspectionPageState::getNetMinerAnggregation()
 
 void DailyInspectionPageState::getNetMinerAnggregationPoolfault()
 {
-    getRecord<MinerAnggregationEntity>(siteUrl(Endpoints::minerAnggregationPoolfault, getSiteid()), this, loads,
+    getRecord<MinerAnggregationEntity>(siteUrl(Endpoints::minerAnggregationPoolfault), this, loads,
                                        [this](const MinerAnggregationEntity &reply) {
                                            poolFaultCount = reply.pool_fault;
                                            rebuild();
@@ -84,7 +78,7 @@ void DailyInspectionPageState::getNetMinerAnggregationPoolfault()
 
 void DailyInspectionPageState::getNetMinerPoolsubaccountListAllr()
 {
-    getRecordList<PoolsubaccountListAllEntity>(siteUrl(Endpoints::poolsubaccountListAll, getSiteid()), this, loads,
+    getRecordList<PoolsubaccountListAllEntity>(siteUrl(Endpoints::poolsubaccountListAll), this, loads,
                                                [this](const QList<PoolsubaccountListAllEntity> &groups) {
                                                    poolGroups = groups;
                                                    rebuild();
@@ -93,7 +87,7 @@ void DailyInspectionPageState::getNetMinerPoolsubaccountListAllr()
 
 void DailyInspectionPageState::getNetSiteListChilds()
 {
-    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds, getSiteid()), this, loads,
+    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds), this, loads,
                                         [this](const QList<SiteListChildsEntity> &areas) {
                                             areaList = areas;
                                             rebuild();

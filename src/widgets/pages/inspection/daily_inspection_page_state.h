@@ -59,8 +59,10 @@ public:
 
     // The six columns with widths from the window's width at this moment; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableCell(const QString &title, const QString &text);
-    void showToastCellText();
+    // The result column is a combo box that keeps nothing; a tap on the time opens the time pick.
+    TvCellContent buildTableCell(const QString &title, const QString &text, const QString &rateUnit,
+                                 const ListColumn &column) override;
+    static constexpr const char *timeColumn = "shijian";
 
     // The result column's pop-up under the cell; a choice changes nothing.
     void openCheckResultMenu(const QRect &globalCell);

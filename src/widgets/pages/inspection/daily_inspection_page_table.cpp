@@ -14,48 +14,30 @@
 
 namespace {
 
-struct Column
-{
-    const char *id;
-    const char *header;
-    const char *labelKey;
-    // A share of the width basis; 0 for the fixed width of the first.
-    double share;
-};
+using Row = MinerListPageItems;
 
-constexpr int firstColumnWidth = 60;
-// What the navigation frame and the page's margins take of the window's width.
-constexpr int widthTaken = 141 + 10;
 constexpr int placeholderGrey = 0xFF999999;
 constexpr int comboBorder = 0xFFDCDFE6;
 // Room either side of the placeholder; the arrow sits in the right one.
 constexpr int comboArrowRoom = 24;
 
-const Column columns[] = {
-    {"biaohao", "编号", "Number", 0},
-    {"checkxiangmu", "Check项目", "Check_project", 0.2},
-    {"checkfangfayucankaozhi", "Check方法与参考值", "Check_method_and_reference_values", 0.3},
-    {"checkjieguo", "Check结果", "Check_results", 0.14},
-    {"xunjianren", "巡检人", "Inspector", 0.14},
-    {"shijian", "时间", "Time", 0.15},
-};
-
-const QLatin1String resultColumn("checkjieguo");
-const QLatin1String timeColumn("shijian");
-
-QString cellText(const QString &id, const MinerListPageItems &row)
+const QList<ListColumn> &columns()
 {
-    if (id == QLatin1String("biaohao"))
-        return QString::number(row.index);
-    if (id == QLatin1String("checkxiangmu"))
-        return DailyInspectionPageState::checkItem;
-    if (id == QLatin1String("checkfangfayucankaozhi"))
-        return DailyInspectionPageState::checkMethod;
-    if (id == QLatin1String("xunjianren"))
-        return DailyInspectionPageState::inspectorName;
-    if (id == timeColumn)
-        return DailyInspectionPageState::checkTime;
-    return {};
+    static const QList<ListColumn> table{
+        {"biaohao", "编号", titleKey("Number"), px(60), field<&Row::index>},
+        {"checkxiangmu", "Check项目", titleKey("Check_project"), share(0.2),
+         [](const Row &) { return DailyInspectionPageState::checkItem; }},
+        {"checkfangfayucankaozhi", "Check方法与参考值", titleKey("Check_method_and_reference_values"), share(0.3),
+         [](const Row &) { return DailyInspectionPageState::checkMethod; }},
+        // The result combo box: nothing is ever chosen.
+        {"checkjieguo", "Check结果", titleKey("Check_results"), share(0.14), nullptr, nullptr,
+         ListColumn::Kind::custom},
+        {"xunjianren", "巡检人", titleKey("Inspector"), share(0.14),
+         [](const Row &) { return DailyInspectionPageState::inspectorName; }},
+        {DailyInspectionPageState::timeColumn, "时间", titleKey("Time"), share(0.15),
+         [](const Row &) { return DailyInspectionPageState::checkTime; }},
+    };
+    return table;
 }
 
 // The closed look of a combo box around a centred placeholder of textWidth: an outline and a down
@@ -81,34 +63,14 @@ void paintComboFrame(QPainter &painter, const QRect &cell, int textWidth)
 
 void DailyInspectionPageState::setTableUI()
 {
-    QWidget *page = pageWidget();
-    const int basis = (page && page->window() ? page->window()->width() : 0) - widthTaken;
-    columnDefs = std::make_shared<ListColumnList>();
-    const QPointer<DailyInspectionPageState> self(this);
-    for (const Column &column : columns) {
-        const QString id = QString::fromLatin1(column.id);
-        TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
-        options.header = QString::fromUtf8(column.header);
-        options.buildColumnHeader =
-            [key = QString::fromLatin1(column.labelKey)](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-                return ListCells::headerCell(lz(key));
-            };
-        options.buildDisplay = [self, id](QWidget *, const MinerListPageItemsPtr &row, const TvItemsViewDisplayInfo &) {
-            if (!self || !row)
-                return TvCellContent();
-            return self->buildTableCell(id, cellText(id, *row));
-        };
-        const int width = column.share > 0 ? int(column.share * basis) : firstColumnWidth;
-        columnDefs->append(
-            std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, std::max(width, 1), std::move(options)));
-    }
-    fireTableChanged();
+    setColumns(columns());
 }
 
-TvCellContent DailyInspectionPageState::buildTableCell(const QString &columnId, const QString &text)
+TvCellContent DailyInspectionPageState::buildTableCell(const QString &title, const QString &text,
+                                                       const QString &rateUnit, const ListColumn &column)
 {
     const QPointer<DailyInspectionPageState> self(this);
-    if (columnId == resultColumn) {
+    if (column.kind == ListColumn::Kind::custom) {
         // Nothing is ever chosen: the placeholder always shows.
         TvCellContent content;
         content.text = lz(QStringLiteral("Please_select"));
@@ -125,9 +87,9 @@ TvCellContent DailyInspectionPageState::buildTableCell(const QString &columnId, 
         };
         return content;
     }
-    TvCellContent content = ListCells::plainCell(text, pageWidget());
+    TvCellContent content = ListPageState::buildTableCell(title, text, rateUnit, column);
     content.handOverText = true;
-    if (columnId == timeColumn) {
+    if (column.is(timeColumn)) {
         // Only the text itself opens the picker; the rest of the cell does nothing.
         content.onTap = [self, content](const TvPointerInfo &pointer) {
             if (self && TvCellPainter::layout(pointer.globalRect, content, true).textRect.contains(pointer.globalPos))
@@ -135,11 +97,6 @@ TvCellContent DailyInspectionPageState::buildTableCell(const QString &columnId, 
         };
     }
     return content;
-}
-
-void DailyInspectionPageState::showToastCellText()
-{
-    ListPageSupport::showToastCellText(pageWidget());
 }
 
 void DailyInspectionPageState::openCheckResultMenu(const QRect &globalCell)

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +39,7 @@ QLabel *fixedText(QWidget *parent, const QString &text, const QString &objectNam
 } // namespace
 
 DailyInspectionSiteCard::DailyInspectionSiteCard(DailyInspectionPageState *state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+    : RoundedCard(parent), m_state(state)
 {
     setObjectName(QStringLiteral("inspectionSiteCard"));
     auto *root = new QVBoxLayout(this);
@@ -177,8 +176,9 @@ QCheckBox *DailyInspectionSiteCard::addTick(QWidget *parent, const QString &key,
 
 void DailyInspectionSiteCard::refresh()
 {
+    // The table writes a line break inside a label as a backslash and an "n".
     for (const Localized &text : std::as_const(m_texts))
-        text.label->setText(lz(text.key) + text.suffix);
+        text.label->setText(lz(text.key).replace(QStringLiteral("\\n"), QStringLiteral("\n")) + text.suffix);
     for (const Tick &tick : std::as_const(m_ticks)) {
         tick.box->setText(lz(tick.key));
         const QSignalBlocker quiet(tick.box);
@@ -193,13 +193,4 @@ QCheckBox *DailyInspectionSiteCard::checkBox(const QString &objectName) const
             return tick.box;
     }
     return nullptr;
-}
-
-void DailyInspectionSiteCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(rect(), 10, 10);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/rounded_card.h"
+
 #include <QList>
-#include <QWidget>
 
 class DailyInspectionPageState;
 class QCheckBox;
@@ -10,7 +11,7 @@ class QLabel;
 // The basic information of the site: a bold title over a bordered box of six label-value rows,
 // with the five ticks of the operation mode and the cooling type. The values are fixed samples;
 // the ticks live in the page state and go nowhere else.
-class DailyInspectionSiteCard : public QWidget
+class DailyInspectionSiteCard : public RoundedCard
 {
     Q_OBJECT
 
@@ -24,9 +25,6 @@ public:
     void refresh();
 
     QCheckBox *checkBox(const QString &objectName) const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct Localized

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
 std::string utf8(const QString &text)
 {
     return text.toStdString();
@@ -22,11 +17,7 @@ std::string utf8(const QString &text)
 
 } // namespace
 
-IpConfigPageState::IpConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
-{
-    // The list carries "page" and "page_size" only.
-    filterSource.clear();
-}
+IpConfigPageState::IpConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true) {}
 
 void IpConfigPageState::getTvTableColumnId()
 {
@@ -37,14 +28,14 @@ void IpConfigPageState::getTvTableColumnId()
 
 void IpConfigPageState::getNetMinerListData()
 {
-    postListPage(siteUrl(Endpoints::iprangeListPage, getSiteid()), listBody(), false,
+    postListPage(siteUrl(Endpoints::iprangeListPage), listBody(), false,
                  [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void IpConfigPageState::getNetSiteListChilds(bool isList)
 {
-    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds, getSiteid()), this, loads,
+    getRecordList<SiteListChildsEntity>(siteUrl(Endpoints::siteListChilds), this, loads,
                                         [this, isList](const QList<SiteListChildsEntity> &areas) {
                                             areaList = areas;
                                             rebuild();
@@ -66,13 +57,11 @@ void IpConfigPageState::showBatchAddDialog()
     const QPointer<IpConfigPageState> self(this);
     DialogHelper::showIpPoolAddDialog(
         pageWidget(), areaList,
-        [self, site = commandSite()](const QVariantMap &result) {
+        [self, site = commandSite()](const QVariantMap &map) {
             if (!self || !site.stillShown())
                 return;
-            self->getNetMinerControlMinePoolconf(result.value(QStringLiteral("list")).toList(),
-                                                 result.value(QStringLiteral("account")).toString(),
-                                                 result.value(QStringLiteral("password")).toString(),
-                                                 result.value(QStringLiteral("site_id")).toLongLong());
+            const IpRangeAddResult result = IpRangeAddResult::fromMap(map);
+            self->getNetMinerControlMinePoolconf(result.list, result.account, result.password, result.siteId);
         },
         lz(QStringLiteral("Batch_Add")));
 }
@@ -83,29 +72,23 @@ void IpConfigPageState::openEdit(const MinerListPageItems &row)
     const qint64 id = row.id;
     DialogHelper::showIpPoolEditDialog(
         pageWidget(), row.end_ip, areaList, row.miner_account, row.miner_password,
-        [self, site = commandSite(), id](const QVariantMap &result) {
+        [self, site = commandSite(), id](const QVariantMap &map) {
             if (!self || !site.stillShown())
                 return;
-            self->getNetBoxEdit(id, result.value(QStringLiteral("start_ip")).toString(),
-                                result.value(QStringLiteral("end_ip")).toString(),
-                                result.value(QStringLiteral("account")).toString(),
-                                result.value(QStringLiteral("password")).toString(),
-                                result.value(QStringLiteral("site_id")).toLongLong());
+            const IpRangeEditResult result = IpRangeEditResult::fromMap(map);
+            self->getNetBoxEdit(id, result.startIp, result.endIp, result.account, result.password, result.siteId);
         },
         row.site_id, row.site_name, row.start_ip);
 }
 
-nlohmann::ordered_json IpConfigPageState::batchAddBody(const QVariantList &rows, const QString &account,
+nlohmann::ordered_json IpConfigPageState::batchAddBody(const QList<IpRangeRow> &rows, const QString &account,
                                                        const QString &password, qint64 siteId)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::array();
-    for (const QVariant &value : rows) {
-        const QVariantMap row = value.toMap();
+    for (const IpRangeRow &row : rows) {
         QStringList octets;
-        for (int i = 1; i <= 8; ++i) {
-            const QString octet = row.value(QStringLiteral("ip%1").arg(i)).toString();
+        for (const QString &octet : row.ip)
             octets << (octet.isEmpty() ? QStringLiteral("0") : octet);
-        }
         nlohmann::ordered_json range = nlohmann::ordered_json::object();
         range["start_ip"] = utf8(octets.mid(0, 4).join(QLatin1Char('.')));
         range["end_ip"] = utf8(octets.mid(4, 4).join(QLatin1Char('.')));
@@ -129,47 +112,21 @@ nlohmann::ordered_json IpConfigPageState::updateBody(const QString &startIp, con
     return body;
 }
 
-void IpConfigPageState::getNetMinerControlMinePoolconf(const QVariantList &rows, const QString &account,
+void IpConfigPageState::getNetMinerControlMinePoolconf(const QList<IpRangeRow> &rows, const QString &account,
                                                        const QString &password, qint64 siteId)
 {
-    const QPointer<IpConfigPageState> self(this);
-    postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd, getSiteid()),
-               batchAddBody(rows, account, password, siteId), QStringLiteral("添加成功!"),
-               [self](const ResponseInfo &info) {
-                   if (self && info.success)
-                       self->reloadFirstPage();
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd), batchAddBody(rows, account, password, siteId),
+               QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void IpConfigPageState::getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,
                                       const QString &password, qint64 siteId)
 {
-    const QPointer<IpConfigPageState> self(this);
-    putChange(pageWidget(),
-              Endpoints::recordUrl(QString::fromLatin1(Endpoints::iprangeUpdate), getSiteid(), QString::number(id)),
-              updateBody(startIp, endIp, account, password, siteId), QStringLiteral("添加成功!"),
-              [self](const ResponseInfo &info) {
-                  if (self && info.success)
-                      self->reloadFirstPage();
-              });
+    putChange(pageWidget(), recordUrl(Endpoints::iprangeUpdate, id),
+              updateBody(startIp, endIp, account, password, siteId), QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void IpConfigPageState::getNetBoxDelete(qint64 id, const QString &startIp, const QString &endIp)
 {
-    selectId = id;
-    isDeleteHover = true;
-    rebuild();
-    const QPointer<IpConfigPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), startIp + QLatin1Char('~') + endIp,
-                                      [self, site = commandSite(), id](std::optional<bool> confirmed) {
-                                          if (!self || confirmed != true || !site.stillShown())
-                                              return;
-                                          deleteChange(self->pageWidget(),
-                                                       Endpoints::recordUrl(QString::fromLatin1(Endpoints::iprange),
-                                                                            self->getSiteid(), QString::number(id)),
-                                                       QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                                                           if (self && info.success)
-                                                               self->reloadFirstPage();
-                                                       });
-                                      });
+    confirmDelete(startIp + QLatin1Char('~') + endIp, recordUrl(Endpoints::iprange, id));
 }

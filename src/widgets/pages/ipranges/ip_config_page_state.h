@@ -8,9 +8,10 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <nlohmann/json.hpp>
+
+struct IpRangeRow;
 
 class IpConfigPageState : public ListPageState
 {
@@ -32,7 +33,7 @@ public:
     // The site's areas; with isList the batch-add dialog opens once they have arrived.
     void getNetSiteListChilds(bool isList = false);
     // The batch-add request: one range per row of the dialog, empty octets sent as "0".
-    void getNetMinerControlMinePoolconf(const QVariantList &rows, const QString &account, const QString &password,
+    void getNetMinerControlMinePoolconf(const QList<IpRangeRow> &rows, const QString &account, const QString &password,
                                         qint64 siteId);
     void getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,
                        const QString &password, qint64 siteId);
@@ -46,11 +47,9 @@ public:
 
     // The seven columns with widths from the window's width; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &copyText = {}) const;
-    void showToastCellText();
 
     // The bodies the page sends.
-    static nlohmann::ordered_json batchAddBody(const QVariantList &rows, const QString &account,
+    static nlohmann::ordered_json batchAddBody(const QList<IpRangeRow> &rows, const QString &account,
                                                const QString &password, qint64 siteId);
     static nlohmann::ordered_json updateBody(const QString &startIp, const QString &endIp, const QString &account,
                                              const QString &password, qint64 siteId);
@@ -58,9 +57,12 @@ public:
     QList<SiteListChildsEntity> areaList;
     bool buttonHover = false;
     // The row whose delete icon the pointer rests on.
-    qint64 selectId = 0;
-    bool isDeleteHover = false;
+    const qint64 &selectId = actionRowId;
 
 protected:
     void clearSiteData() override { areaList.clear(); }
+    // The password column: masked, its copy icon copies the stored value.
+    TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
+    void editRow(const MinerListPageItems &row) override { openEdit(row); }
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.start_ip, row.end_ip); }
 };

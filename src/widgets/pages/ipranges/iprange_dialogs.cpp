@@ -30,6 +30,13 @@ using DialogStyle::pixelFont;
 using DialogStyle::rgb;
 
 const QString endFourDefault = QStringLiteral("255");
+const QString selectKey = QStringLiteral("select");
+const QString listKey = QStringLiteral("list");
+const QString accountKey = QStringLiteral("account");
+const QString passwordKey = QStringLiteral("password");
+const QString siteIdKey = QStringLiteral("site_id");
+const QString startIpKey = QStringLiteral("start_ip");
+const QString endIpKey = QStringLiteral("end_ip");
 
 QString ipKey(int octet)
 {
@@ -146,13 +153,7 @@ struct RangeRow
     QCheckBox *check = nullptr;
     std::array<QLineEdit *, 8> fields{};
 
-    QVariantMap toMap() const
-    {
-        QVariantMap map{{QStringLiteral("select"), select}};
-        for (int i = 0; i < 8; ++i)
-            map.insert(ipKey(i), ip[size_t(i)]);
-        return map;
-    }
+    IpRangeRow handedOver() const { return {select, ip}; }
 
     // A change of one field as typed: what it stores and what it copies.
     void edit(int octet, const QString &text)
@@ -322,13 +323,50 @@ void closeIpRangeDialog(DialogFrame *dialog, const DialogHelper::ResultCallback 
 DialogFrame *showIpRangeDialog(DialogFrame *dialog)
 {
     const auto leave = [dialog] { closeIpRangeDialog(dialog, {}, nullptr); };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    DialogKit::leaveWith(dialog, leave);
     dialog->showDialog();
     return dialog;
 }
 
 } // namespace
+
+QVariantMap IpRangeAddResult::toMap() const
+{
+    QVariantList rows;
+    for (const IpRangeRow &row : list) {
+        QVariantMap map{{selectKey, row.select}};
+        for (int i = 0; i < 8; ++i)
+            map.insert(ipKey(i), row.ip[size_t(i)]);
+        rows.append(map);
+    }
+    return {{listKey, rows}, {accountKey, account}, {passwordKey, password}, {siteIdKey, siteId}};
+}
+
+IpRangeAddResult IpRangeAddResult::fromMap(const QVariantMap &map)
+{
+    IpRangeAddResult result{
+        {}, map.value(accountKey).toString(), map.value(passwordKey).toString(), map.value(siteIdKey).toLongLong()};
+    for (const QVariant &value : map.value(listKey).toList()) {
+        const QVariantMap row = value.toMap();
+        IpRangeRow range{row.value(selectKey).toBool(), {}};
+        for (int i = 0; i < 8; ++i)
+            range.ip[size_t(i)] = row.value(ipKey(i)).toString();
+        result.list.append(range);
+    }
+    return result;
+}
+
+QVariantMap IpRangeEditResult::toMap() const
+{
+    return {
+        {startIpKey, startIp}, {endIpKey, endIp}, {accountKey, account}, {passwordKey, password}, {siteIdKey, siteId}};
+}
+
+IpRangeEditResult IpRangeEditResult::fromMap(const QVariantMap &map)
+{
+    return {map.value(startIpKey).toString(), map.value(endIpKey).toString(), map.value(accountKey).toString(),
+            map.value(passwordKey).toString(), map.value(siteIdKey).toLongLong()};
+}
 
 void IpRangeDialogState::reset()
 {
@@ -336,6 +374,153 @@ void IpRangeDialogState::reset()
     passwordText.clear();
     selectAll = false;
 }
+
+namespace {
+
+// The tools above the rows: "Select_All" at the left, remove and add at the right.
+struct RowTools
+{
+    QCheckBox *selectAll = nullptr;
+    QToolButton *remove = nullptr;
+    QToolButton *add = nullptr;
+};
+
+RowTools addRowTools(DialogFrame *dialog)
+{
+    RowTools tools;
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    tools.selectAll = new QCheckBox(lz(QStringLiteral("Select_All")), dialog->body());
+    tools.selectAll->setObjectName(QStringLiteral("ipSelectAll"));
+    tools.selectAll->setFont(pixelFont(14));
+    line->addWidget(tools.selectAll);
+    line->addStretch(1);
+    tools.remove = iconButton(QStringLiteral("ipRemoveRows"), QStringLiteral("images/icon_ip_sub.png"),
+                              lz(QStringLiteral("Delete")), dialog->body());
+    tools.add = iconButton(QStringLiteral("ipAddRow"), QStringLiteral("images/icon_ip_add.png"),
+                           lz(QStringLiteral("Add")), dialog->body());
+    line->addWidget(tools.remove);
+    line->addWidget(tools.add);
+    line->addSpacing(36);
+    dialog->bodyLayout()->addLayout(line);
+    return tools;
+}
+
+// Select_All marks every row or none; remove drops the marked rows; add appends a row.
+void connectRowTools(DialogFrame *dialog, const RowTools &tools, const std::shared_ptr<BatchAddView> &view)
+{
+    using namespace DialogHelper;
+    QObject::connect(tools.selectAll, &QCheckBox::clicked, dialog, [view] {
+        setState([view] {
+            const bool select = !selectAll;
+            for (const RangeRowPtr &row : view->rows) {
+                row->select = select;
+                row->dirty = true;
+            }
+            selectAll = !selectAll;
+        });
+    });
+    QObject::connect(tools.remove, &QToolButton::clicked, dialog, [view] {
+        setState([view] {
+            for (auto it = view->rows.size(); it-- > 0;) {
+                const RangeRowPtr row = view->rows[it];
+                if (!row->select)
+                    continue;
+                delete row->tile;
+                view->rows.erase(view->rows.begin() + qsizetype(it));
+            }
+        });
+    });
+    QObject::connect(tools.add, &QToolButton::clicked, dialog,
+                     [view] { setState([view] { view->rows.push_back(std::make_shared<RangeRow>()); }); });
+}
+
+// The framed list of rows, 640 × 111, scrolling.
+void addRowsBox(DialogFrame *dialog, BatchAddView &view)
+{
+    auto *scroll = new QScrollArea(dialog->body());
+    scroll->setObjectName(QStringLiteral("ipRangeRows"));
+    scroll->setFixedSize(640, 111);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#ipRangeRows { border: 1px solid %1; border-radius: 4px;"
+                                         " background: white; }")
+                              .arg(rgb(DialogPalette::borderColor)));
+    view.rowsBox = new QWidget(scroll);
+    view.rowsBox->setObjectName(QStringLiteral("ipRangeRowsBox"));
+    view.rowsBox->setStyleSheet(QStringLiteral("#ipRangeRowsBox { background: white; }"));
+    view.rowsLayout = new QVBoxLayout(view.rowsBox);
+    view.rowsLayout->setContentsMargins(0, 2, 0, 2);
+    view.rowsLayout->setSpacing(0);
+    view.rowsLayout->addStretch(1);
+    scroll->setWidget(view.rowsBox);
+    dialog->bodyLayout()->addWidget(scroll);
+}
+
+// The account and password fields, width wide, bound to accountText and passwordText.
+struct Credentials
+{
+    QLineEdit *account = nullptr;
+    QLineEdit *password = nullptr;
+};
+
+Credentials addCredentials(DialogFrame *dialog, int width)
+{
+    Credentials fields{textField(dialog->body(), QStringLiteral("ipAccountField"), width, false),
+                       textField(dialog->body(), QStringLiteral("ipPasswordField"), width, true)};
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(24);
+    line->addWidget(labelled(lz(QStringLiteral("Miner_Account")), fields.account, dialog->body()));
+    line->addWidget(labelled(lz(QStringLiteral("Miner_Password")), fields.password, dialog->body()));
+    line->addStretch(1);
+    dialog->bodyLayout()->addLayout(line);
+    QObject::connect(fields.account, &QLineEdit::textEdited, dialog,
+                     [](const QString &text) { DialogHelper::setState([text] { DialogHelper::accountText = text; }); });
+    QObject::connect(fields.password, &QLineEdit::textEdited, dialog, [](const QString &text) {
+        DialogHelper::setState([text] { DialogHelper::passwordText = text; });
+    });
+    return fields;
+}
+
+// The area and rack choices.
+QComboBox *addAreaLine(DialogFrame *dialog, const QList<SiteListChildsEntity> &areas)
+{
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(24);
+    QComboBox *area = DialogKit::areaCombo(dialog, areas, 150, dialog->body());
+    area->setObjectName(QStringLiteral("ipAreaCombo"));
+    line->addWidget(labelled(lz(QStringLiteral("Box_Area")), area, dialog->body()));
+    line->addWidget(labelled(lz(QStringLiteral("Rack")), rackCombo(dialog->body()), dialog->body()));
+    line->addStretch(1);
+    dialog->bodyLayout()->addLayout(line);
+    return area;
+}
+
+// Ok of the batch add: a row, an area, an account and a password, and every end 4 an octet.
+void confirmBatchAdd(DialogFrame *dialog, const BatchAddView &view, const DialogHelper::ResultCallback &callback)
+{
+    using namespace DialogHelper;
+    if (view.rows.empty() || !selectArea || accountText.isEmpty() || passwordText.isEmpty()) {
+        App::showError(dialog, lz(QStringLiteral("Not_selected")));
+        return;
+    }
+    for (const RangeRowPtr &row : view.rows) {
+        if (!isOctet(row->ip[7])) {
+            App::showError(dialog, QStringLiteral("请输入0-255的数字"));
+            return;
+        }
+    }
+    IpRangeAddResult added{{}, accountText, passwordText, selectArea->site_id};
+    for (const RangeRowPtr &row : view.rows)
+        added.list.append(row->handedOver());
+    const QVariantMap result = added.toMap();
+    closeIpRangeDialog(dialog, callback, &result);
+}
+
+} // namespace
 
 DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas,
                                                ResultCallback callback, const QString &title, Completion done)
@@ -350,157 +535,51 @@ DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<Sit
     body->setSpacing(8);
     body->addWidget(DialogKit::textLabel(lz(QStringLiteral("IP_Ranges")) + QLatin1Char(':'), dialog->body(), 14,
                                          DialogPalette::textColor));
-
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(0, 0, 0, 0);
-    auto *selectAllBox = new QCheckBox(lz(QStringLiteral("Select_All")), dialog->body());
-    selectAllBox->setObjectName(QStringLiteral("ipSelectAll"));
-    selectAllBox->setFont(pixelFont(14));
-    tools->addWidget(selectAllBox);
-    tools->addStretch(1);
-    QToolButton *remove = iconButton(QStringLiteral("ipRemoveRows"), QStringLiteral("images/icon_ip_sub.png"),
-                                     lz(QStringLiteral("Delete")), dialog->body());
-    QToolButton *add = iconButton(QStringLiteral("ipAddRow"), QStringLiteral("images/icon_ip_add.png"),
-                                  lz(QStringLiteral("Add")), dialog->body());
-    tools->addWidget(remove);
-    tools->addWidget(add);
-    tools->addSpacing(36);
-    body->addLayout(tools);
-
-    auto *scroll = new QScrollArea(dialog->body());
-    scroll->setObjectName(QStringLiteral("ipRangeRows"));
-    scroll->setFixedSize(640, 111);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#ipRangeRows { border: 1px solid %1; border-radius: 4px;"
-                                         " background: white; }")
-                              .arg(rgb(DialogPalette::borderColor)));
-    view->rowsBox = new QWidget(scroll);
-    view->rowsBox->setObjectName(QStringLiteral("ipRangeRowsBox"));
-    view->rowsBox->setStyleSheet(QStringLiteral("#ipRangeRowsBox { background: white; }"));
-    view->rowsLayout = new QVBoxLayout(view->rowsBox);
-    view->rowsLayout->setContentsMargins(0, 2, 0, 2);
-    view->rowsLayout->setSpacing(0);
-    view->rowsLayout->addStretch(1);
-    scroll->setWidget(view->rowsBox);
-    body->addWidget(scroll);
-
-    auto *credentials = new QHBoxLayout;
-    credentials->setContentsMargins(0, 0, 0, 0);
-    credentials->setSpacing(24);
-    QLineEdit *account = textField(dialog->body(), QStringLiteral("ipAccountField"), 150, false);
-    QLineEdit *password = textField(dialog->body(), QStringLiteral("ipPasswordField"), 150, true);
-    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Account")), account, dialog->body()));
-    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Password")), password, dialog->body()));
-    credentials->addStretch(1);
-    body->addLayout(credentials);
-
-    auto *choices = new QHBoxLayout;
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->setSpacing(24);
-    QComboBox *area = DialogKit::areaCombo(dialog, areas, 150, dialog->body());
-    area->setObjectName(QStringLiteral("ipAreaCombo"));
-    choices->addWidget(labelled(lz(QStringLiteral("Box_Area")), area, dialog->body()));
-    choices->addWidget(labelled(lz(QStringLiteral("Rack")), rackCombo(dialog->body()), dialog->body()));
-    choices->addStretch(1);
-    body->addLayout(choices);
+    const RowTools tools = addRowTools(dialog);
+    addRowsBox(dialog, *view);
+    const Credentials credentials = addCredentials(dialog, 150);
+    addAreaLine(dialog, areas);
     body->addStretch(1);
+    connectRowTools(dialog, tools, view);
 
-    QObject::connect(account, &QLineEdit::textEdited, dialog,
-                     [](const QString &text) { setState([text] { accountText = text; }); });
-    QObject::connect(password, &QLineEdit::textEdited, dialog,
-                     [](const QString &text) { setState([text] { passwordText = text; }); });
-    QObject::connect(selectAllBox, &QCheckBox::clicked, dialog, [view] {
-        setState([view] {
-            const bool select = !selectAll;
-            for (const RangeRowPtr &row : view->rows) {
-                row->select = select;
-                row->dirty = true;
-            }
-            selectAll = !selectAll;
-        });
-    });
-    QObject::connect(remove, &QToolButton::clicked, dialog, [view] {
-        setState([view] {
-            for (auto it = view->rows.size(); it-- > 0;) {
-                const RangeRowPtr row = view->rows[it];
-                if (!row->select)
-                    continue;
-                delete row->tile;
-                view->rows.erase(view->rows.begin() + qsizetype(it));
-            }
-        });
-    });
-    QObject::connect(add, &QToolButton::clicked, dialog,
-                     [view] { setState([view] { view->rows.push_back(std::make_shared<RangeRow>()); }); });
-
-    dialog->addRebuildStep([view, selectAllBox, account, password] {
+    dialog->addRebuildStep([view, selectAllBox = tools.selectAll, credentials] {
         syncRows(view);
         if (selectAllBox->isChecked() != selectAll)
             selectAllBox->setChecked(selectAll);
-        if (account->text() != accountText)
-            account->setText(accountText);
-        if (password->text() != passwordText)
-            password->setText(passwordText);
+        DialogKit::setTextIfChanged(credentials.account, accountText);
+        DialogKit::setTextIfChanged(credentials.password, passwordText);
     });
-
-    dialog->onOk([dialog, view, callback] {
-        if (view->rows.empty() || !selectArea || accountText.isEmpty() || passwordText.isEmpty()) {
-            App::showError(dialog, lz(QStringLiteral("Not_selected")));
-            return;
-        }
-        for (const RangeRowPtr &row : view->rows) {
-            if (!isOctet(row->ip[7])) {
-                App::showError(dialog, QStringLiteral("请输入0-255的数字"));
-                return;
-            }
-        }
-        QVariantList list;
-        for (const RangeRowPtr &row : view->rows)
-            list.append(row->toMap());
-        const QVariantMap result{{QStringLiteral("list"), list},
-                                 {QStringLiteral("account"), accountText},
-                                 {QStringLiteral("password"), passwordText},
-                                 {QStringLiteral("site_id"), selectArea->site_id}};
-        closeIpRangeDialog(dialog, callback, &result);
-    });
+    dialog->onOk([dialog, view, callback] { confirmBatchAdd(dialog, *view, callback); });
     return showIpRangeDialog(dialog);
 }
 
-DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString &endIp,
-                                                const QList<SiteListChildsEntity> &areas, const QString &account,
-                                                const QString &password, ResultCallback callback, const QString &areaId,
-                                                const QString &areaName, const QString &startIp, Completion done)
+namespace {
+
+// The area of the edited range: none for an id that is not a whole number, else the offered area
+// of that id, else one kept from the id and the name.
+void chooseEditArea(const QString &areaId, const QString &areaName, const QList<SiteListChildsEntity> &areas)
 {
-    // An area id that is not a whole number names no area: the operator picks one.
-    selectArea.reset();
-    if (const std::optional<qint64> id = wholeAreaId(areaId)) {
-        SiteListChildsEntity kept;
-        kept.site_id = *id;
-        kept.name = areaName;
-        selectArea = kept;
-        for (const SiteListChildsEntity &candidate : areas) {
-            if (QString::number(candidate.site_id) == areaId) {
-                selectArea = candidate;
-                break;
-            }
+    DialogHelper::selectArea.reset();
+    const std::optional<qint64> id = wholeAreaId(areaId);
+    if (!id)
+        return;
+    SiteListChildsEntity kept;
+    kept.site_id = *id;
+    kept.name = areaName;
+    DialogHelper::selectArea = kept;
+    for (const SiteListChildsEntity &candidate : areas) {
+        if (QString::number(candidate.site_id) == areaId) {
+            DialogHelper::selectArea = candidate;
+            break;
         }
     }
-    accountText = account;
-    passwordText = password;
-    auto parts = std::make_shared<std::array<QStringList, 2>>();
-    (*parts)[0] = startIp.split(QLatin1Char('.'));
-    (*parts)[1] = endIp.split(QLatin1Char('.'));
+}
 
-    DialogFrame *dialog =
-        DialogKit::openFrame(context, lz(QStringLiteral("Edit_IP")), QSize(695, 276), true, std::move(done));
-    dialog->setObjectName(QStringLiteral("ipPoolEditDialog"));
-    QVBoxLayout *body = dialog->bodyLayout();
-    body->setSpacing(10);
-    body->addWidget(
-        DialogKit::textLabel(lz(QStringLiteral("IP_Ranges")), dialog->body(), 14, DialogPalette::textColor));
+using AddressParts = std::shared_ptr<std::array<QStringList, 2>>;
 
+// The framed eight octet fields of the start and end address, each showing and editing its part.
+void addAddressBox(DialogFrame *dialog, const AddressParts &parts)
+{
     auto *box = new QWidget(dialog->body());
     box->setObjectName(QStringLiteral("ipEditAddress"));
     box->setFixedSize(631, 37);
@@ -519,7 +598,7 @@ DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString 
             field->setText(own.at(part));
         // A part beyond the address's own is added only when typed into.
         QObject::connect(field, &QLineEdit::textEdited, field, [parts, i, part](const QString &text) {
-            setState([parts, i, part, text] {
+            DialogHelper::setState([parts, i, part, text] {
                 QStringList &target = (*parts)[size_t(i / 4)];
                 while (target.size() <= part)
                     target.append(QString());
@@ -528,25 +607,49 @@ DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString 
         });
     }
     line->addStretch(1);
-    body->addWidget(box);
+    dialog->bodyLayout()->addWidget(box);
+}
 
-    auto *credentials = new QHBoxLayout;
-    credentials->setContentsMargins(0, 0, 0, 0);
-    credentials->setSpacing(24);
-    QLineEdit *accountField = textField(dialog->body(), QStringLiteral("ipAccountField"), 140, false);
-    QLineEdit *passwordField = textField(dialog->body(), QStringLiteral("ipPasswordField"), 140, true);
-    accountField->setText(account);
-    passwordField->setText(password);
-    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Account")), accountField, dialog->body()));
-    credentials->addWidget(labelled(lz(QStringLiteral("Miner_Password")), passwordField, dialog->body()));
-    credentials->addStretch(1);
-    body->addLayout(credentials);
+void confirmEdit(DialogFrame *dialog, const AddressParts &parts, const DialogHelper::ResultCallback &callback)
+{
+    using namespace DialogHelper;
+    if (!selectArea || accountText.isEmpty() || passwordText.isEmpty()) {
+        App::showError(dialog, lz(QStringLiteral("Not_selected")));
+        return;
+    }
+    const IpRangeEditResult edited{(*parts)[0].join(QLatin1Char('.')), (*parts)[1].join(QLatin1Char('.')), accountText,
+                                   passwordText, selectArea->site_id};
+    const QVariantMap result = edited.toMap();
+    closeIpRangeDialog(dialog, callback, &result);
+}
 
-    auto *choices = new QHBoxLayout;
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->setSpacing(24);
-    QComboBox *area = DialogKit::areaCombo(dialog, areas, 150, dialog->body());
-    area->setObjectName(QStringLiteral("ipAreaCombo"));
+} // namespace
+
+DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString &endIp,
+                                                const QList<SiteListChildsEntity> &areas, const QString &account,
+                                                const QString &password, ResultCallback callback, const QString &areaId,
+                                                const QString &areaName, const QString &startIp, Completion done)
+{
+    // An area id that is not a whole number names no area: the operator picks one.
+    chooseEditArea(areaId, areaName, areas);
+    accountText = account;
+    passwordText = password;
+    auto parts = std::make_shared<std::array<QStringList, 2>>();
+    (*parts)[0] = startIp.split(QLatin1Char('.'));
+    (*parts)[1] = endIp.split(QLatin1Char('.'));
+
+    DialogFrame *dialog =
+        DialogKit::openFrame(context, lz(QStringLiteral("Edit_IP")), QSize(695, 276), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("ipPoolEditDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->setSpacing(10);
+    body->addWidget(
+        DialogKit::textLabel(lz(QStringLiteral("IP_Ranges")), dialog->body(), 14, DialogPalette::textColor));
+    addAddressBox(dialog, parts);
+    const Credentials credentials = addCredentials(dialog, 140);
+    credentials.account->setText(account);
+    credentials.password->setText(password);
+    QComboBox *area = addAreaLine(dialog, areas);
     // A kept area that the combo does not offer shows by its name.
     dialog->addRebuildStep([area, areas] {
         const bool offered = selectArea && areas.contains(*selectArea);
@@ -554,28 +657,8 @@ DialogFrame *DialogHelper::showIpPoolEditDialog(QWidget *context, const QString 
         if (area->placeholderText() != shown)
             area->setPlaceholderText(shown);
     });
-    choices->addWidget(labelled(lz(QStringLiteral("Box_Area")), area, dialog->body()));
-    choices->addWidget(labelled(lz(QStringLiteral("Rack")), rackCombo(dialog->body()), dialog->body()));
-    choices->addStretch(1);
-    body->addLayout(choices);
     body->addStretch(1);
 
-    QObject::connect(accountField, &QLineEdit::textEdited, dialog,
-                     [](const QString &text) { setState([text] { accountText = text; }); });
-    QObject::connect(passwordField, &QLineEdit::textEdited, dialog,
-                     [](const QString &text) { setState([text] { passwordText = text; }); });
-
-    dialog->onOk([dialog, parts, callback] {
-        if (!selectArea || accountText.isEmpty() || passwordText.isEmpty()) {
-            App::showError(dialog, lz(QStringLiteral("Not_selected")));
-            return;
-        }
-        const QVariantMap result{{QStringLiteral("start_ip"), (*parts)[0].join(QLatin1Char('.'))},
-                                 {QStringLiteral("end_ip"), (*parts)[1].join(QLatin1Char('.'))},
-                                 {QStringLiteral("account"), accountText},
-                                 {QStringLiteral("password"), passwordText},
-                                 {QStringLiteral("site_id"), selectArea->site_id}};
-        closeIpRangeDialog(dialog, callback, &result);
-    });
+    dialog->onOk([dialog, parts, callback] { confirmEdit(dialog, parts, callback); });
     return showIpRangeDialog(dialog);
 }

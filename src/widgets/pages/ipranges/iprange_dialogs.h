@@ -7,6 +7,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
+
+#include <array>
 
 // Fields of the IP range dialogs (with selectArea, which every way out of them clears too).
 namespace IpRangeDialogState {
@@ -17,6 +20,43 @@ inline bool selectAll = false;
 
 void reset();
 } // namespace IpRangeDialogState
+
+// What the dialogs hand over. Each callback receives the map its dialog names; the dialog builds it
+// with toMap() and the page reads it with fromMap().
+
+// A range of the batch add: "select" and the octets "ip1" … "ip8" (start, then end) as stored;
+// an octet never typed or copied is empty.
+struct IpRangeRow
+{
+    bool select = false;
+    std::array<QString, 8> ip;
+};
+
+// The batch add; {"list" (the rows), "account", "password", "site_id"}.
+struct IpRangeAddResult
+{
+    QList<IpRangeRow> list;
+    QString account;
+    QString password;
+    // The chosen area's site_id.
+    qint64 siteId = 0;
+
+    QVariantMap toMap() const;
+    static IpRangeAddResult fromMap(const QVariantMap &map);
+};
+
+// The edit of one range; {"start_ip", "end_ip", "account", "password", "site_id"}.
+struct IpRangeEditResult
+{
+    QString startIp;
+    QString endIp;
+    QString account;
+    QString password;
+    qint64 siteId = 0;
+
+    QVariantMap toMap() const;
+    static IpRangeEditResult fromMap(const QVariantMap &map);
+};
 
 namespace DialogHelper {
 

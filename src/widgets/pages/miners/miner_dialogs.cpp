@@ -25,16 +25,26 @@ using namespace DialogPalette;
 using namespace DialogKit;
 using DialogStyle::pixelFont;
 using DialogStyle::rgb;
-namespace Key = DialogResultKeys;
+const QString selectKey = QStringLiteral("select");
+const QString selectgonghaoKey = QStringLiteral("selectgonghao");
+const QString percentKey = QStringLiteral("percent");
+const QString workmodKey = QStringLiteral("workmod");
+const QString idKey = QStringLiteral("id");
+const QString operateKey = QStringLiteral("operate");
+const QString reasonKey = QStringLiteral("reason");
+
+int selectOf(const QVariantMap &map)
+{
+    return map.value(selectKey).toInt();
+}
 
 // Shows a range dialog: OK hands {"select"} over; every way out sets the range back to "selected
 // rows".
 DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallback callback)
 {
     dialog->onOk([dialog, callback] {
-        QVariantMap result{{DialogResultKeys::select, DialogHelper::selectIndex}};
         if (callback)
-            callback(result);
+            callback(MinerRangeResult{DialogHelper::selectIndex}.toMap());
         DialogHelper::selectIndex = 0;
         dialog->finish(true);
     });
@@ -42,13 +52,70 @@ DialogFrame *showWithRangeResult(DialogFrame *dialog, DialogHelper::ResultCallba
         DialogHelper::selectIndex = 0;
         dialog->finish(false);
     };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    leaveWith(dialog, leave);
     dialog->showDialog();
     return dialog;
 }
 
 } // namespace
+
+// ---- Results ---------------------------------------------------------------------------------
+
+QVariantMap MinerRangeResult::toMap() const
+{
+    return {{selectKey, select}};
+}
+
+MinerRangeResult MinerRangeResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map)};
+}
+
+QVariantMap MinerPowerResult::toMap() const
+{
+    return {{selectKey, select}, {selectgonghaoKey, selectGonghao}, {percentKey, percent}};
+}
+
+MinerPowerResult MinerPowerResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map), map.value(selectgonghaoKey).toInt(), map.value(percentKey).toString()};
+}
+
+QVariantMap MinerWorkModeResult::toMap() const
+{
+    return {{selectKey, select}, {workmodKey, workmod}};
+}
+
+MinerWorkModeResult MinerWorkModeResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map), map.value(workmodKey).toInt()};
+}
+
+QVariantMap MinerPoolConfResult::toMap() const
+{
+    QVariantList options;
+    for (int option : operate)
+        options.append(option);
+    return {{selectKey, select}, {idKey, id}, {operateKey, options}};
+}
+
+MinerPoolConfResult MinerPoolConfResult::fromMap(const QVariantMap &map)
+{
+    MinerPoolConfResult result{selectOf(map), map.value(idKey).toLongLong(), {}};
+    for (const QVariant &option : map.value(operateKey).toList())
+        result.operate.append(option.toInt());
+    return result;
+}
+
+QVariantMap MinerOffshelfResult::toMap() const
+{
+    return {{selectKey, select}, {reasonKey, reason}};
+}
+
+MinerOffshelfResult MinerOffshelfResult::fromMap(const QVariantMap &map)
+{
+    return {selectOf(map), map.value(reasonKey).toInt()};
+}
 
 // ---- State of the miners dialogs ------------------------------------------------------------
 
@@ -134,6 +201,108 @@ DialogFrame *DialogHelper::showKjjkChongqiDialog(QWidget *context, int filterTot
     return showWithRangeResult(dialog, std::move(callback));
 }
 
+namespace {
+
+// The two kinds of the power dialog, each a radio with its red note under it.
+QList<DialogRadio *> addPowerKinds(DialogFrame *dialog)
+{
+    struct KindRow
+    {
+        const char *label;
+        const char *note;
+        const char *name;
+    };
+    const KindRow kinds[] = {
+        {"Adjust_Power_Consumption_Ratio", "Adjust_Power_Consumption_Ratio_des", "powerKindRatioRadio"},
+        {"Adjust_Operating_Power_Consumption", "Adjust_Operating_Power_Consumption_des", "powerKindWattRadio"},
+    };
+    QList<DialogRadio *> radios;
+    for (int kind = 0; kind < 2; ++kind) {
+        auto *radio = new DialogRadio(lz(QString::fromLatin1(kinds[kind].label)), dialog->body());
+        radio->setObjectName(QString::fromLatin1(kinds[kind].name));
+        QObject::connect(radio, &DialogRadio::clicked, dialog, [kind] { DialogHelper::setSelectGonghao(kind); });
+        auto *note = textLabel(lz(QString::fromLatin1(kinds[kind].note)), dialog->body(), 12, noteColor);
+        note->setContentsMargins(22, 0, 0, 0);
+        auto *group = new QVBoxLayout;
+        group->setSpacing(0);
+        group->addWidget(radio);
+        group->addWidget(note);
+        dialog->bodyLayout()->addLayout(group);
+        radios.append(radio);
+    }
+    return radios;
+}
+
+// The value of the power dialog: its heading, the box with the unit beside it and the range note
+// under it, all following the kind.
+struct PowerValue
+{
+    QLabel *heading = nullptr;
+    QLineEdit *edit = nullptr;
+    QLabel *unit = nullptr;
+    QLabel *rangeNote = nullptr;
+};
+
+PowerValue addPowerValue(DialogFrame *dialog)
+{
+    PowerValue value;
+    QVBoxLayout *body = dialog->bodyLayout();
+    body->addWidget(DialogHelper::requiredHeading({}, true, dialog->body(), &value.heading));
+    value.heading->setObjectName(QStringLiteral("powerValueHeading"));
+    auto *valueRow = new QHBoxLayout;
+    valueRow->setSpacing(6);
+    value.edit = lineField(lz(QStringLiteral("Please_enter_the_content")), QSize(78, 28), dialog->body());
+    value.edit->setObjectName(QStringLiteral("powerValueEdit"));
+    value.unit = textLabel({}, dialog->body(), 14, textColor);
+    value.unit->setObjectName(QStringLiteral("powerUnitLabel"));
+    valueRow->addWidget(value.edit);
+    valueRow->addWidget(value.unit);
+    valueRow->addStretch(1);
+    value.rangeNote = textLabel({}, dialog->body(), 12, noteColor);
+    value.rangeNote->setObjectName(QStringLiteral("powerRangeNote"));
+    auto *valueGroup = new QVBoxLayout;
+    valueGroup->setSpacing(2);
+    valueGroup->addLayout(valueRow);
+    valueGroup->addWidget(value.rangeNote);
+    body->addLayout(valueGroup);
+    QObject::connect(value.edit, &QLineEdit::textEdited, dialog,
+                     [](const QString &text) { DialogHelper::setInputText(text); });
+    return value;
+}
+
+void showPowerKind(const QList<DialogRadio *> &kinds, const PowerValue &value)
+{
+    const bool ratio = DialogHelper::selectGonghao == 0;
+    kinds[0]->setMarked(ratio);
+    kinds[1]->setMarked(!ratio);
+    value.heading->setText(
+        lz(ratio ? QStringLiteral("Power_Consumption_Ratio") : QStringLiteral("Operating_Power_Consumption")));
+    value.edit->setAccessibleName(value.heading->text());
+    value.unit->setText(ratio ? QStringLiteral("%") : QStringLiteral("W"));
+    value.rangeNote->setText(
+        lz(ratio ? QStringLiteral("Power_Consumption_Ratio_des") : QStringLiteral("Operating_Power_Consumption_des")));
+    setTextIfChanged(value.edit, DialogHelper::inputText);
+}
+
+// Ok of the power dialog: an empty value is ignored, one that is not a number refused with a word.
+void confirmMinerPower(DialogFrame *dialog, const DialogHelper::ResultCallback &callback)
+{
+    using namespace DialogHelper;
+    if (inputText.isEmpty())
+        return;
+    if (!isPowerNumber(inputText)) {
+        App::showError(dialog, QStringLiteral("数值输出错误!"));
+        return;
+    }
+    if (callback)
+        callback(MinerPowerResult{selectIndex, selectGonghao, inputText}.toMap());
+    inputText.clear();
+    selectIndex = 0;
+    dialog->finish(true);
+}
+
+} // namespace
+
 DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal, int selectedCount,
                                               ResultCallback callback, const QString &title, Completion done)
 {
@@ -146,92 +315,12 @@ DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal,
     body->setSpacing(6);
     body->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
     body->addWidget(requiredHeading(lz(QStringLiteral("Adjust_Power_Consumption")), true, dialog->body()));
-
-    struct KindRow
-    {
-        const char *label;
-        const char *note;
-        const char *name;
-    };
-    const KindRow kinds[] = {
-        {"Adjust_Power_Consumption_Ratio", "Adjust_Power_Consumption_Ratio_des", "powerKindRatioRadio"},
-        {"Adjust_Operating_Power_Consumption", "Adjust_Operating_Power_Consumption_des", "powerKindWattRadio"},
-    };
-    QList<DialogRadio *> kindRadios;
-    for (int kind = 0; kind < 2; ++kind) {
-        auto *radio = new DialogRadio(lz(QString::fromLatin1(kinds[kind].label)), dialog->body());
-        radio->setObjectName(QString::fromLatin1(kinds[kind].name));
-        QObject::connect(radio, &DialogRadio::clicked, dialog, [kind] { setSelectGonghao(kind); });
-        auto *note = textLabel(lz(QString::fromLatin1(kinds[kind].note)), dialog->body(), 12, noteColor);
-        note->setContentsMargins(22, 0, 0, 0);
-        auto *group = new QVBoxLayout;
-        group->setSpacing(0);
-        group->addWidget(radio);
-        group->addWidget(note);
-        body->addLayout(group);
-        kindRadios.append(radio);
-    }
-
-    QLabel *valueHeading = nullptr;
-    body->addWidget(requiredHeading({}, true, dialog->body(), &valueHeading));
-    valueHeading->setObjectName(QStringLiteral("powerValueHeading"));
-
-    auto *valueRow = new QHBoxLayout;
-    valueRow->setSpacing(6);
-    auto *edit = new QLineEdit(dialog->body());
-    edit->setObjectName(QStringLiteral("powerValueEdit"));
-    edit->setFixedSize(78, 28);
-    edit->setFont(pixelFont(12));
-    edit->setPlaceholderText(lz(QStringLiteral("Please_enter_the_content")));
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 4px;"
-                                       " background: white; color: %2; }")
-                            .arg(rgb(borderColor), rgb(textColor)));
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::PlaceholderText, QColor(borderColor));
-    edit->setPalette(palette);
-    auto *unit = textLabel({}, dialog->body(), 14, textColor);
-    unit->setObjectName(QStringLiteral("powerUnitLabel"));
-    valueRow->addWidget(edit);
-    valueRow->addWidget(unit);
-    valueRow->addStretch(1);
-    auto *rangeNote = textLabel({}, dialog->body(), 12, noteColor);
-    rangeNote->setObjectName(QStringLiteral("powerRangeNote"));
-    auto *valueGroup = new QVBoxLayout;
-    valueGroup->setSpacing(2);
-    valueGroup->addLayout(valueRow);
-    valueGroup->addWidget(rangeNote);
-    body->addLayout(valueGroup);
+    const QList<DialogRadio *> kinds = addPowerKinds(dialog);
+    const PowerValue value = addPowerValue(dialog);
     body->addStretch(1);
+    dialog->addRebuildStep([kinds, value] { showPowerKind(kinds, value); });
 
-    QObject::connect(edit, &QLineEdit::textEdited, dialog, [](const QString &text) { setInputText(text); });
-    dialog->addRebuildStep([kindRadios, valueHeading, edit, unit, rangeNote] {
-        const bool ratio = selectGonghao == 0;
-        kindRadios[0]->setMarked(ratio);
-        kindRadios[1]->setMarked(!ratio);
-        valueHeading->setText(
-            lz(ratio ? QStringLiteral("Power_Consumption_Ratio") : QStringLiteral("Operating_Power_Consumption")));
-        edit->setAccessibleName(valueHeading->text());
-        unit->setText(ratio ? QStringLiteral("%") : QStringLiteral("W"));
-        rangeNote->setText(lz(ratio ? QStringLiteral("Power_Consumption_Ratio_des")
-                                    : QStringLiteral("Operating_Power_Consumption_des")));
-        if (edit->text() != inputText)
-            edit->setText(inputText);
-    });
-
-    dialog->onOk([dialog, callback] {
-        if (inputText.isEmpty())
-            return;
-        if (!isPowerNumber(inputText)) {
-            App::showError(dialog, QStringLiteral("数值输出错误!"));
-            return;
-        }
-        QVariantMap result{{Key::select, selectIndex}, {Key::selectgonghao, selectGonghao}, {Key::percent, inputText}};
-        if (callback)
-            callback(result);
-        inputText.clear();
-        selectIndex = 0;
-        dialog->finish(true);
-    });
+    dialog->onOk([dialog, callback] { confirmMinerPower(dialog, callback); });
     // Cancel keeps the kind for the next opening; the close icon goes back to the ratio.
     dialog->onCancel([dialog] {
         inputText.clear();
@@ -245,7 +334,7 @@ DialogFrame *DialogHelper::showKjjkTzghDialog(QWidget *context, int filterTotal,
         dialog->finish(false);
     });
     dialog->showDialog();
-    edit->setFocus();
+    value.edit->setFocus();
     return dialog;
 }
 
@@ -281,9 +370,8 @@ DialogFrame *DialogHelper::showKjjkQhgzmsDialog(QWidget *context, int filterTota
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        QVariantMap result{{Key::select, selectIndex}, {Key::workmod, int(options.indexOf(workModeText))}};
         if (callback)
-            callback(result);
+            callback(MinerWorkModeResult{selectIndex, int(options.indexOf(workModeText))}.toMap());
         selectIndex = 0;
         workModeText.clear();
         dialog->finish(true);
@@ -293,11 +381,197 @@ DialogFrame *DialogHelper::showKjjkQhgzmsDialog(QWidget *context, int filterTota
         workModeText.clear();
         dialog->finish(false);
     };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    leaveWith(dialog, leave);
     dialog->showDialog();
     return dialog;
 }
+
+namespace {
+
+constexpr int poolColumnWidths[] = {40, 240, 160, 80, 130};
+
+// One pool of the group table: its number, address, worker, an empty password cell and the two
+// worker-suffix radios. The strip stands in its place while no group is chosen.
+struct PoolRow
+{
+    QWidget *content;
+    QWidget *strip;
+    QLabel *address;
+    QLabel *account;
+    DialogRadio *ip;
+    DialogRadio *empty;
+};
+
+// The group drop-down and, beside it, the "Configure_Pool" label in the main colour, without action.
+QComboBox *addPoolGroupLine(DialogFrame *dialog, const QList<PoolsubaccountListAllEntity> &pools,
+                            QLabel **configureLabel)
+{
+    QStringList names;
+    for (const PoolsubaccountListAllEntity &pool : pools)
+        names.append(pool.name);
+    const bool noPools = pools.isEmpty();
+    auto *combo = dialogCombo(noPools ? QStringList{QStringLiteral("暂无矿池")} : names, 249, dialog->body());
+    combo->setObjectName(QStringLiteral("poolGroupCombo"));
+    combo->setAccessibleName(lz(QStringLiteral("Mining_Pool_Group")));
+    auto *comboRow = new QHBoxLayout;
+    comboRow->setSpacing(12);
+    comboRow->addWidget(combo);
+    *configureLabel = textLabel(lz(QStringLiteral("Configure_Pool")), dialog->body(), 14, textColor);
+    comboRow->addWidget(*configureLabel);
+    comboRow->addStretch(1);
+    dialog->bodyLayout()->addLayout(comboRow);
+    QObject::connect(combo, &QComboBox::activated, dialog, [combo, pools, noPools](int index) {
+        if (noPools || index < 0 || index >= pools.size()) {
+            combo->setCurrentIndex(-1);
+            return;
+        }
+        DialogHelper::setSelectPool(pools.at(index));
+    });
+    return combo;
+}
+
+QWidget *poolTableHeader(QWidget *table)
+{
+    const char *headers[] = {"Pool", "Pool_Address", "sub_account", "Password", "Mining_machine_name_suffix"};
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(8, 0, 8, 0);
+    headerRow->setSpacing(0);
+    for (int c = 0; c < 5; ++c) {
+        auto *cell = textLabel(lz(QString::fromLatin1(headers[c])), table, 14, textColor);
+        cell->setFixedWidth(poolColumnWidths[c]);
+        cell->setAlignment(Qt::AlignCenter);
+        headerRow->addWidget(cell);
+    }
+    headerRow->addStretch(1);
+    auto *headerBox = new QWidget(table);
+    headerBox->setFixedHeight(38);
+    headerBox->setLayout(headerRow);
+    return headerBox;
+}
+
+QLabel *poolCell(const QString &text, int column, QWidget *parent)
+{
+    auto *cell = textLabel(text, parent, 14, textColor);
+    cell->setFixedWidth(poolColumnWidths[column]);
+    cell->setAlignment(Qt::AlignCenter);
+    return cell;
+}
+
+// The worker-suffix cell of pool n: "IP" and the empty text, bound to the pool's suffix option.
+QWidget *poolSuffixCell(DialogFrame *dialog, int n, PoolRow &row, QWidget *parent)
+{
+    auto *suffix = new QWidget(parent);
+    suffix->setFixedWidth(poolColumnWidths[4]);
+    auto *suffixLayout = new QHBoxLayout(suffix);
+    suffixLayout->setContentsMargins(0, 0, 0, 0);
+    suffixLayout->setSpacing(8);
+    suffixLayout->addStretch(1);
+    row.ip = new DialogRadio(QStringLiteral("IP"), suffix);
+    row.ip->setObjectName(QStringLiteral("poolSuffixIpRadio%1").arg(n));
+    row.empty = new DialogRadio(lz(QStringLiteral("Empty_String")), suffix);
+    row.empty->setObjectName(QStringLiteral("poolSuffixEmptyRadio%1").arg(n));
+    suffixLayout->addWidget(row.ip);
+    suffixLayout->addWidget(row.empty);
+    QObject::connect(row.ip, &DialogRadio::clicked, dialog, [n] { DialogHelper::setPoolSuffix(n, 0); });
+    QObject::connect(row.empty, &DialogRadio::clicked, dialog, [n] { DialogHelper::setPoolSuffix(n, 1); });
+    return suffix;
+}
+
+// Pool n of the table, after a divider.
+PoolRow addPoolRow(DialogFrame *dialog, int n, QWidget *table, QVBoxLayout *tableLayout)
+{
+    auto *divider = new QFrame(table);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgb(0xFFE5E5E5)));
+    tableLayout->addWidget(divider);
+    PoolRow row{};
+    row.strip = new QWidget(table);
+    row.strip->setFixedHeight(20);
+    tableLayout->addWidget(row.strip);
+    row.content = new QWidget(table);
+    row.content->setFixedHeight(36);
+    auto *rowLayout = new QHBoxLayout(row.content);
+    rowLayout->setContentsMargins(8, 0, 8, 0);
+    rowLayout->setSpacing(0);
+    QLabel *number = poolCell(QString::number(n), 0, row.content);
+    row.address = poolCell({}, 1, row.content);
+    row.address->setObjectName(QStringLiteral("poolAddressLabel%1").arg(n));
+    row.account = poolCell({}, 2, row.content);
+    row.account->setObjectName(QStringLiteral("poolAccountLabel%1").arg(n));
+    auto *password = new QWidget(row.content);
+    password->setFixedWidth(poolColumnWidths[3]);
+    for (QWidget *cell : {static_cast<QWidget *>(number), static_cast<QWidget *>(row.address),
+                          static_cast<QWidget *>(row.account), password, poolSuffixCell(dialog, n, row, row.content)})
+        rowLayout->addWidget(cell);
+    rowLayout->addStretch(1);
+    tableLayout->addWidget(row.content);
+    return row;
+}
+
+QList<PoolRow> addPoolTable(DialogFrame *dialog)
+{
+    auto *table = new QFrame(dialog->body());
+    table->setObjectName(QStringLiteral("poolGroupTable"));
+    table->setFixedSize(670, 152);
+    table->setStyleSheet(
+        QStringLiteral("QFrame#poolGroupTable { border: 1px solid %1; background: white; }").arg(rgb(borderColor)));
+    auto *tableLayout = new QVBoxLayout(table);
+    tableLayout->setContentsMargins(1, 1, 1, 1);
+    tableLayout->setSpacing(0);
+    tableLayout->addWidget(poolTableHeader(table));
+    QList<PoolRow> rows;
+    for (int n = 1; n <= 3; ++n)
+        rows.append(addPoolRow(dialog, n, table, tableLayout));
+    tableLayout->addStretch(1);
+    dialog->bodyLayout()->addWidget(table);
+    return rows;
+}
+
+// The chosen group in the drop-down and its three pools in the table, each with its suffix.
+void showPoolGroup(QComboBox *combo, const QList<PoolRow> &rows, const QList<PoolsubaccountListAllEntity> &pools)
+{
+    using namespace DialogHelper;
+    const qsizetype chosen = selectPool ? pools.indexOf(*selectPool) : qsizetype(-1);
+    setComboIndex(combo, int(chosen));
+    const std::optional<int> suffixes[] = {pool1Suffix, pool2Suffix, pool3Suffix};
+    for (int i = 0; i < rows.size(); ++i) {
+        const PoolRow &row = rows.at(i);
+        const bool shown = selectPool.has_value();
+        row.content->setVisible(shown);
+        row.strip->setVisible(!shown);
+        if (!shown)
+            continue;
+        const QString addresses[] = {selectPool->pool1_address, selectPool->pool2_address, selectPool->pool3_address};
+        const QString accounts[] = {selectPool->pool1_account, selectPool->pool2_account, selectPool->pool3_account};
+        showElided(row.address, addresses[i]);
+        showElided(row.account, accounts[i]);
+        row.ip->setMarked(suffixes[i] == 0);
+        row.empty->setMarked(suffixes[i] == 1);
+    }
+}
+
+// Every way out of the pool configuration: no group, no suffixes, the range back to selected rows.
+void clearPoolConf()
+{
+    PoolConfDialogState::reset();
+    DialogHelper::selectIndex = 0;
+}
+
+void confirmPoolConf(DialogFrame *dialog, const DialogHelper::ResultCallback &callback)
+{
+    using namespace DialogHelper;
+    if (!selectPool) {
+        App::showError(dialog, lz(QStringLiteral("Not_selected")));
+        return;
+    }
+    const QList<int> operate{pool1Suffix.value_or(0), pool2Suffix.value_or(0), pool3Suffix.value_or(0)};
+    if (callback)
+        callback(MinerPoolConfResult{selectIndex, selectPool->id, operate}.toMap());
+    clearPoolConf();
+    dialog->finish(true);
+}
+
+} // namespace
 
 DialogFrame *DialogHelper::showKjjkPeizhikuangchiDialog(QWidget *context, int filterTotal, int selectedCount,
                                                         const QList<PoolsubaccountListAllEntity> &pools,
@@ -309,176 +583,21 @@ DialogFrame *DialogHelper::showKjjkPeizhikuangchiDialog(QWidget *context, int fi
     body->setSpacing(6);
     body->addWidget(rangeChoice(dialog, filterTotal, selectedCount));
     body->addWidget(requiredHeading(lz(QStringLiteral("Mining_Pool_Group")), false, dialog->body()));
-
-    QStringList names;
-    for (const PoolsubaccountListAllEntity &pool : pools)
-        names.append(pool.name);
-    const bool noPools = pools.isEmpty();
-    auto *combo = dialogCombo(noPools ? QStringList{QStringLiteral("暂无矿池")} : names, 249, dialog->body());
-    combo->setObjectName(QStringLiteral("poolGroupCombo"));
-    combo->setAccessibleName(lz(QStringLiteral("Mining_Pool_Group")));
-    auto *comboRow = new QHBoxLayout;
-    comboRow->setSpacing(12);
-    comboRow->addWidget(combo);
-    // A label in the main colour, without action.
-    auto *configureLabel = textLabel(lz(QStringLiteral("Configure_Pool")), dialog->body(), 14, textColor);
-    comboRow->addWidget(configureLabel);
-    comboRow->addStretch(1);
-    body->addLayout(comboRow);
-    QObject::connect(combo, &QComboBox::activated, dialog, [combo, pools, noPools](int index) {
-        if (noPools || index < 0 || index >= pools.size()) {
-            combo->setCurrentIndex(-1);
-            return;
-        }
-        setSelectPool(pools.at(index));
-    });
-
+    QLabel *configureLabel = nullptr;
+    QComboBox *combo = addPoolGroupLine(dialog, pools, &configureLabel);
     body->addWidget(textLabel(lz(QStringLiteral("Mining_Pool_Group_Information")), dialog->body(), 14, textColor));
-
-    auto *table = new QFrame(dialog->body());
-    table->setObjectName(QStringLiteral("poolGroupTable"));
-    table->setFixedSize(670, 152);
-    table->setStyleSheet(
-        QStringLiteral("QFrame#poolGroupTable { border: 1px solid %1; background: white; }").arg(rgb(borderColor)));
-    auto *tableLayout = new QVBoxLayout(table);
-    tableLayout->setContentsMargins(1, 1, 1, 1);
-    tableLayout->setSpacing(0);
-    const int widths[] = {40, 240, 160, 80, 130};
-    const char *headers[] = {"Pool", "Pool_Address", "sub_account", "Password", "Mining_machine_name_suffix"};
-    auto *headerRow = new QHBoxLayout;
-    headerRow->setContentsMargins(8, 0, 8, 0);
-    headerRow->setSpacing(0);
-    for (int c = 0; c < 5; ++c) {
-        auto *cell = textLabel(lz(QString::fromLatin1(headers[c])), table, 14, textColor);
-        cell->setFixedWidth(widths[c]);
-        cell->setAlignment(Qt::AlignCenter);
-        headerRow->addWidget(cell);
-    }
-    headerRow->addStretch(1);
-    auto *headerBox = new QWidget(table);
-    headerBox->setFixedHeight(38);
-    headerBox->setLayout(headerRow);
-    tableLayout->addWidget(headerBox);
-
-    struct PoolRow
-    {
-        QWidget *content;
-        QWidget *strip;
-        QLabel *address;
-        QLabel *account;
-        DialogRadio *ip;
-        DialogRadio *empty;
-    };
-    QList<PoolRow> rows;
-    for (int n = 1; n <= 3; ++n) {
-        auto *divider = new QFrame(table);
-        divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(rgb(0xFFE5E5E5)));
-        tableLayout->addWidget(divider);
-
-        auto *strip = new QWidget(table);
-        strip->setFixedHeight(20);
-        tableLayout->addWidget(strip);
-
-        auto *content = new QWidget(table);
-        content->setFixedHeight(36);
-        auto *rowLayout = new QHBoxLayout(content);
-        rowLayout->setContentsMargins(8, 0, 8, 0);
-        rowLayout->setSpacing(0);
-        auto *number = textLabel(QString::number(n), content, 14, textColor);
-        number->setFixedWidth(widths[0]);
-        number->setAlignment(Qt::AlignCenter);
-        auto *address = textLabel({}, content, 14, textColor);
-        address->setObjectName(QStringLiteral("poolAddressLabel%1").arg(n));
-        address->setFixedWidth(widths[1]);
-        address->setAlignment(Qt::AlignCenter);
-        auto *account = textLabel({}, content, 14, textColor);
-        account->setObjectName(QStringLiteral("poolAccountLabel%1").arg(n));
-        account->setFixedWidth(widths[2]);
-        account->setAlignment(Qt::AlignCenter);
-        auto *password = new QWidget(content);
-        password->setFixedWidth(widths[3]);
-        auto *suffix = new QWidget(content);
-        suffix->setFixedWidth(widths[4]);
-        auto *suffixLayout = new QHBoxLayout(suffix);
-        suffixLayout->setContentsMargins(0, 0, 0, 0);
-        suffixLayout->setSpacing(8);
-        suffixLayout->addStretch(1);
-        auto *ip = new DialogRadio(QStringLiteral("IP"), suffix);
-        ip->setObjectName(QStringLiteral("poolSuffixIpRadio%1").arg(n));
-        auto *empty = new DialogRadio(lz(QStringLiteral("Empty_String")), suffix);
-        empty->setObjectName(QStringLiteral("poolSuffixEmptyRadio%1").arg(n));
-        suffixLayout->addWidget(ip);
-        suffixLayout->addWidget(empty);
-        QObject::connect(ip, &DialogRadio::clicked, dialog, [n] { setPoolSuffix(n, 0); });
-        QObject::connect(empty, &DialogRadio::clicked, dialog, [n] { setPoolSuffix(n, 1); });
-        for (QWidget *cell : {static_cast<QWidget *>(number), static_cast<QWidget *>(address),
-                              static_cast<QWidget *>(account), password, suffix})
-            rowLayout->addWidget(cell);
-        rowLayout->addStretch(1);
-        tableLayout->addWidget(content);
-        rows.append({content, strip, address, account, ip, empty});
-    }
-    tableLayout->addStretch(1);
-    body->addWidget(table);
+    const QList<PoolRow> rows = addPoolTable(dialog);
     body->addStretch(1);
 
-    dialog->addRebuildStep([combo, rows, pools, noPools, configureLabel] {
+    dialog->addRebuildStep([combo, rows, pools, configureLabel] {
         configureLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppColor::main().name(QColor::HexRgb)));
-        int chosen = -1;
-        if (!noPools && selectPool) {
-            for (int i = 0; i < pools.size(); ++i) {
-                if (pools.at(i) == *selectPool) {
-                    chosen = i;
-                    break;
-                }
-            }
-        }
-        setComboIndex(combo, chosen);
-        const std::optional<int> suffixes[] = {pool1Suffix, pool2Suffix, pool3Suffix};
-        for (int i = 0; i < rows.size(); ++i) {
-            const PoolRow &row = rows.at(i);
-            const bool shown = selectPool.has_value();
-            row.content->setVisible(shown);
-            row.strip->setVisible(!shown);
-            if (!shown)
-                continue;
-            const QString addresses[] = {selectPool->pool1_address, selectPool->pool2_address,
-                                         selectPool->pool3_address};
-            const QString accounts[] = {selectPool->pool1_account, selectPool->pool2_account,
-                                        selectPool->pool3_account};
-            showElided(row.address, addresses[i]);
-            showElided(row.account, accounts[i]);
-            row.ip->setMarked(suffixes[i] == 0);
-            row.empty->setMarked(suffixes[i] == 1);
-        }
+        showPoolGroup(combo, rows, pools);
     });
-
-    auto reset = [] {
-        selectPool.reset();
-        pool1Suffix.reset();
-        pool2Suffix.reset();
-        pool3Suffix.reset();
-        selectIndex = 0;
-    };
-    dialog->onOk([dialog, callback, reset] {
-        if (!selectPool) {
-            App::showError(dialog, lz(QStringLiteral("Not_selected")));
-            return;
-        }
-        const QVariantList operate{pool1Suffix.value_or(0), pool2Suffix.value_or(0), pool3Suffix.value_or(0)};
-        QVariantMap result{{Key::select, selectIndex}, {Key::id, selectPool->id}, {Key::operate, operate}};
-        if (callback)
-            callback(result);
-        reset();
-        dialog->finish(true);
-    });
-    auto leave = [dialog, reset] {
-        reset();
+    dialog->onOk([dialog, callback] { confirmPoolConf(dialog, callback); });
+    leaveWith(dialog, [dialog] {
+        clearPoolConf();
         dialog->finish(false);
-    };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    });
     dialog->showDialog();
     return dialog;
 }
@@ -509,9 +628,8 @@ DialogFrame *DialogHelper::showKjjkXiajiaDialog(QWidget *context, int filterTota
             App::showError(dialog, lz(QStringLiteral("Not_selected")));
             return;
         }
-        QVariantMap result{{Key::select, selectIndex}, {Key::reason, int(reasons.indexOf(reasonText))}};
         if (callback)
-            callback(result);
+            callback(MinerOffshelfResult{selectIndex, int(reasons.indexOf(reasonText))}.toMap());
         reasonText.clear();
         selectIndex = 0;
         dialog->finish(true);
@@ -521,8 +639,7 @@ DialogFrame *DialogHelper::showKjjkXiajiaDialog(QWidget *context, int filterTota
         reasonText.clear();
         dialog->finish(false);
     };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    leaveWith(dialog, leave);
     dialog->showDialog();
     return dialog;
 }

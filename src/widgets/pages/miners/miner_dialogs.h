@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -32,17 +33,67 @@ inline std::optional<int> pool3Suffix;
 void reset();
 } // namespace PoolConfDialogState
 
-// The keys of the result maps.
-namespace DialogResultKeys {
-inline const QString select = QStringLiteral("select");
-inline const QString selectgonghao = QStringLiteral("selectgonghao");
-inline const QString percent = QStringLiteral("percent");
-inline const QString workmod = QStringLiteral("workmod");
-inline const QString id = QStringLiteral("id");
-inline const QString operate = QStringLiteral("operate");
-inline const QString reason = QStringLiteral("reason");
-} // namespace DialogResultKeys
+// What the dialogs hand over. Each callback receives the map its dialog names; the dialog builds it
+// with toMap() and the page reads it with fromMap().
 
+// The range alone: the confirmation (restart, DHCP restore, locator light, export) and the
+// firmware form; {"select"}.
+struct MinerRangeResult
+{
+    // 0 the selected rows, 1 the filtered results.
+    int select = 0;
+
+    QVariantMap toMap() const;
+    static MinerRangeResult fromMap(const QVariantMap &map);
+};
+
+// The power setting; {"select", "selectgonghao", "percent"}.
+struct MinerPowerResult
+{
+    int select = 0;
+    // 0 power ratio in %, 1 operating power in W.
+    int selectGonghao = 0;
+    // The value as typed.
+    QString percent;
+
+    QVariantMap toMap() const;
+    static MinerPowerResult fromMap(const QVariantMap &map);
+};
+
+// The work mode; {"select", "workmod"}.
+struct MinerWorkModeResult
+{
+    int select = 0;
+    // The position of the chosen mode in the options.
+    int workmod = 0;
+
+    QVariantMap toMap() const;
+    static MinerWorkModeResult fromMap(const QVariantMap &map);
+};
+
+// The pool configuration; {"select", "id", "operate"}.
+struct MinerPoolConfResult
+{
+    int select = 0;
+    // The chosen pool group.
+    qint64 id = 0;
+    // The worker-suffix option of pools 1 to 3: 0 "IP", 1 empty.
+    QList<int> operate;
+
+    QVariantMap toMap() const;
+    static MinerPoolConfResult fromMap(const QVariantMap &map);
+};
+
+// Take off shelf; {"select", "reason"}.
+struct MinerOffshelfResult
+{
+    int select = 0;
+    // The position of the chosen reason in the list the dialog was given.
+    int reason = 0;
+
+    QVariantMap toMap() const;
+    static MinerOffshelfResult fromMap(const QVariantMap &map);
+};
 namespace DialogHelper {
 
 using namespace MinerDialogState;

@@ -92,7 +92,7 @@ void sendControl(const MinerBatchContext &context, int range, const QString &com
 
 int selectOf(const QVariantMap &result)
 {
-    return result.value(DialogResultKeys::select).toInt();
+    return MinerRangeResult::fromMap(result).select;
 }
 
 // Places the menu against the 50 × 40 anchor whose lower-left corner is the pointer: it opens at
@@ -297,9 +297,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
         const QStringList &reasons = Localization::instance().isEnglish() ? listReason_EN() : listReason();
         DialogHelper::showKjjkXiajiaDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), reasons,
-            [context, site = commandSiteOf(context)](const QVariantMap &result) {
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
+                const MinerOffshelfResult result = MinerOffshelfResult::fromMap(map);
                 if (site.stillShown())
-                    getNetMinerOffshelf(context, selectOf(result), result.value(DialogResultKeys::reason).toInt());
+                    getNetMinerOffshelf(context, result.select, result.reason);
             },
             lz(QStringLiteral("Decommission")));
     });
@@ -312,14 +313,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             context.poolGroups ? context.poolGroups() : QList<PoolsubaccountListAllEntity>();
         DialogHelper::showKjjkPeizhikuangchiDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), pools,
-            [context, site = commandSiteOf(context)](const QVariantMap &result) {
-                if (!site.stillShown())
-                    return;
-                QList<int> operate;
-                for (const QVariant &option : result.value(DialogResultKeys::operate).toList())
-                    operate.append(option.toInt());
-                getNetMinerControlMinePoolconf(context, selectOf(result),
-                                               result.value(DialogResultKeys::id).toLongLong(), operate);
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
+                const MinerPoolConfResult result = MinerPoolConfResult::fromMap(map);
+                if (site.stillShown())
+                    getNetMinerControlMinePoolconf(context, result.select, result.id, result.operate);
             },
             lz(QStringLiteral("Configure_Pool")));
     });
@@ -328,9 +325,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkQhgzmsDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), workModeOptions(),
-            [context, site = commandSiteOf(context)](const QVariantMap &result) {
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
+                const MinerWorkModeResult result = MinerWorkModeResult::fromMap(map);
                 if (site.stillShown())
-                    getNetMinerWorkmod(context, selectOf(result), result.value(DialogResultKeys::workmod).toInt());
+                    getNetMinerWorkmod(context, result.select, result.workmod);
             },
             lz(QStringLiteral("Switch_Operating_Mode")));
     });
@@ -339,12 +337,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkTzghDialog(
             context.page, filterTotalOf(context), selectedCountOf(context),
-            [context, site = commandSiteOf(context)](const QVariantMap &result) {
-                if (!site.stillShown())
-                    return;
-                getNetMinerPowerpercent(context, selectOf(result),
-                                        result.value(DialogResultKeys::selectgonghao).toInt(),
-                                        result.value(DialogResultKeys::percent).toString());
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
+                const MinerPowerResult result = MinerPowerResult::fromMap(map);
+                if (site.stillShown())
+                    getNetMinerPowerpercent(context, result.select, result.selectGonghao, result.percent);
             },
             lz(QStringLiteral("Adjust_Power_Consumption")));
     });

@@ -4,7 +4,6 @@
 #include "app/localization.h"
 #include "list_page/counter_chip_bar.h"
 #include "list_page/filter_tag_strip.h"
-#include "list_page/list_grid_host.h"
 #include "pages/miners/mm_moniter_batch.h"
 #include "pages/miners/mm_moniter_page_state.h"
 #include "tv_items_view/tv_items_view.h"
@@ -22,48 +21,27 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmMoniterPageState(this))
+MmMoniterPage::MmMoniterPage(QWidget *parent)
+    : ListPageViewOf(QStringLiteral("mmMoniterPage"), {Qt::white, {16, 12, 16, 12}, 8}, parent)
 {
-    setObjectName(QStringLiteral("mmMoniterPage"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(16, 12, 16, 12);
-    root->setSpacing(8);
-
     // Filter tags with the number of matching miners.
     m_tagBar = new FilterTagStrip(m_state, this);
-    root->addWidget(m_tagBar);
+    pageLayout()->addWidget(m_tagBar);
 
     m_divider = new QFrame(this);
     m_divider->setObjectName(QStringLiteral("filterTagDivider"));
     m_divider->setFixedHeight(1);
     m_divider->setStyleSheet(QStringLiteral("background: #E5E5E5;"));
-    root->addWidget(m_divider);
+    pageLayout()->addWidget(m_divider);
 
     CounterChipBar::Binding chips;
     chips.chips = [this] { return m_state->chipList; };
     chips.text = [this](const MinerAnggregationWorkmodeScan &chip) { return m_state->chipText(chip); };
     chips.clicked = [this](const MinerChip &chip) { m_state->onChipClicked(chip); };
     m_chipBar = new CounterChipBar(m_state, std::move(chips), this);
-    root->addWidget(m_chipBar);
+    pageLayout()->addWidget(m_chipBar);
 
-    auto *toolRow = new QHBoxLayout;
-    toolRow->setContentsMargins(0, 0, 0, 0);
-    buildToolRow(toolRow);
-    root->addLayout(toolRow);
-
-    auto *gridLayout = new QVBoxLayout;
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    root->addLayout(gridLayout, 1);
-    // No grid while no miner is listed.
-    m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("minersGrid"), true});
-
-    connect(m_state, &MmMoniterPageState::changed, this, &MmMoniterPage::refresh);
-    m_gridHost->followLanguageAndColour([this] { refresh(); });
+    buildToolRow(addToolRow());
 
     // A dialog of the tool row took the pointer; the buttons look as it stands when it is back.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
@@ -71,16 +49,9 @@ MmMoniterPage::MmMoniterPage(QWidget *parent) : QWidget(parent), m_state(new MmM
         m_export->syncHover();
     });
 
-    refresh();
-    // Loads once the page sits in its frame, so the loading dialog covers the right window.
-    QMetaObject::invokeMethod(m_state, &MmMoniterPageState::initState, Qt::QueuedConnection);
-}
-
-MmMoniterPage::~MmMoniterPage() = default;
-
-TvItemsView<MinerListPageItemsPtr> *MmMoniterPage::grid() const
-{
-    return m_gridHost ? m_gridHost->grid() : nullptr;
+    // No grid while no miner is listed; the first load once the page sits in its frame, so the
+    // loading dialog covers the right window.
+    startList(m_state, {QStringLiteral("minersGrid"), true});
 }
 
 void MmMoniterPage::buildToolRow(QHBoxLayout *row)
@@ -90,8 +61,6 @@ void MmMoniterPage::buildToolRow(QHBoxLayout *row)
             return PillButton::toolLook(hover, QString::fromLatin1(hover ? hoverImage : image), 10);
         };
     };
-    row->addStretch(1);
-
     m_batch = new PillButton(this);
     m_batch->setObjectName(QStringLiteral("batchOperationButton"));
     m_batch->lookFor = toolLook("images/icon_kj_plcz.png", "images/icon_kj_plcz_sel.png", m_state->batchHover);
@@ -127,9 +96,8 @@ void MmMoniterPage::buildToolRow(QHBoxLayout *row)
     row->addWidget(m_export);
 }
 
-void MmMoniterPage::refresh()
+void MmMoniterPage::refreshPage()
 {
-    m_state->isChinese = !Localization::instance().isEnglish();
     m_tagBar->refresh();
     m_divider->setVisible(!m_state->filterTags.isEmpty());
     m_chipBar->refresh();
@@ -138,8 +106,6 @@ void MmMoniterPage::refresh()
     m_batch->refreshLook();
     m_export->setText(lz(QStringLiteral("Export")));
     m_export->refreshLook();
-
-    m_gridHost->refreshGrid();
 }
 
 void MmMoniterPage::resizeEvent(QResizeEvent *event)

@@ -19,16 +19,16 @@ CellText format(const QString &columnId, const QString &text, const QString &poo
     if (!poolStatus.isEmpty())
         cell.color = QColor(poolStatus == QLatin1String("Alive") ? ListCells::greenColor : ListCells::paleGreyColor);
 
-    const bool network = columnId == QLatin1String("wangluozhuangtai");
-    if (network || columnId == QLatin1String("fengshanzhaungtai")) {
+    const bool network = columnId == QLatin1String(networkColumn);
+    if (network || columnId == QLatin1String(fanColumn)) {
         cell.text = network ? ValueWords::networkWord(text) : ValueWords::fanWord(text, isChinese);
         cell.color = QColor(ValueWords::isGood(text) ? ListCells::greenColor : ListCells::redColor);
-    } else if (columnId == QLatin1String("gongzuomoshi")) {
+    } else if (columnId == QLatin1String(workModeColumn)) {
         if (!text.isEmpty())
             cell.text = ValueWords::workModeWord(text, isChinese);
-    } else if (columnId == QLatin1String("gengxinshijian")) {
+    } else if (columnId == QLatin1String(updatedColumn)) {
         cell.text = AppString::localTimeText(text);
-    } else if (columnId == QLatin1String("yunxingshichang")) {
+    } else if (columnId == QLatin1String(runtimeColumn)) {
         cell.text = runtimeText(text);
     }
     cell.text = ListCells::shownText(cell.text);

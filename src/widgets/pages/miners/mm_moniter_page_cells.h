@@ -11,13 +11,13 @@
 
 namespace MmMoniterCells {
 
-// What a column hands to its cell.
-struct CellInput
-{
-    QString text;
-    QString poolStatus;
-    QString rateUnit;
-};
+// The columns whose cells have rules of their own.
+inline constexpr const char *ipColumn = "ip";
+inline constexpr const char *networkColumn = "wangluozhuangtai";
+inline constexpr const char *fanColumn = "fengshanzhaungtai";
+inline constexpr const char *workModeColumn = "gongzuomoshi";
+inline constexpr const char *updatedColumn = "gengxinshijian";
+inline constexpr const char *runtimeColumn = "yunxingshichang";
 
 // What the cell shows.
 struct CellText

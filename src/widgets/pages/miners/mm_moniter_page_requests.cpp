@@ -10,20 +10,11 @@
 #include "services/pref_keys.h"
 #include "services/storage.h"
 
-namespace {
-
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
-} // namespace
-
 void MmMoniterPageState::getNetMinerListSelector()
 {
     // The record decides whether the reply is usable; the options come from the map itself, so
     // undeclared lists such as "fault_type" reach the filters too.
-    getRecord<MinerListSelectorEntity>(siteUrl(Endpoints::minerListSelector, getSiteid()), this, loads,
+    getRecord<MinerListSelectorEntity>(siteUrl(Endpoints::minerListSelector), this, loads,
                                        [this](const MinerListSelectorEntity &, const nlohmann::ordered_json &data) {
                                            if (!data.is_object())
                                                return;
@@ -35,7 +26,7 @@ void MmMoniterPageState::getNetMinerListSelector()
 void MmMoniterPageState::getNetMinerAnggregation()
 {
     getRecord<MinerAnggregationEntity>(
-        siteUrl(Endpoints::minerAnggregation, getSiteid()), this, loads,
+        siteUrl(Endpoints::minerAnggregation), this, loads,
         [this](const MinerAnggregationEntity &counters) {
             getNetMinerAnggregationPoolfault();
             chipList = chipsFrom(counters);
@@ -62,7 +53,7 @@ void MmMoniterPageState::getNetMinerAnggregationPoolfault()
         rebuild();
     };
     getRecord<MinerAnggregationEntity>(
-        siteUrl(Endpoints::minerAnggregationPoolfault, getSiteid()), this, loads,
+        siteUrl(Endpoints::minerAnggregationPoolfault), this, loads,
         [addChip](const MinerAnggregationEntity &counters) { addChip(counters.pool_fault); },
         [addChip](const ResponseInfo &info) {
             if (info.success)
@@ -73,7 +64,7 @@ void MmMoniterPageState::getNetMinerAnggregationPoolfault()
 void MmMoniterPageState::getNetMinerPoolsubaccountListAllr()
 {
     // An unreadable element leaves the groups as they were.
-    getRecordList<PoolsubaccountListAllEntity>(siteUrl(Endpoints::poolsubaccountListAll, getSiteid()), this, loads,
+    getRecordList<PoolsubaccountListAllEntity>(siteUrl(Endpoints::poolsubaccountListAll), this, loads,
                                                [this](const QList<PoolsubaccountListAllEntity> &groups) {
                                                    poolGroups = groups;
                                                    rebuild();
@@ -83,7 +74,7 @@ void MmMoniterPageState::getNetMinerPoolsubaccountListAllr()
 void MmMoniterPageState::getNetMinerListData(std::optional<int> index, bool isShow)
 {
     savedColumnOrder = Storage::getString(PrefKeys::columnOrder);
-    postListPage(siteUrl(Endpoints::minerListPage, getSiteid()), listBody(), isShow,
+    postListPage(siteUrl(Endpoints::minerListPage), listBody(), isShow,
                  [this, index](const MinerListPageEntity &reply) {
                      if (index && reply.label_count && *index >= 0 && *index < chipList.size())
                          chipList.at(*index)->count = *reply.label_count;

@@ -3,10 +3,11 @@
 #include "app/app_string.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
-#include "pages/miners/mm_moniter_page.h"
 
-MmMoniterPageState::MmMoniterPageState(MmMoniterPage *page) : ListPageState(page, pageKey, pageSize, true), m_page(page)
+MmMoniterPageState::MmMoniterPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
 {
+    filterSource = QStringLiteral("miner");
+    useHeaderTools();
 }
 
 MmMoniterPageState::~MmMoniterPageState() = default;
@@ -27,7 +28,7 @@ MinerBatchContext MmMoniterPageState::batchContext()
 {
     const QPointer<MmMoniterPageState> self(this);
     MinerBatchContext context;
-    context.page = m_page.data();
+    context.page = pageWidget();
     context.siteId = [self] { return self ? self->getSiteid() : QString(); };
     context.filterTotal = [self] { return self ? int(self->totalCount()) : 0; };
     context.selectedRows = [self] { return self ? self->selectedRows : std::shared_ptr<MinerRowList>(); };

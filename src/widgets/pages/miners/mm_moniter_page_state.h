@@ -9,8 +9,6 @@
 #include "models/poolsubaccount_list_all_entity.h"
 #include "models/site_list_simple_entity.h"
 #include "pages/miners/mm_moniter_batch.h"
-#include "tv_items_view/tv_items_view_column_def.h"
-#include "tv_items_view/tv_items_view_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,10 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class MmMoniterPage;
-
-using MinerColumnList = ListColumnList;
 
 class MmMoniterPageState : public ListPageState
 {
@@ -37,7 +31,7 @@ public:
     // The chip a load starts with ("On_shelf").
     static inline const QString defaultLabel = QStringLiteral("onshelf");
 
-    explicit MmMoniterPageState(MmMoniterPage *page);
+    explicit MmMoniterPageState(QWidget *page);
     ~MmMoniterPageState() override;
 
     // The loader: page key, language, site, then the four requests without waiting for one another.
@@ -54,11 +48,11 @@ public:
 
     // The fifty columns in the stored order; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableHeader(const QString &title, const QString &search = {}, const QString &selector = {},
-                                   const QString &sortKey = {});
+    // The cell words of a column (status words and colours, work modes, local times, durations),
+    // chosen by its id; a double click on an address opens the miner's web page.
+    using ListPageState::buildTableCell;
     TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &poolStatus = {},
                                  const QString &rateUnit = {});
-    void showToastCellText();
 
     // The filter as the list, the export and the commands send it.
     const ListFilter &listFilter() const { return filter; }
@@ -86,9 +80,8 @@ public:
 protected:
     void clearPageData() override { chipList.clear(); }
     void clearSiteData() override { poolGroups.clear(); }
+    TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
 
 private:
     QList<MinerChip> chipsFrom(const MinerAnggregationEntity &counters) const;
-
-    QPointer<MmMoniterPage> m_page;
 };

@@ -547,14 +547,7 @@ void NavigationPage::openUserMenu(const QPoint &globalPos)
 void NavigationPage::logout()
 {
     m_siteTimer->stop();
-    Storage::setString(PrefKeys::token, QString());
-    Storage::setString(PrefKeys::refreshToken, QString());
-    // The pieces of the copies hold a live refresh token and nobody reads them.
-    const QStringList keys = Storage::keys();
-    for (const QString &key : keys) {
-        if (key.startsWith(QLatin1String("lar_token")) || key.startsWith(QLatin1String("lar_refresh_token")))
-            Storage::remove(key);
-    }
+    UserService::clearLogin();
     router().goNamed(QStringLiteral("login"));
     WindowShell::resetWindow(WindowShell::afterLogoutSize);
 }

@@ -593,6 +593,55 @@ void buildContacts(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *fo
     form->addWidget(parts.box);
 }
 
+// A hosted row's model, hashrate and count change its entry of listHostedInfo; a count that is not
+// a whole number is refused with a word.
+void connectHostedRow(const CustomerViewPtr &view, int index, QComboBox *modelCombo, QComboBox *hashrate,
+                      QLineEdit *count)
+{
+    const std::weak_ptr<CustomerView> weak = view;
+    QObject::connect(modelCombo, &QComboBox::activated, modelCombo, [index, weak](int picked) {
+        const CustomerViewPtr v = weak.lock();
+        if (!v || picked < 0 || picked >= v->models.size())
+            return;
+        const MinerModerEntity model = v->models.at(picked);
+        DialogPoolHelper::setCustomerState([index, model] {
+            if (index >= DialogPoolHelper::listHostedInfo.size())
+                return;
+            CustomerHostedRow &row = DialogPoolHelper::listHostedInfo[index];
+            row.model = model;
+            row.stored.reset();
+            row.miner_type = model.model;
+            row.rate_unit = model.units;
+            row.hashrate_list = model.hashrate;
+            row.currency = model.currency;
+        });
+    });
+    QObject::connect(hashrate, &QComboBox::activated, hashrate, [index](int picked) {
+        DialogPoolHelper::setCustomerState([index, picked] {
+            if (index >= DialogPoolHelper::listHostedInfo.size())
+                return;
+            CustomerHostedRow &row = DialogPoolHelper::listHostedInfo[index];
+            if (picked >= 0 && picked < row.hashrate_list.size())
+                row.hashrate = row.hashrate_list.at(picked);
+        });
+    });
+    QObject::connect(count, &QLineEdit::textEdited, count, [index, weak](const QString &text) {
+        const CustomerViewPtr v = weak.lock();
+        const std::optional<qint64> accepted = DialogPoolHelper::wholeCount(text);
+        if (!accepted) {
+            if (v && v->dialog)
+                App::showError(v->dialog, notNumberText);
+            return;
+        }
+        DialogPoolHelper::setCustomerState([index, value = *accepted] {
+            if (index >= DialogPoolHelper::listHostedInfo.size())
+                return;
+            DialogPoolHelper::listHostedInfo[index].hosted_count = QString::number(value);
+            DialogPoolHelper::hostedCountSum = DialogPoolHelper::countSum(DialogPoolHelper::listHostedInfo);
+        });
+    });
+}
+
 // tuoGuan: the view of hosted row `index`, with the count field lent to it.
 QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
 {
@@ -632,48 +681,7 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
     view->counts[k] = count;
     view->hostedLines[k] = line;
 
-    const std::weak_ptr<CustomerView> weak = view;
-    QObject::connect(modelCombo, &QComboBox::activated, line, [index, weak](int picked) {
-        const CustomerViewPtr v = weak.lock();
-        if (!v || picked < 0 || picked >= v->models.size())
-            return;
-        const MinerModerEntity model = v->models.at(picked);
-        DialogPoolHelper::setCustomerState([index, model] {
-            if (index >= DialogPoolHelper::listHostedInfo.size())
-                return;
-            CustomerHostedRow &row = DialogPoolHelper::listHostedInfo[index];
-            row.model = model;
-            row.stored.reset();
-            row.miner_type = model.model;
-            row.rate_unit = model.units;
-            row.hashrate_list = model.hashrate;
-            row.currency = model.currency;
-        });
-    });
-    QObject::connect(hashrate, &QComboBox::activated, line, [index](int picked) {
-        DialogPoolHelper::setCustomerState([index, picked] {
-            if (index >= DialogPoolHelper::listHostedInfo.size())
-                return;
-            CustomerHostedRow &row = DialogPoolHelper::listHostedInfo[index];
-            if (picked >= 0 && picked < row.hashrate_list.size())
-                row.hashrate = row.hashrate_list.at(picked);
-        });
-    });
-    QObject::connect(count, &QLineEdit::textEdited, line, [index, weak](const QString &text) {
-        const CustomerViewPtr v = weak.lock();
-        const std::optional<qint64> accepted = DialogPoolHelper::wholeCount(text);
-        if (!accepted) {
-            if (v && v->dialog)
-                App::showError(v->dialog, notNumberText);
-            return;
-        }
-        DialogPoolHelper::setCustomerState([index, value = *accepted] {
-            if (index >= DialogPoolHelper::listHostedInfo.size())
-                return;
-            DialogPoolHelper::listHostedInfo[index].hosted_count = QString::number(value);
-            DialogPoolHelper::hostedCountSum = DialogPoolHelper::countSum(DialogPoolHelper::listHostedInfo);
-        });
-    });
+    connectHostedRow(view, index, modelCombo, hashrate, count);
     return line;
 }
 
@@ -758,6 +766,17 @@ void openState(DialogPoolHelper::CustomerMode mode, const QList<MPoolContactPers
 
 } // namespace
 
+ordered_json CustomerDialogResult::toMap() const
+{
+    return ordered_json{{"json", json}};
+}
+
+CustomerDialogResult CustomerDialogResult::fromMap(const ordered_json &map)
+{
+    const auto it = map.find("json");
+    return {it != map.end() ? *it : ordered_json()};
+}
+
 void DialogPoolHelper::reset()
 {
     listContactPerson = {CustomerContactEntry{}};
@@ -831,6 +850,89 @@ ordered_json DialogPoolHelper::customerBody()
     return body;
 }
 
+namespace {
+
+// The scrolling form of the dialog; returns its column.
+QVBoxLayout *addCustomerForm(DialogFrame *dialog, QWidget **content)
+{
+    dialog->bodyLayout()->setContentsMargins(24, 6, 6, 0);
+    auto *scroll = new QScrollArea(dialog->body());
+    scroll->setObjectName(QStringLiteral("customerForm"));
+    scroll->setFixedHeight(scrollHeight);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    *content = new QWidget(scroll);
+    (*content)->setObjectName(QStringLiteral("customerFormContent"));
+    (*content)->setStyleSheet(QStringLiteral("#customerFormContent { background: white; }"));
+    auto *form = new QVBoxLayout(*content);
+    form->setContentsMargins(0, 4, 0, 8);
+    form->setSpacing(8);
+    scroll->setWidget(*content);
+    dialog->bodyLayout()->addWidget(scroll);
+    return form;
+}
+
+// The name, and the price with its unit beside it.
+void buildNameAndPrice(const CustomerViewPtr &view, QWidget *content, QVBoxLayout *form)
+{
+    form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
+    const QString hint = lz(QStringLiteral("Please_enter_the_content"));
+    view->name = formField(QStringLiteral("customerNameField"), lz(QStringLiteral("Customer_Name")), hint,
+                           QSize(190, 28), content);
+    view->name->setText(DialogPoolHelper::customerName);
+    form->addWidget(view->name);
+
+    const QString price = lz(QStringLiteral("Hosted_Electricity_Price"));
+    form->addWidget(heading(price, content));
+    auto *priceLine = new QHBoxLayout;
+    priceLine->setContentsMargins(0, 0, 0, 0);
+    priceLine->setSpacing(12);
+    view->price = formField(QStringLiteral("customerPriceField"), price, hint, QSize(190, 28), content);
+    view->price->setText(DialogPoolHelper::customerElecPrice);
+    view->unit = DialogKit::dialogCombo(DialogPoolHelper::listUnit, 150, content);
+    view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
+    view->unit->setAccessibleName(price);
+    view->unit->setFixedHeight(28);
+    priceLine->addWidget(view->price);
+    priceLine->addWidget(view->unit);
+    priceLine->addStretch(1);
+    form->addLayout(priceLine);
+}
+
+// A price that does not read as a number is refused with a word and the last one kept.
+void connectNameAndPrice(DialogFrame *dialog, const CustomerView &view)
+{
+    QObject::connect(view.name, &QLineEdit::textEdited, dialog, [](const QString &text) {
+        DialogPoolHelper::setCustomerState([text] { DialogPoolHelper::customerName = text; });
+    });
+    QObject::connect(view.price, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
+        if (!DialogHelper::isPowerNumber(text)) {
+            App::showError(dialog, notNumberText);
+            return;
+        }
+        DialogPoolHelper::setCustomerState([text] { DialogPoolHelper::customerElecPrice = text; });
+    });
+    QObject::connect(view.unit, &QComboBox::activated, dialog, [](int index) {
+        if (index >= 0 && index < DialogPoolHelper::listUnit.size())
+            DialogPoolHelper::setCustomerState(
+                [index] { DialogPoolHelper::customerCurrency = DialogPoolHelper::listUnit.at(index); });
+    });
+}
+
+void confirmCustomer(DialogFrame *dialog, const CustomerView &view)
+{
+    if (!DialogPoolHelper::customerComplete()) {
+        App::showError(dialog, lz(QStringLiteral("Not_selected")));
+        return;
+    }
+    if (view.callback)
+        view.callback(CustomerDialogResult{DialogPoolHelper::customerBody()}.toMap());
+    closeCustomerDialog(dialog, true);
+}
+
+} // namespace
+
 DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolContactPerson> &contacts, QWidget *context,
                                                           const QList<MinerModerEntity> &models,
                                                           const ordered_json &hostedRows,
@@ -849,65 +951,15 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
     view->models = models;
     view->callback = std::move(callback);
 
-    dialog->bodyLayout()->setContentsMargins(24, 6, 6, 0);
-    auto *scroll = new QScrollArea(dialog->body());
-    scroll->setObjectName(QStringLiteral("customerForm"));
-    scroll->setFixedHeight(scrollHeight);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("customerFormContent"));
-    content->setStyleSheet(QStringLiteral("#customerFormContent { background: white; }"));
-    auto *form = new QVBoxLayout(content);
-    form->setContentsMargins(0, 4, 0, 8);
-    form->setSpacing(8);
-
-    form->addWidget(heading(lz(QStringLiteral("Customer_Name")), content));
-    const QString hint = lz(QStringLiteral("Please_enter_the_content"));
-    view->name = formField(QStringLiteral("customerNameField"), lz(QStringLiteral("Customer_Name")), hint,
-                           QSize(190, 28), content);
-    view->name->setText(customerName);
-    form->addWidget(view->name);
-
-    form->addWidget(heading(lz(QStringLiteral("Hosted_Electricity_Price")), content));
-    auto *priceLine = new QHBoxLayout;
-    priceLine->setContentsMargins(0, 0, 0, 0);
-    priceLine->setSpacing(12);
-    const QString price = lz(QStringLiteral("Hosted_Electricity_Price"));
-    view->price = formField(QStringLiteral("customerPriceField"), price, hint, QSize(190, 28), content);
-    view->price->setText(customerElecPrice);
-    view->unit = DialogKit::dialogCombo(listUnit, 150, content);
-    view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
-    view->unit->setAccessibleName(price);
-    view->unit->setFixedHeight(28);
-    priceLine->addWidget(view->price);
-    priceLine->addWidget(view->unit);
-    priceLine->addStretch(1);
-    form->addLayout(priceLine);
-
+    QWidget *content = nullptr;
+    QVBoxLayout *form = addCustomerForm(dialog, &content);
+    buildNameAndPrice(view, content, form);
     buildContacts(view, content, form);
     buildHosted(view, content, form);
     form->addStretch(1);
-    scroll->setWidget(content);
-    dialog->bodyLayout()->addWidget(scroll);
-
     view->fillContactFields();
     view->fillCountFields();
-
-    QObject::connect(view->name, &QLineEdit::textEdited, dialog,
-                     [](const QString &text) { setCustomerState([text] { customerName = text; }); });
-    QObject::connect(view->price, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
-        if (!DialogHelper::isPowerNumber(text)) {
-            App::showError(dialog, notNumberText);
-            return;
-        }
-        setCustomerState([text] { customerElecPrice = text; });
-    });
-    QObject::connect(view->unit, &QComboBox::activated, dialog, [](int index) {
-        if (index >= 0 && index < listUnit.size())
-            setCustomerState([index] { customerCurrency = listUnit.at(index); });
-    });
+    connectNameAndPrice(dialog, *view);
 
     dialog->addRebuildStep([view] {
         view->sync();
@@ -919,19 +971,8 @@ DialogFrame *DialogPoolHelper::showPoolCustomerEditDialog(const QList<MPoolConta
                 self->rebuild();
         };
     });
-    dialog->onOk([dialog, view] {
-        if (!customerComplete()) {
-            App::showError(dialog, lz(QStringLiteral("Not_selected")));
-            return;
-        }
-        const ordered_json result{{"json", customerBody()}};
-        if (view->callback)
-            view->callback(result);
-        closeCustomerDialog(dialog, true);
-    });
-    const auto leave = [dialog] { closeCustomerDialog(dialog, false); };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    dialog->onOk([dialog, view] { confirmCustomer(dialog, *view); });
+    DialogKit::leaveWith(dialog, [dialog] { closeCustomerDialog(dialog, false); });
     dialog->showDialog();
     return dialog;
 }

@@ -43,6 +43,18 @@ struct CustomerHostedRow
     std::optional<nlohmann::ordered_json> stored;
 };
 
+// What the customer dialog hands over: {"json": body}. The callback receives that map; the dialog
+// builds it with toMap() and the page reads it with fromMap().
+struct CustomerDialogResult
+{
+    // The customer as the back end takes it: "name", "elec_price", "currency", "contact_person",
+    // "hosted_info".
+    nlohmann::ordered_json json;
+
+    nlohmann::ordered_json toMap() const;
+    static CustomerDialogResult fromMap(const nlohmann::ordered_json &map);
+};
+
 class DialogPoolHelper
 {
 public:

@@ -8,25 +8,7 @@
 #include "net/typed_reads.h"
 #include "pages/pools/pool_dialogs.h"
 
-namespace {
-
-QString siteUrl(const char *path, const QString &siteId)
-{
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
-
-QString text(const QVariantMap &result, const char *key)
-{
-    return result.value(QString::fromLatin1(key)).toString();
-}
-
-} // namespace
-
-MPoolConfigPageState::MPoolConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true)
-{
-    // The lists carry "page" and "page_size" only.
-    filterSource.clear();
-}
+MPoolConfigPageState::MPoolConfigPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, true) {}
 
 void MPoolConfigPageState::getTvTableColumnId()
 {
@@ -41,13 +23,13 @@ void MPoolConfigPageState::getNetMinerListData()
     const char *path = tabIndex == poolTab ? Endpoints::poolsubaccountListPage : Endpoints::customerListPage;
     // The pager drops a reply of an earlier tab, reload or change: rows of one tab never land in
     // the other.
-    postListPage(siteUrl(path, getSiteid()), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
+    postListPage(siteUrl(path), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void MPoolConfigPageState::getNetCustomerListSimple()
 {
-    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::customerListSimple, getSiteid()), this, loads,
+    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::customerListSimple), this, loads,
                                             [this](const QList<CustomerListSimpleEntity> &list) {
                                                 customers = list;
                                                 rebuild();
@@ -92,12 +74,12 @@ void MPoolConfigPageState::openPoolAdd()
             pageWidget(), customers,
             [self, site = commandSite()](const QVariantMap &result) {
                 if (self && site.stillShown())
-                    self->getNetPoolAdd(result);
+                    self->getNetPoolAdd(PoolFormResult::fromMap(result));
             },
             lz(QStringLiteral("Add_Pool")));
     };
     getRecordList<CustomerListSimpleEntity>(
-        siteUrl(Endpoints::customerListSimple, getSiteid()), this,
+        siteUrl(Endpoints::customerListSimple), this,
         [open](const QList<CustomerListSimpleEntity> &list) { open(list); },
         [open](const ResponseInfo &) { open(std::nullopt); });
 }
@@ -110,77 +92,47 @@ void MPoolConfigPageState::openPoolEdit(const MinerListPageItems &row)
         pageWidget(), QString::number(row.customer_id), customers, row.name,
         [self, site = commandSite(), id](const QVariantMap &result) {
             if (self && site.stillShown())
-                self->getNetPoolEdit(id, result);
+                self->getNetPoolEdit(id, PoolFormResult::fromMap(result));
         },
         row.pool1_account, row.pool1_address, row.pool1_observer, row.pool2_account, row.pool2_address,
         row.pool2_observer, row.pool3_account, row.pool3_address, row.pool3_observer);
 }
 
-nlohmann::ordered_json MPoolConfigPageState::poolBody(const QVariantMap &result)
+nlohmann::ordered_json MPoolConfigPageState::poolBody(const PoolFormResult &form)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["name"] = text(result, "name").toStdString();
-    const QString customerId = text(result, "customer_id");
-    if (!customerId.isEmpty())
-        body["customer_id"] = customerId.toLongLong();
-    for (const char *key : {"pool1_address", "pool1_account", "pool1_observer"})
-        body[key] = text(result, key).toStdString();
-    for (const char *key :
-         {"pool2_address", "pool3_address", "pool2_account", "pool3_account", "pool2_observer", "pool3_observer"}) {
-        const QString value = text(result, key);
-        if (!value.isEmpty())
-            body[key] = value.toStdString();
+    body["name"] = form.name.toStdString();
+    if (!form.customerId.isEmpty())
+        body["customer_id"] = form.customerId.toLongLong();
+    body["pool1_address"] = form.address[0].toStdString();
+    body["pool1_account"] = form.account[0].toStdString();
+    body["pool1_observer"] = form.observer[0].toStdString();
+    // Pools 2 and 3 only where typed: their addresses, then their workers, then their links.
+    const std::pair<const char *, const QString *> optional[] = {
+        {"pool2_address", &form.address[1]},   {"pool3_address", &form.address[2]},
+        {"pool2_account", &form.account[1]},   {"pool3_account", &form.account[2]},
+        {"pool2_observer", &form.observer[1]}, {"pool3_observer", &form.observer[2]}};
+    for (const auto &[key, text] : optional) {
+        if (!text->isEmpty())
+            body[key] = text->toStdString();
     }
     return body;
 }
 
-void MPoolConfigPageState::getNetPoolAdd(const QVariantMap &result)
+void MPoolConfigPageState::getNetPoolAdd(const PoolFormResult &result)
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd, getSiteid()), poolBody(result),
-               QStringLiteral("添加成功!"), [self](const ResponseInfo &info) {
-                   if (self)
-                       self->afterChange(info);
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::poolsubaccountAdd), poolBody(result), QStringLiteral("添加成功!"),
+               reloadOnSuccess());
 }
 
-void MPoolConfigPageState::getNetPoolEdit(qint64 id, const QVariantMap &result)
+void MPoolConfigPageState::getNetPoolEdit(qint64 id, const PoolFormResult &result)
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    putChange(
-        pageWidget(),
-        Endpoints::recordUrl(QString::fromLatin1(Endpoints::poolsubaccountUpdate), getSiteid(), QString::number(id)),
-        poolBody(result), QStringLiteral("修改成功!"), [self](const ResponseInfo &info) {
-            if (self)
-                self->afterChange(info);
-        });
+    putChange(pageWidget(), recordUrl(Endpoints::poolsubaccountUpdate, id), poolBody(result),
+              QStringLiteral("修改成功!"), reloadOnSuccess());
 }
 
 void MPoolConfigPageState::getNetBoxDelete(qint64 id, const QString &name)
 {
-    selectId = id;
-    isDeleteHover = true;
-    rebuild();
-    const QPointer<MPoolConfigPageState> self(this);
-    const int tab = tabIndex;
-    DialogHelper::showBoxDeleteDialog(
-        pageWidget(), name, [self, site = commandSite(), id, tab](std::optional<bool> confirmed) {
-            // The row's kind decides the path; should the tab have changed meanwhile, the id would name
-            // a record of the other kind.
-            if (!self || confirmed != true || self->tabIndex != tab || !site.stillShown())
-                return;
-            const char *path = tab == poolTab ? Endpoints::poolsubaccount : Endpoints::customer;
-            deleteChange(self->pageWidget(),
-                         Endpoints::recordUrl(QString::fromLatin1(path), self->getSiteid(), QString::number(id)),
-                         QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                             if (self)
-                                 self->afterChange(info);
-                         });
-        });
-}
-
-void MPoolConfigPageState::afterChange(const ResponseInfo &info)
-{
-    if (info.success)
-        reloadFirstPage();
+    // The row's kind decides the path, taken when it is asked: the id names a record of that kind.
+    confirmDelete(name, recordUrl(tabIndex == poolTab ? Endpoints::poolsubaccount : Endpoints::customer, id));
 }

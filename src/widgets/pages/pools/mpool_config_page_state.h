@@ -10,11 +10,12 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+
+struct PoolFormResult;
 
 class MPoolConfigPageState : public ListPageState
 {
@@ -40,8 +41,8 @@ public:
     // The miner models the customer dialog offers.
     void getNetMinermodelListAll();
     // Sends a pool dialog's result: added, or replacing the record id.
-    void getNetPoolAdd(const QVariantMap &result);
-    void getNetPoolEdit(qint64 id, const QVariantMap &result);
+    void getNetPoolAdd(const PoolFormResult &result);
+    void getNetPoolEdit(qint64 id, const PoolFormResult &result);
     // Asks first; deletes the row of the shown tab only after Ok.
     void getNetBoxDelete(qint64 id, const QString &name);
 
@@ -55,21 +56,18 @@ public:
 
     // The body of a pool add or edit: "name", "customer_id" when one is chosen, pool 1 always,
     // pools 2 and 3 member by member when not empty.
-    static nlohmann::ordered_json poolBody(const QVariantMap &result);
+    static nlohmann::ordered_json poolBody(const PoolFormResult &form);
 
     // The columns of the shown tab (13 fixed widths on tab 0, 8 from the window's width on tab 1);
     // fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableCell(const QString &label, const QString &value, const QString &rateUnit = {}) const;
-    void showToastCellText();
 
     int tabIndex = poolTab;
     QList<CustomerListSimpleEntity> customers;
     // Kept for the customer dialog.
     QList<MinerModerEntity> minerModels;
     // The row whose delete icon the pointer rests on.
-    qint64 selectId = 0;
-    bool isDeleteHover = false;
+    const qint64 &selectId = actionRowId;
 
     // The customer tab's add button: the customer dialog for a new customer.
     void openCustomerAdd();
@@ -87,10 +85,11 @@ public:
 protected:
     // The miner models belong to no site and stay.
     void clearSiteData() override { customers.clear(); }
+    // The shown tab's edit: a pool in the pool dialog, a customer in the customer dialog.
+    void editRow(const MinerListPageItems &row) override;
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.name); }
 
 private:
     // The add button's customer reload is on its way: further presses wait for it.
     bool m_poolAddPending = false;
-    // The end of a change: on success page 1 of the shown tab again.
-    void afterChange(const ResponseInfo &info);
 };

@@ -2,84 +2,58 @@
 // columns from the window's width, units beside the numbers and the edit and delete icons of a row.
 #include "pages/pools/mpool_config_page_state.h"
 
-#include "app/app_string.h"
-#include "app/localization.h"
-#include "list_page/list_cells.h"
-#include "models/miner_list_page_items.h"
-
-#include <QPointer>
-
 namespace {
 
 using Row = MinerListPageItems;
 
-struct PoolColumn
+QString firstContactName(const Row &r)
 {
-    const char *id;
-    // Fixed width, or a share of the page's width when 0.
-    double width;
-    double share;
-    const char *header;
-    const char *labelKey;
-    // Null for the action column.
-    QString (*value)(const Row &);
-    QString (*unit)(const Row &);
-};
-
-QString noUnit(const Row &)
-{
-    return {};
+    return r.contact_person.isEmpty() ? QString() : r.contact_person.first().name;
 }
 
-QString indexText(const Row &r)
+QString firstContactEmail(const Row &r)
 {
-    return AppString::intText(r.index);
+    return r.contact_person.isEmpty() ? QString() : r.contact_person.first().email;
 }
-
-// What the navigation frame takes of the window's width.
-constexpr int frameWidth = 151;
 
 // The pool grid is several times wider than the window and scrolls sideways.
-const QList<PoolColumn> &poolColumns()
+const QList<ListColumn> &poolColumns()
 {
-    static const QList<PoolColumn> columns{
-        {"xuhao", 50, 0, "序号", "No", indexText, noUnit},
-        {"kuangchimingcheng", 110, 0, "矿池名称", "Pool_Name", [](const Row &r) { return r.name; }, noUnit},
-        {"suoshukehu", 170, 0, "所属客户", "Customer", [](const Row &r) { return r.customer_name; }, noUnit},
-        {"kuangchi1dizhi", 290, 0, "池1地址", "Pool_1_Address", [](const Row &r) { return r.pool1_address; }, noUnit},
-        {"chi1矿工号", 110, 0, "池1矿工号", "Pool_1_Worker", [](const Row &r) { return r.pool1_account; }, noUnit},
-        {"chi1guanchazhelianjie", 890, 0, "池1观察者链接", "Pool_1_Observer_Link",
-         [](const Row &r) { return r.pool1_observer; }, noUnit},
-        {"kuangchi2dizhi", 340, 0, "池2地址", "Pool_2_Address", [](const Row &r) { return r.pool2_address; }, noUnit},
-        {"chi2矿工号", 110, 0, "池2矿工号", "Pool_2_Worker", [](const Row &r) { return r.pool2_account; }, noUnit},
-        {"chi2guanchazhelianjie", 790, 0, "池2观察者链接", "Pool_2_Observer_Link",
-         [](const Row &r) { return r.pool2_observer; }, noUnit},
-        {"kuangchi3dizhi", 790, 0, "池3地址", "Pool_3_Address", [](const Row &r) { return r.pool3_address; }, noUnit},
-        {"chi3矿工号", 110, 0, "池3矿工号", "Pool_3_Worker", [](const Row &r) { return r.pool3_account; }, noUnit},
-        {"chi3guanchazhelianjie", 790, 0, "池3观察者链接", "Pool_3_Observer_Link",
-         [](const Row &r) { return r.pool3_observer; }, noUnit},
-        {"caozuo", 170, 0, "操作", "Action", nullptr, noUnit},
+    static const QList<ListColumn> columns{
+        ListColumns::rowNumber(px(50)),
+        {"kuangchimingcheng", "矿池名称", titleKey("Pool_Name"), px(110), field<&Row::name>},
+        {"suoshukehu", "所属客户", titleKey("Customer"), px(170), field<&Row::customer_name>},
+        {"kuangchi1dizhi", "池1地址", titleKey("Pool_1_Address"), px(290), field<&Row::pool1_address>},
+        {"chi1矿工号", "池1矿工号", titleKey("Pool_1_Worker"), px(110), field<&Row::pool1_account>},
+        {"chi1guanchazhelianjie", "池1观察者链接", titleKey("Pool_1_Observer_Link"), px(890),
+         field<&Row::pool1_observer>},
+        {"kuangchi2dizhi", "池2地址", titleKey("Pool_2_Address"), px(340), field<&Row::pool2_address>},
+        {"chi2矿工号", "池2矿工号", titleKey("Pool_2_Worker"), px(110), field<&Row::pool2_account>},
+        {"chi2guanchazhelianjie", "池2观察者链接", titleKey("Pool_2_Observer_Link"), px(790),
+         field<&Row::pool2_observer>},
+        {"kuangchi3dizhi", "池3地址", titleKey("Pool_3_Address"), px(790), field<&Row::pool3_address>},
+        {"chi3矿工号", "池3矿工号", titleKey("Pool_3_Worker"), px(110), field<&Row::pool3_account>},
+        {"chi3guanchazhelianjie", "池3观察者链接", titleKey("Pool_3_Observer_Link"), px(790),
+         field<&Row::pool3_observer>},
+        ListColumns::action(px(170)),
     };
     return columns;
 }
 
-const QList<PoolColumn> &customerColumns()
+const QList<ListColumn> &customerColumns()
 {
-    static const QList<PoolColumn> columns{
-        {"xuhao", 50, 0, "序号", "No", indexText, noUnit},
-        {"kuangchimingcheng", 0, 0.17, "客户名称", "Customer_Name", [](const Row &r) { return r.name; }, noUnit},
-        {"tuoguantaishu", 0, 0.17, "托管台数", "Number_of_Hosted_Units",
-         [](const Row &r) { return AppString::intText(r.hosted_count); }, noUnit},
-        {"tuoguansuanli", 0, 0.12, "托管算力", "Hosted_Hashrate",
-         [](const Row &r) { return AppString::realText(r.hashrate); }, [](const Row &r) { return r.hashrate_unit; }},
+    static const QList<ListColumn> columns{
+        ListColumns::rowNumber(px(50)),
+        {"kuangchimingcheng", "客户名称", titleKey("Customer_Name"), share(0.17), field<&Row::name>},
+        {"tuoguantaishu", "托管台数", titleKey("Number_of_Hosted_Units"), share(0.17), field<&Row::hosted_count>},
+        {"tuoguansuanli", "托管算力", titleKey("Hosted_Hashrate"), share(0.12), field<&Row::hashrate>,
+         field<&Row::hashrate_unit>},
         // No price: an empty cell, and so no unit.
-        {"tuoguandianjia", 0, 0.12, "托管电价", "Hosted_Electricity_Price",
-         [](const Row &r) { return AppString::realText(r.elec_price); }, [](const Row &r) { return r.currency; }},
-        {"lianxiren", 0, 0.12, "联系人", "Contact_Person",
-         [](const Row &r) { return r.contact_person.isEmpty() ? QString() : r.contact_person.first().name; }, noUnit},
-        {"lianxiyouxiang", 0, 0.12, "联系邮箱", "Contact_Email",
-         [](const Row &r) { return r.contact_person.isEmpty() ? QString() : r.contact_person.first().email; }, noUnit},
-        {"caozuo", 0, 0.1, "操作", "Action", nullptr, noUnit},
+        {"tuoguandianjia", "托管电价", titleKey("Hosted_Electricity_Price"), share(0.12), field<&Row::elec_price>,
+         field<&Row::currency>},
+        {"lianxiren", "联系人", titleKey("Contact_Person"), share(0.12), firstContactName},
+        {"lianxiyouxiang", "联系邮箱", titleKey("Contact_Email"), share(0.12), firstContactEmail},
+        ListColumns::action(share(0.1)),
     };
     return columns;
 }
@@ -88,62 +62,13 @@ const QList<PoolColumn> &customerColumns()
 
 void MPoolConfigPageState::setTableUI()
 {
-    const QWidget *page = pageWidget();
-    const double w = (page && page->window() ? page->window()->width() : 0) - frameWidth;
-    const int tab = tabIndex;
-    columnDefs = std::make_shared<ListColumnList>();
-    const QPointer<MPoolConfigPageState> self(this);
-    for (const PoolColumn &column : tab == poolTab ? poolColumns() : customerColumns()) {
-        TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
-        options.header = QString::fromUtf8(column.header);
-        const QString key = QString::fromLatin1(column.labelKey);
-        options.buildColumnHeader = [key](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-            return ListCells::headerCell(lz(key));
-        };
-        options.buildDisplay = [self, &column, key, tab](QWidget *, const MinerListPageItemsPtr &row,
-                                                         const TvItemsViewDisplayInfo &) {
-            if (!self || !row)
-                return TvCellContent();
-            if (column.value)
-                return self->buildTableCell(lz(key), column.value(*row), column.unit(*row));
-            ListCells::ActionCell actions;
-            actions.onEdit = [self, row, tab] {
-                if (!self)
-                    return;
-                if (tab == poolTab)
-                    self->openPoolEdit(*row);
-                else if (self->onCustomerEdit)
-                    self->onCustomerEdit(*row);
-            };
-            actions.onDelete = [self, row] {
-                if (self)
-                    self->getNetBoxDelete(row->id, row->name);
-            };
-            actions.onDeleteHover = [self, rowId = row->id](bool inside) {
-                if (!self)
-                    return;
-                self->selectId = rowId;
-                self->isDeleteHover = inside;
-            };
-            return ListCells::actionCell(actions);
-        };
-        const double width = column.width > 0 ? column.width : column.share * w;
-        columnDefs->append(std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(
-            QString::fromUtf8(column.id), std::max(width, 1.0), std::move(options)));
-    }
-    fireTableChanged();
+    setColumns(tabIndex == poolTab ? poolColumns() : customerColumns());
 }
 
-TvCellContent MPoolConfigPageState::buildTableCell(const QString &label, const QString &value,
-                                                   const QString &rateUnit) const
+void MPoolConfigPageState::editRow(const MinerListPageItems &row)
 {
-    ListCells::CellOptions options;
-    options.unit = rateUnit;
-    options.copyable = label != lz(QStringLiteral("No"));
-    return ListCells::plainCell(value, pageWidget(), options);
-}
-
-void MPoolConfigPageState::showToastCellText()
-{
-    ListPageSupport::showToastCellText(pageWidget());
+    if (tabIndex == poolTab)
+        openPoolEdit(row);
+    else if (onCustomerEdit)
+        onCustomerEdit(row);
 }

@@ -18,7 +18,7 @@ void MPoolConfigPageState::openCustomerAdd()
         {}, pageWidget(), minerModels, ordered_json::array(),
         [self, site = commandSite()](const ordered_json &result) {
             if (self && site.stillShown())
-                self->getNetCustomerAdd(result.at("json"));
+                self->getNetCustomerAdd(CustomerDialogResult::fromMap(result).json);
         },
         DialogPoolHelper::CustomerMode::Add);
 }
@@ -30,8 +30,7 @@ void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name
     // Each row is checked to be an object; the dialog takes the rows as they came, so a row it
     // cannot match to a model goes back unchanged.
     getRecordList<MinerListPageItems>(
-        Endpoints::recordUrl(QString::fromLatin1(Endpoints::customerListInfo), getSiteid(), QString::number(id)), this,
-        loads,
+        recordUrl(Endpoints::customerListInfo, id), this, loads,
         [self, id, name, elecPrice, currency, contacts](const QList<MinerListPageItems> &, const ordered_json &rows) {
             // A second click on an edit icon before the rows came would open a second dialog over
             // the same state.
@@ -41,7 +40,7 @@ void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name
                 contacts, self->pageWidget(), self->minerModels, rows,
                 [self, site = self->commandSite(), id](const ordered_json &result) {
                     if (self && site.stillShown())
-                        self->getNetCustomerEdit(id, result.at("json"));
+                        self->getNetCustomerEdit(id, CustomerDialogResult::fromMap(result).json);
                 },
                 DialogPoolHelper::CustomerMode::Edit, name, elecPrice, currency);
         });
@@ -49,22 +48,12 @@ void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name
 
 void MPoolConfigPageState::getNetCustomerAdd(const ordered_json &body)
 {
-    const QPointer<MPoolConfigPageState> self(this);
-    postChange(pageWidget(), Endpoints::siteUrl(QString::fromLatin1(Endpoints::customerAdd), getSiteid()), body,
-               QStringLiteral("添加成功!"), [self](const ResponseInfo &info) {
-                   if (self)
-                       self->afterChange(info);
-               });
+    postChange(pageWidget(), siteUrl(Endpoints::customerAdd), body, QStringLiteral("添加成功!"), reloadOnSuccess());
 }
 
 void MPoolConfigPageState::getNetCustomerEdit(qint64 id, ordered_json body)
 {
     body["id"] = id;
-    const QPointer<MPoolConfigPageState> self(this);
-    putChange(pageWidget(),
-              Endpoints::recordUrl(QString::fromLatin1(Endpoints::customerUpdate), getSiteid(), QString::number(id)),
-              body, QStringLiteral("修改成功!"), [self](const ResponseInfo &info) {
-                  if (self)
-                      self->afterChange(info);
-              });
+    putChange(pageWidget(), recordUrl(Endpoints::customerUpdate, id), body, QStringLiteral("修改成功!"),
+              reloadOnSuccess());
 }

@@ -67,17 +67,27 @@ QString checkForm(const PoolSlots &pools)
     return {};
 }
 
-QVariantMap formResult(const PoolSlots &pools, const QString &keptCustomerId)
+PoolFormResult formResult(const PoolSlots &pools, const QString &keptCustomerId)
 {
-    const QString customerId =
+    PoolFormResult result;
+    result.name = DialogHelper::poolName;
+    result.customerId =
         DialogHelper::selectCustomer ? QString::number(DialogHelper::selectCustomer->id) : keptCustomerId;
-    return {
-        {QStringLiteral("name"), DialogHelper::poolName},       {QStringLiteral("customer_id"), customerId},
-        {QStringLiteral("pool1_address"), *pools.address[0]},   {QStringLiteral("pool2_address"), *pools.address[1]},
-        {QStringLiteral("pool3_address"), *pools.address[2]},   {QStringLiteral("pool1_account"), *pools.account[0]},
-        {QStringLiteral("pool2_account"), *pools.account[1]},   {QStringLiteral("pool3_account"), *pools.account[2]},
-        {QStringLiteral("pool1_observer"), *pools.observer[0]}, {QStringLiteral("pool2_observer"), *pools.observer[1]},
-        {QStringLiteral("pool3_observer"), *pools.observer[2]}};
+    for (size_t n = 0; n < 3; ++n) {
+        result.address[n] = *pools.address[n];
+        result.account[n] = *pools.account[n];
+        result.observer[n] = *pools.observer[n];
+    }
+    return result;
+}
+
+const QString nameKey = QStringLiteral("name");
+const QString customerIdKey = QStringLiteral("customer_id");
+
+// The key of a pool text: "pool" n "_" what, n from 1.
+QString poolKey(size_t n, const char *what)
+{
+    return QStringLiteral("pool%1_%2").arg(n + 1).arg(QLatin1String(what));
 }
 
 // Every way out leaves the name, the pool texts and the chosen customer empty.
@@ -119,8 +129,7 @@ QLineEdit *textField(DialogFrame *dialog, const QString &name, QString *slot, QW
     QObject::connect(edit, &QLineEdit::textEdited, dialog,
                      [slot](const QString &text) { DialogHelper::setState([slot, text] { *slot = text; }); });
     dialog->addRebuildStep([edit, slot, style] {
-        if (edit->text() != *slot)
-            edit->setText(*slot);
+        DialogKit::setTextIfChanged(edit, *slot);
         style();
     });
     return edit;
@@ -209,15 +218,14 @@ DialogFrame *showPoolForm(QWidget *context, const QString &title, const QString 
         clearForm(pools);
         dialog->finish(false);
     };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    DialogKit::leaveWith(dialog, leave);
     dialog->onOk([dialog, pools, keptCustomerId, callback] {
         const QString refusal = checkForm(pools);
         if (!refusal.isEmpty()) {
             App::showError(dialog, refusal);
             return;
         }
-        const QVariantMap result = formResult(pools, keptCustomerId);
+        const QVariantMap result = formResult(pools, keptCustomerId).toMap();
         if (callback)
             callback(result);
         clearForm(pools);
@@ -228,6 +236,30 @@ DialogFrame *showPoolForm(QWidget *context, const QString &title, const QString 
 }
 
 } // namespace
+
+QVariantMap PoolFormResult::toMap() const
+{
+    QVariantMap map{{nameKey, name}, {customerIdKey, customerId}};
+    for (size_t n = 0; n < 3; ++n) {
+        map.insert(poolKey(n, "address"), address[n]);
+        map.insert(poolKey(n, "account"), account[n]);
+        map.insert(poolKey(n, "observer"), observer[n]);
+    }
+    return map;
+}
+
+PoolFormResult PoolFormResult::fromMap(const QVariantMap &map)
+{
+    PoolFormResult result;
+    result.name = map.value(nameKey).toString();
+    result.customerId = map.value(customerIdKey).toString();
+    for (size_t n = 0; n < 3; ++n) {
+        result.address[n] = map.value(poolKey(n, "address")).toString();
+        result.account[n] = map.value(poolKey(n, "account")).toString();
+        result.observer[n] = map.value(poolKey(n, "observer")).toString();
+    }
+    return result;
+}
 
 void PoolDialogState::reset()
 {

@@ -8,6 +8,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
+
+#include <array>
 
 // Fields of the pool sub-account dialogs: the name typed in either form, and the pool texts of the
 // add form (the edit form keeps its pool texts in its own call). The chosen customer is the shared
@@ -26,6 +29,24 @@ inline QString poolObserver3;
 
 void reset();
 } // namespace PoolDialogState
+
+// What the add and edit forms hand over: {"name", "customer_id", "pool1_address" … "pool3_address",
+// "pool1_account" … "pool3_account", "pool1_observer" … "pool3_observer"}, every value a text as
+// typed. The callback receives that map; the form builds it with toMap() and the page reads it with
+// fromMap().
+struct PoolFormResult
+{
+    QString name;
+    // The chosen customer's id, or the stored one the list does not offer; empty for none.
+    QString customerId;
+    // Pools 1 to 3.
+    std::array<QString, 3> address;
+    std::array<QString, 3> account;
+    std::array<QString, 3> observer;
+
+    QVariantMap toMap() const;
+    static PoolFormResult fromMap(const QVariantMap &map);
+};
 
 namespace DialogHelper {
 

@@ -31,8 +31,37 @@ using DialogStyle::pixelFont;
 using DialogStyle::rgb;
 
 const QString numberToast = QStringLiteral("请输入数值");
+// The padding at each side of a framed field's text.
+constexpr int fieldPadding = 4;
 const QString startKey = QStringLiteral("start_time");
 const QString endKey = QStringLiteral("end_time");
+const QString isTimeKey = QStringLiteral("is_time");
+const QString selectedKey = QStringLiteral("selected");
+const QString totalPowerKey = QStringLiteral("total_power");
+const QString powerKey = QStringLiteral("power");
+const QString percentKey = QStringLiteral("percent");
+const QString unitKey = QStringLiteral("unit");
+const QString timeKey = QStringLiteral("time");
+const QString idKey = QStringLiteral("id");
+
+// The keys of rule 1 (reduce) or 2 (restore): "thresholdValue", "thresholdCount", "thresholdWorkmod".
+QString ruleKey(const char *what, int rule)
+{
+    return QStringLiteral("threshold%1%2").arg(QLatin1String(what)).arg(rule);
+}
+
+QVariantMap ruleMap(const PowerRestrictionResult::Rule &rule, int number)
+{
+    return {{ruleKey("Value", number), rule.value},
+            {ruleKey("Count", number), rule.count},
+            {ruleKey("Workmod", number), rule.workmod}};
+}
+
+PowerRestrictionResult::Rule ruleOf(const QVariantMap &map, int number)
+{
+    return {map.value(ruleKey("Value", number)).toString(), map.value(ruleKey("Count", number)).toString(),
+            map.value(ruleKey("Workmod", number)).toString()};
+}
 constexpr int maxTimeRows = 3;
 constexpr int timeRowHeight = 45;
 
@@ -42,7 +71,7 @@ QLabel *label(const QString &text, QWidget *parent, QRgb color = DialogPalette::
 }
 
 // A number field of the dialogs: digits with at most one decimal point (or digits only), framed,
-// growing from minWidth with its text (a digits-only field keeps minWidth).
+// growing from minWidth with its text (a digits-only field keeps one width that fits its digits).
 QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int minWidth, bool digitsOnly)
 {
     auto *field = new QLineEdit(parent);
@@ -55,8 +84,10 @@ QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int 
     field->setValidator(new QRegularExpressionValidator(
         QRegularExpression(digitsOnly ? QStringLiteral("^\\d*$") : QStringLiteral("^\\d*\\.?\\d*$")), field));
     if (digitsOnly) {
-        // The percentage's three digits fit: it keeps its width.
-        field->setFixedWidth(minWidth);
+        // It keeps one width, at least minWidth, in which its widest digits all show: beside the
+        // text, the frame, the padding and the field's own margins ("101" must not read "l01").
+        const int digits = field->fontMetrics().horizontalAdvance(QString(maxLength, QLatin1Char('0')));
+        field->setFixedWidth(std::max(minWidth, digits + 2 * (1 + fieldPadding + 2) + 2));
         return field;
     }
     const auto fit = [field, minWidth] {
@@ -70,9 +101,10 @@ QLineEdit *numberField(QWidget *parent, const QString &name, int maxLength, int 
 void frameField(QLineEdit *field, bool chosen)
 {
     const QString style =
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 4px;"
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 %3px;"
                        " background: white; color: %2; }")
-            .arg(chosen ? AppColor::main().name() : rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor));
+            .arg(chosen ? AppColor::main().name() : rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor))
+            .arg(fieldPadding);
     if (field->styleSheet() != style)
         field->setStyleSheet(style);
 }
@@ -169,15 +201,9 @@ QToolButton *rowIcon(const QString &name, const QString &spokenName, const QStri
     return button;
 }
 
-QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> &view)
+// The framed hours and minutes of the start and the end of row index, with the clock.
+QWidget *timeBox(int index, const std::shared_ptr<TimeRowsView> &view, QWidget *row)
 {
-    auto *row = new QWidget(view->box);
-    row->setObjectName(QStringLiteral("powerTimeRow"));
-    row->setFixedHeight(timeRowHeight);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-
     auto *frame = new QWidget(row);
     frame->setObjectName(QStringLiteral("powerTimeBox"));
     frame->setFixedSize(200, 40);
@@ -224,11 +250,24 @@ QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> 
     auto *clock = new QLabel(frame);
     clock->setPixmap(AppImages::pixmap(QStringLiteral("images/icon_power_colock.png"), QSize(16, 16)));
     inside->addWidget(clock);
-    line->addWidget(frame);
+    return frame;
+}
+
+QWidget *buildTimeRow(int index, int count, const std::shared_ptr<TimeRowsView> &view)
+{
+    auto *row = new QWidget(view->box);
+    row->setObjectName(QStringLiteral("powerTimeRow"));
+    row->setFixedHeight(timeRowHeight);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(timeBox(index, view, row));
+    const std::weak_ptr<TimeRowsView> weakView = view;
 
     if (count >= 2) {
         QToolButton *remove =
-            rowIcon(QStringLiteral("powerTimeDelete"), lz(QStringLiteral("Delete")) + QLatin1Char(' ') + number,
+            rowIcon(QStringLiteral("powerTimeDelete"),
+                    lz(QStringLiteral("Delete")) + QLatin1Char(' ') + QString::number(index + 1),
                     QStringLiteral("images/icon_pool_delete_red.png"), QColor(DialogPalette::requiredColor), row);
         QObject::connect(remove, &QToolButton::clicked, view->dialog, [weakView, index] {
             DialogHelper::setState([weakView, index] {
@@ -392,10 +431,47 @@ QWidget *switchLine(DialogFrame *dialog, bool reduce, const QStringList &workMod
 
 } // namespace
 
+QVariantMap PowerAdjustResult::toMap() const
+{
+    QVariantList windows;
+    for (const PowerTimeWindow &window : time)
+        windows.append(QVariantMap{{startKey, window.start}, {endKey, window.end}});
+    return {{isTimeKey, isTime},   {selectedKey, selected}, {totalPowerKey, totalPower}, {powerKey, power},
+            {percentKey, percent}, {unitKey, unit},         {timeKey, windows}};
+}
+
+PowerAdjustResult PowerAdjustResult::fromMap(const QVariantMap &map)
+{
+    PowerAdjustResult result{map.value(isTimeKey).toBool(),
+                             map.value(selectedKey).toInt(),
+                             map.value(totalPowerKey).toString(),
+                             map.value(powerKey).toString(),
+                             map.value(percentKey).toString(),
+                             map.value(unitKey).toString(),
+                             {}};
+    for (const QVariant &entry : map.value(timeKey).toList()) {
+        const QVariantMap window = entry.toMap();
+        result.time.append({window.value(startKey).toString(), window.value(endKey).toString()});
+    }
+    return result;
+}
+
+QVariantMap PowerRestrictionResult::toMap() const
+{
+    QVariantMap map{{idKey, id}};
+    map.insert(ruleMap(reduce, 1));
+    map.insert(ruleMap(restore, 2));
+    return map;
+}
+
+PowerRestrictionResult PowerRestrictionResult::fromMap(const QVariantMap &map)
+{
+    return {map.value(idKey).toLongLong(), ruleOf(map, 1), ruleOf(map, 2)};
+}
+
 PowerDialogState::TimeRow PowerDialogState::emptyTimeRow()
 {
-    return {{QStringLiteral("start_time"), QStringLiteral("00:00")},
-            {QStringLiteral("end_time"), QStringLiteral("00:00")}};
+    return {{startKey, QStringLiteral("00:00")}, {endKey, QStringLiteral("00:00")}};
 }
 
 void PowerDialogState::resetLoadAdjustment()
@@ -419,120 +495,127 @@ void PowerDialogState::reset()
     restoreWorkmod.clear();
 }
 
-DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString &contractPower,
-                                                 const QString &contractPowerUnit, ResultCallback callback,
-                                                 const QString &title, const QString &totalPower,
-                                                 const QString &totalPowerUnit, const MinerListPageItems *item,
-                                                 Completion done)
+namespace {
+
+// Editing fills what the task holds; a task without its timed part opens like a new one.
+void fillFromTask(const MinerPowerTimerTask &task, const QString &contractPower)
 {
-    // Editing fills what the task holds; a task without its timed part opens like a new one.
-    const bool editing = item && item->timer_task;
-    if (editing) {
-        const MinerPowerTimerTask &task = *item->timer_task;
-        if (!task.target_power_percent) {
-            selectIndex = 0;
-            powerText = shortestText(task.target_power);
-        } else {
-            selectIndex = 1;
-            percentText = QString::number(*task.target_power_percent);
-            updatePercentPower(contractPower);
-        }
-        if (!task.times.isEmpty()) {
-            isTime = true;
-            QList<TimeRow> rows;
-            for (const MinerPowerTimerTaskTimes &window : task.times)
-                rows.append({{startKey, AppString::secondsToHoursMinutes(window.start)},
-                             {endKey, AppString::secondsToHoursMinutes(window.end)}});
-            listPowerTime = rows;
-        }
+    using namespace DialogHelper;
+    if (!task.target_power_percent) {
+        selectIndex = 0;
+        powerText = shortestText(task.target_power);
+    } else {
+        selectIndex = 1;
+        percentText = QString::number(*task.target_power_percent);
+        updatePercentPower(contractPower);
     }
+    if (!task.times.isEmpty()) {
+        isTime = true;
+        QList<PowerDialogState::TimeRow> rows;
+        for (const MinerPowerTimerTaskTimes &window : task.times)
+            rows.append({{startKey, AppString::secondsToHoursMinutes(window.start)},
+                         {endKey, AppString::secondsToHoursMinutes(window.end)}});
+        listPowerTime = rows;
+    }
+}
 
-    DialogFrame *dialog = DialogKit::openFrame(
-        context, title, QSize(409, 255 + timeRowHeight * int(listPowerTime.size())), true, std::move(done));
-    dialog->setObjectName(QStringLiteral("powerAdjustDialog"));
-    QVBoxLayout *body = dialog->bodyLayout();
-    useNarrowRightMargin(body);
-    body->setSpacing(8);
+// A load and its unit in grey, the load in bold.
+void addLoad(QHBoxLayout *line, const QString &caption, const QString &load, const QString &name, const QString &unit,
+             QWidget *parent)
+{
+    line->addWidget(label(caption, parent));
+    QLabel *value = label(load, parent, DialogPalette::textColor, true);
+    value->setObjectName(name);
+    line->addWidget(value);
+    line->addWidget(label(unit, parent, DialogPalette::hintColor));
+}
 
-    // The current and the contracted load.
+// The current and the contracted load.
+void addLoadLine(DialogFrame *dialog, const QString &totalPower, const QString &totalPowerUnit,
+                 const QString &contractPower, const QString &contractPowerUnit)
+{
     QHBoxLayout *load = lineLayout();
     load->setSpacing(0);
     load->addWidget(label(QStringLiteral("*"), dialog->body(), DialogPalette::requiredColor));
-    load->addWidget(label(lz(QStringLiteral("Current_load")) + QStringLiteral("："), dialog->body()));
-    QLabel *current = label(totalPower, dialog->body(), DialogPalette::textColor, true);
-    current->setObjectName(QStringLiteral("powerCurrentLoad"));
-    load->addWidget(current);
-    load->addWidget(label(totalPowerUnit, dialog->body(), DialogPalette::hintColor));
-    load->addWidget(
-        label(QStringLiteral(",") + lz(QStringLiteral("Contracted_load")) + QStringLiteral("："), dialog->body()));
-    QLabel *contract = label(contractPower, dialog->body(), DialogPalette::textColor, true);
-    contract->setObjectName(QStringLiteral("powerContractLoad"));
-    load->addWidget(contract);
-    load->addWidget(label(contractPowerUnit, dialog->body(), DialogPalette::hintColor));
+    addLoad(load, lz(QStringLiteral("Current_load")) + QStringLiteral("："), totalPower,
+            QStringLiteral("powerCurrentLoad"), totalPowerUnit, dialog->body());
+    addLoad(load, QStringLiteral(",") + lz(QStringLiteral("Contracted_load")) + QStringLiteral("："), contractPower,
+            QStringLiteral("powerContractLoad"), contractPowerUnit, dialog->body());
     load->addStretch(1);
-    body->addLayout(load);
+    dialog->bodyLayout()->addLayout(load);
+}
 
-    // Line 0: an absolute power; line 1: a percentage of the contracted load.
+// Line 0: an absolute power; line 1: a percentage of the contracted load, with the power it
+// stands for beside it.
+struct AdjustWays
+{
+    DialogRadio *absolute = nullptr;
+    DialogRadio *relative = nullptr;
+    QLineEdit *power = nullptr;
+    QLineEdit *percent = nullptr;
+    QLabel *percentPower = nullptr;
+};
+
+QLabel *percentPowerBox(QWidget *parent)
+{
+    QLabel *box = label(DialogHelper::percentPowerText, parent);
+    box->setObjectName(QStringLiteral("percentPowerBox"));
+    box->setMinimumWidth(60);
+    box->setFixedHeight(28);
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 4px; padding: 0 6px;"
+                                      " color: %2; }")
+                           .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor)));
+    return box;
+}
+
+AdjustWays addWays(DialogFrame *dialog, const QString &totalPowerUnit)
+{
+    AdjustWays ways;
+    QWidget *parent = dialog->body();
     QHBoxLayout *absolute = lineLayout();
-    auto *absoluteRadio = new DialogRadio(lz(QStringLiteral("Adjust_to")), dialog->body());
-    absoluteRadio->setObjectName(QStringLiteral("powerAbsoluteRadio"));
-    QLineEdit *powerField = numberField(dialog->body(), QStringLiteral("powerField"), 8, 45, false);
-    powerField->setAccessibleName(absoluteRadio->text());
-    powerField->setText(powerText);
-    absolute->addWidget(absoluteRadio);
-    absolute->addWidget(powerField);
-    absolute->addWidget(label(totalPowerUnit, dialog->body()));
+    ways.absolute = new DialogRadio(lz(QStringLiteral("Adjust_to")), parent);
+    ways.absolute->setObjectName(QStringLiteral("powerAbsoluteRadio"));
+    ways.power = numberField(parent, QStringLiteral("powerField"), 8, 45, false);
+    ways.power->setAccessibleName(ways.absolute->text());
+    ways.power->setText(DialogHelper::powerText);
+    absolute->addWidget(ways.absolute);
+    absolute->addWidget(ways.power);
+    absolute->addWidget(label(totalPowerUnit, parent));
     absolute->addStretch(1);
-    body->addLayout(absolute);
+    dialog->bodyLayout()->addLayout(absolute);
 
     QHBoxLayout *relative = lineLayout();
-    auto *relativeRadio = new DialogRadio(lz(QStringLiteral("Adjusted_to_the_total_load")), dialog->body());
-    relativeRadio->setObjectName(QStringLiteral("powerPercentRadio"));
-    QLineEdit *percentField = numberField(dialog->body(), QStringLiteral("percentField"), 3, 32, true);
-    percentField->setAccessibleName(relativeRadio->text());
-    percentField->setText(percentText);
-    QLabel *percentPower = label(percentPowerText, dialog->body());
-    percentPower->setObjectName(QStringLiteral("percentPowerBox"));
-    percentPower->setMinimumWidth(60);
-    percentPower->setFixedHeight(28);
-    percentPower->setAlignment(Qt::AlignCenter);
-    percentPower->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 4px; padding: 0 6px;"
-                                               " color: %2; }")
-                                    .arg(rgb(DialogPalette::borderColor), rgb(DialogPalette::textColor)));
-    relative->addWidget(relativeRadio);
-    relative->addWidget(percentField);
-    relative->addWidget(label(QStringLiteral("%, "), dialog->body()));
-    relative->addWidget(percentPower);
-    relative->addWidget(label(totalPowerUnit, dialog->body()));
+    ways.relative = new DialogRadio(lz(QStringLiteral("Adjusted_to_the_total_load")), parent);
+    ways.relative->setObjectName(QStringLiteral("powerPercentRadio"));
+    ways.percent = numberField(parent, QStringLiteral("percentField"), 3, 32, true);
+    ways.percent->setAccessibleName(ways.relative->text());
+    ways.percent->setText(DialogHelper::percentText);
+    ways.percentPower = percentPowerBox(parent);
+    relative->addWidget(ways.relative);
+    relative->addWidget(ways.percent);
+    relative->addWidget(label(QStringLiteral("%, "), parent));
+    relative->addWidget(ways.percentPower);
+    relative->addWidget(label(totalPowerUnit, parent));
     relative->addStretch(1);
-    body->addLayout(relative);
+    dialog->bodyLayout()->addLayout(relative);
+    return ways;
+}
 
-    auto *schedule = new QCheckBox(lz(QStringLiteral("Set_daily_scheduled_execution_strategy")) + QStringLiteral("："),
-                                   dialog->body());
-    schedule->setObjectName(QStringLiteral("powerScheduleCheck"));
-    schedule->setFont(pixelFont(14));
-    body->addWidget(schedule);
-
-    auto view = std::make_shared<TimeRowsView>();
-    view->dialog = dialog;
-    view->editing = editing;
-    view->box = new QWidget(dialog->body());
-    view->layout = new QVBoxLayout(view->box);
-    view->layout->setContentsMargins(0, 0, 0, 0);
-    view->layout->setSpacing(0);
-    body->addWidget(view->box);
-    body->addStretch(1);
-
-    QObject::connect(absoluteRadio, &DialogRadio::clicked, dialog, [] { setSelectIndex(0); });
-    QObject::connect(relativeRadio, &DialogRadio::clicked, dialog, [] { setSelectIndex(1); });
-    QObject::connect(powerField, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
+// The choice of way and the two texts; a text that is not a number is refused with a word.
+void connectWays(DialogFrame *dialog, const AdjustWays &ways, const QString &contractPower)
+{
+    using namespace DialogHelper;
+    QObject::connect(ways.absolute, &DialogRadio::clicked, dialog, [] { setSelectIndex(0); });
+    QObject::connect(ways.relative, &DialogRadio::clicked, dialog, [] { setSelectIndex(1); });
+    QObject::connect(ways.power, &QLineEdit::textEdited, dialog, [dialog](const QString &text) {
         if (!text.isEmpty() && !isPowerNumber(text)) {
             App::showError(dialog, numberToast);
             return;
         }
         setState([text] { powerText = text; });
     });
-    QObject::connect(percentField, &QLineEdit::textEdited, dialog, [dialog, contractPower](const QString &text) {
+    QObject::connect(ways.percent, &QLineEdit::textEdited, dialog, [dialog, contractPower](const QString &text) {
         if (!text.isEmpty() && !isPowerNumber(text)) {
             App::showError(dialog, numberToast);
             return;
@@ -542,96 +625,147 @@ DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString
             updatePercentPower(contractPower);
         });
     });
-    QObject::connect(schedule, &QCheckBox::clicked, dialog, [] { setState([] { isTime = !isTime; }); });
+}
 
-    dialog->addRebuildStep([absoluteRadio, relativeRadio, powerField, percentField, percentPower, schedule, view] {
-        absoluteRadio->setMarked(selectIndex == 0);
-        relativeRadio->setMarked(selectIndex == 1);
-        frameField(powerField, selectIndex == 0);
-        frameField(percentField, selectIndex == 1);
-        percentPower->setText(percentPowerText);
+void showWays(const AdjustWays &ways)
+{
+    const int chosen = DialogHelper::selectIndex;
+    ways.absolute->setMarked(chosen == 0);
+    ways.relative->setMarked(chosen == 1);
+    frameField(ways.power, chosen == 0);
+    frameField(ways.percent, chosen == 1);
+    ways.percentPower->setText(DialogHelper::percentPowerText);
+}
+
+// The schedule box and under it the time rows, made by syncTimeRows.
+QCheckBox *addSchedule(DialogFrame *dialog, const std::shared_ptr<TimeRowsView> &view)
+{
+    auto *schedule = new QCheckBox(lz(QStringLiteral("Set_daily_scheduled_execution_strategy")) + QStringLiteral("："),
+                                   dialog->body());
+    schedule->setObjectName(QStringLiteral("powerScheduleCheck"));
+    schedule->setFont(pixelFont(14));
+    dialog->bodyLayout()->addWidget(schedule);
+    QObject::connect(schedule, &QCheckBox::clicked, dialog,
+                     [] { DialogHelper::setState([] { DialogHelper::isTime = !DialogHelper::isTime; }); });
+    view->dialog = dialog;
+    view->box = new QWidget(dialog->body());
+    view->layout = new QVBoxLayout(view->box);
+    view->layout->setContentsMargins(0, 0, 0, 0);
+    view->layout->setSpacing(0);
+    dialog->bodyLayout()->addWidget(view->box);
+    return schedule;
+}
+
+int adjustHeight()
+{
+    return 255 + timeRowHeight * int(DialogHelper::listPowerTime.size());
+}
+
+// Ok: a current load and the chosen way's text, a percentage up to 100 and, with a schedule, times
+// that read as hours and minutes.
+void confirmPowerAdjust(DialogFrame *dialog, const DialogHelper::ResultCallback &callback, const QString &totalPower,
+                        const QString &totalPowerUnit)
+{
+    using namespace DialogHelper;
+    const QString notSelected = lz(QStringLiteral("Not_selected"));
+    if (totalPower.isEmpty() || (powerText.isEmpty() && percentText.isEmpty())) {
+        App::showError(dialog, notSelected);
+        return;
+    }
+    if (selectIndex == 1 && !percentText.isEmpty() && percentText.toDouble() > 100) {
+        App::showError(dialog, QStringLiteral("百分比不能大于100"));
+        return;
+    }
+    // The request is built from the chosen way's text alone.
+    if ((selectIndex == 0 ? powerText : percentText).isEmpty()) {
+        App::showError(dialog, notSelected);
+        return;
+    }
+    PowerAdjustResult result{isTime, selectIndex, totalPower, powerText, percentText, totalPowerUnit, {}};
+    for (const PowerDialogState::TimeRow &row : std::as_const(listPowerTime)) {
+        if (isTime && (!AppString::hoursMinutesToSeconds(row.value(startKey)) ||
+                       !AppString::hoursMinutesToSeconds(row.value(endKey)))) {
+            App::showError(dialog, numberToast);
+            return;
+        }
+        result.time.append({row.value(startKey), row.value(endKey)});
+    }
+    if (callback)
+        callback(result.toMap());
+    closePowerAdjust(dialog, true);
+}
+
+} // namespace
+
+DialogFrame *DialogHelper::showPowerAdjustDialog(QWidget *context, const QString &contractPower,
+                                                 const QString &contractPowerUnit, ResultCallback callback,
+                                                 const QString &title, const QString &totalPower,
+                                                 const QString &totalPowerUnit, const MinerListPageItems *item,
+                                                 Completion done)
+{
+    const bool editing = item && item->timer_task;
+    if (editing)
+        fillFromTask(*item->timer_task, contractPower);
+
+    DialogFrame *dialog = DialogKit::openFrame(context, title, QSize(409, adjustHeight()), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("powerAdjustDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    useNarrowRightMargin(body);
+    body->setSpacing(8);
+    addLoadLine(dialog, totalPower, totalPowerUnit, contractPower, contractPowerUnit);
+    const AdjustWays ways = addWays(dialog, totalPowerUnit);
+    connectWays(dialog, ways, contractPower);
+    auto view = std::make_shared<TimeRowsView>();
+    view->editing = editing;
+    QCheckBox *schedule = addSchedule(dialog, view);
+    body->addStretch(1);
+
+    dialog->addRebuildStep([ways, schedule, view] {
+        showWays(ways);
         if (schedule->isChecked() != isTime)
             schedule->setChecked(isTime);
         syncTimeRows(view);
     });
-    dialog->setHeightRule([] { return 255 + timeRowHeight * int(listPowerTime.size()); });
-
+    dialog->setHeightRule(adjustHeight);
     dialog->onOk([dialog, callback, totalPower, totalPowerUnit] {
-        const QString notSelected = lz(QStringLiteral("Not_selected"));
-        if (totalPower.isEmpty() || (powerText.isEmpty() && percentText.isEmpty())) {
-            App::showError(dialog, notSelected);
-            return;
-        }
-        if (selectIndex == 1 && !percentText.isEmpty() && percentText.toDouble() > 100) {
-            App::showError(dialog, QStringLiteral("百分比不能大于100"));
-            return;
-        }
-        // The request is built from the chosen way's text alone.
-        if ((selectIndex == 0 ? powerText : percentText).isEmpty()) {
-            App::showError(dialog, notSelected);
-            return;
-        }
-        QVariantList times;
-        for (const TimeRow &row : std::as_const(listPowerTime)) {
-            if (isTime && (!AppString::hoursMinutesToSeconds(row.value(startKey)) ||
-                           !AppString::hoursMinutesToSeconds(row.value(endKey)))) {
-                App::showError(dialog, numberToast);
-                return;
-            }
-            times.append(QVariantMap{{startKey, row.value(startKey)}, {endKey, row.value(endKey)}});
-        }
-        const QVariantMap result{{QStringLiteral("is_time"), isTime},
-                                 {QStringLiteral("selected"), selectIndex},
-                                 {QStringLiteral("total_power"), totalPower},
-                                 {QStringLiteral("power"), powerText},
-                                 {QStringLiteral("percent"), percentText},
-                                 {QStringLiteral("unit"), totalPowerUnit},
-                                 {QStringLiteral("time"), times}};
-        if (callback)
-            callback(result);
-        closePowerAdjust(dialog, true);
+        confirmPowerAdjust(dialog, callback, totalPower, totalPowerUnit);
     });
-    const auto leave = [dialog] { closePowerAdjust(dialog, false); };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    DialogKit::leaveWith(dialog, [dialog] { closePowerAdjust(dialog, false); });
     dialog->showDialog();
     return dialog;
 }
 
-DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<CustomerListSimpleEntity> &plants,
-                                              const QStringList &workModes, ResultCallback callback,
-                                              const QString &title, int width, const MinerListPageItems *item,
-                                              Completion done)
+namespace {
+
+// The first rule is the reduce-load rule, the second the restore-load rule, whatever they compare;
+// a rule the task lacks leaves its fields as they are. The plant of the first rule becomes the
+// price source when the list offers it.
+void fillFromRules(const QList<MinerPowerConditionTask> &rules, const QList<CustomerListSimpleEntity> &plants,
+                   const QStringList &workModes)
 {
-    if (item) {
-        // The first rule is the reduce-load rule, the second the restore-load rule, whatever they
-        // compare; a rule the task lacks leaves its fields as they are.
-        const QList<MinerPowerConditionTask> &rules = item->condition_task;
-        const auto fill = [&workModes](const MinerPowerConditionTask &rule, QString &price, QString &count,
-                                       QString &workmod) {
-            price = AppString::realText(rule.threshold_value);
-            count = QString::number(rule.threshold_count);
-            workmod = workModeLabel(rule.target_workmod, workModes);
-        };
-        if (!rules.isEmpty()) {
-            fill(rules.at(0), reducePriceText, reduceCountText, reduceWorkmod);
-            for (const CustomerListSimpleEntity &plant : plants) {
-                if (plant.id == rules.at(0).power_id) {
-                    selectCustomer = plant;
-                    break;
-                }
+    using namespace DialogHelper;
+    const auto fill = [&workModes](const MinerPowerConditionTask &rule, QString &price, QString &count,
+                                   QString &workmod) {
+        price = AppString::realText(rule.threshold_value);
+        count = QString::number(rule.threshold_count);
+        workmod = workModeLabel(rule.target_workmod, workModes);
+    };
+    if (!rules.isEmpty()) {
+        fill(rules.at(0), reducePriceText, reduceCountText, reduceWorkmod);
+        for (const CustomerListSimpleEntity &plant : plants) {
+            if (plant.id == rules.at(0).power_id) {
+                selectCustomer = plant;
+                break;
             }
         }
-        if (rules.size() >= 2)
-            fill(rules.at(1), restorePriceText, restoreCountText, restoreWorkmod);
     }
+    if (rules.size() >= 2)
+        fill(rules.at(1), restorePriceText, restoreCountText, restoreWorkmod);
+}
 
-    DialogFrame *dialog = DialogKit::openFrame(context, title, QSize(width, 352), true, std::move(done));
-    dialog->setObjectName(QStringLiteral("xianDianDialog"));
-    QVBoxLayout *body = dialog->bodyLayout();
-    useNarrowRightMargin(body);
-    body->setSpacing(10);
-    body->addWidget(requiredHeading(lz(QStringLiteral("Electricity_price_source")), true, dialog->body()));
+// The price sources by name, showing selectCustomer.
+QComboBox *priceSourceCombo(DialogFrame *dialog, const QList<CustomerListSimpleEntity> &plants)
+{
     QStringList names;
     for (const CustomerListSimpleEntity &plant : plants)
         names << plant.name;
@@ -640,19 +774,63 @@ DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<Cust
     source->setAccessibleName(lz(QStringLiteral("Electricity_price_source")));
     QObject::connect(source, &QComboBox::activated, dialog, [plants](int index) {
         if (index >= 0 && index < plants.size())
-            setSelectCustomer(plants.at(index));
+            DialogHelper::setSelectCustomer(plants.at(index));
     });
     dialog->addRebuildStep([source, plants] {
         int index = -1;
-        for (int i = 0; selectCustomer && i < plants.size(); ++i) {
-            if (plants.at(i).id == selectCustomer->id) {
+        for (int i = 0; DialogHelper::selectCustomer && i < plants.size(); ++i) {
+            if (plants.at(i).id == DialogHelper::selectCustomer->id) {
                 index = i;
                 break;
             }
         }
         DialogKit::setComboIndex(source, index);
     });
-    body->addWidget(source);
+    return source;
+}
+
+// Ok: all seven values, and whole counts, since a count is sent as a whole number.
+void confirmRestriction(DialogFrame *dialog, const DialogHelper::ResultCallback &callback)
+{
+    using namespace DialogHelper;
+    const QString *required[] = {&reducePriceText,  &reduceCountText,  &reduceWorkmod,
+                                 &restorePriceText, &restoreCountText, &restoreWorkmod};
+    bool missing = !selectCustomer;
+    for (const QString *text : required)
+        missing = missing || text->isEmpty();
+    if (missing) {
+        App::showError(dialog, lz(QStringLiteral("Not_selected")));
+        return;
+    }
+    if (!isWhole(reduceCountText) || !isWhole(restoreCountText)) {
+        App::showError(dialog, numberToast);
+        return;
+    }
+    const PowerRestrictionResult result{selectCustomer->id,
+                                        {reducePriceText, reduceCountText, reduceWorkmod},
+                                        {restorePriceText, restoreCountText, restoreWorkmod}};
+    if (callback)
+        callback(result.toMap());
+    closeRestriction(dialog, true);
+}
+
+} // namespace
+
+DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<CustomerListSimpleEntity> &plants,
+                                              const QStringList &workModes, ResultCallback callback,
+                                              const QString &title, int width, const MinerListPageItems *item,
+                                              Completion done)
+{
+    if (item)
+        fillFromRules(item->condition_task, plants, workModes);
+
+    DialogFrame *dialog = DialogKit::openFrame(context, title, QSize(width, 352), true, std::move(done));
+    dialog->setObjectName(QStringLiteral("xianDianDialog"));
+    QVBoxLayout *body = dialog->bodyLayout();
+    useNarrowRightMargin(body);
+    body->setSpacing(10);
+    body->addWidget(requiredHeading(lz(QStringLiteral("Electricity_price_source")), true, dialog->body()));
+    body->addWidget(priceSourceCombo(dialog, plants));
     body->addWidget(requiredHeading(lz(QStringLiteral("Trigger_rules")), true, dialog->body()));
     body->addWidget(ruleLine(dialog, true, dialog->body()));
     body->addWidget(switchLine(dialog, true, workModes, dialog->body()));
@@ -660,35 +838,8 @@ DialogFrame *DialogHelper::showXianDianDialog(QWidget *context, const QList<Cust
     body->addWidget(switchLine(dialog, false, workModes, dialog->body()));
     body->addStretch(1);
 
-    dialog->onOk([dialog, callback] {
-        const QString *required[] = {&reducePriceText,  &reduceCountText,  &reduceWorkmod,
-                                     &restorePriceText, &restoreCountText, &restoreWorkmod};
-        bool missing = !selectCustomer;
-        for (const QString *text : required)
-            missing = missing || text->isEmpty();
-        if (missing) {
-            App::showError(dialog, lz(QStringLiteral("Not_selected")));
-            return;
-        }
-        // A count is sent as a whole number.
-        if (!isWhole(reduceCountText) || !isWhole(restoreCountText)) {
-            App::showError(dialog, numberToast);
-            return;
-        }
-        const QVariantMap result{{QStringLiteral("id"), selectCustomer->id},
-                                 {QStringLiteral("thresholdValue1"), reducePriceText},
-                                 {QStringLiteral("thresholdCount1"), reduceCountText},
-                                 {QStringLiteral("thresholdWorkmod1"), reduceWorkmod},
-                                 {QStringLiteral("thresholdValue2"), restorePriceText},
-                                 {QStringLiteral("thresholdCount2"), restoreCountText},
-                                 {QStringLiteral("thresholdWorkmod2"), restoreWorkmod}};
-        if (callback)
-            callback(result);
-        closeRestriction(dialog, true);
-    });
-    const auto leave = [dialog] { closeRestriction(dialog, false); };
-    dialog->onCancel(leave);
-    dialog->onClose(leave);
+    dialog->onOk([dialog, callback] { confirmRestriction(dialog, callback); });
+    DialogKit::leaveWith(dialog, [dialog] { closeRestriction(dialog, false); });
     dialog->showDialog();
     return dialog;
 }

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class MinerListPageItems;
 
@@ -41,6 +42,58 @@ void resetLoadAdjustment();
 // Both dialogs' fields.
 void reset();
 } // namespace PowerDialogState
+
+// What the dialogs hand over. Each callback receives the map its dialog names; the dialog builds it
+// with toMap() and the page reads it with fromMap().
+
+// A daily window, "start_time" and "end_time" as hours ":" minutes.
+struct PowerTimeWindow
+{
+    QString start;
+    QString end;
+};
+
+// The load adjustment; {"is_time", "selected", "total_power", "power", "percent", "unit", "time"}.
+struct PowerAdjustResult
+{
+    // A daily schedule was set.
+    bool isTime = false;
+    // 0 an absolute power, 1 a percentage of the contracted load.
+    int selected = 0;
+    // The current load as passed in.
+    QString totalPower;
+    QString power;
+    QString percent;
+    // The current load's unit as passed in.
+    QString unit;
+    QList<PowerTimeWindow> time;
+
+    QVariantMap toMap() const;
+    static PowerAdjustResult fromMap(const QVariantMap &map);
+};
+
+// The power restriction; {"id", "thresholdValue1", "thresholdCount1", "thresholdWorkmod1",
+// "thresholdValue2", "thresholdCount2", "thresholdWorkmod2"}: the reduce-load rule (1), then the
+// restore-load rule (2).
+struct PowerRestrictionResult
+{
+    struct Rule
+    {
+        // The price threshold and the number of times, as typed.
+        QString value;
+        QString count;
+        // The work-mode label chosen.
+        QString workmod;
+    };
+
+    // The chosen price source's id.
+    qint64 id = 0;
+    Rule reduce;
+    Rule restore;
+
+    QVariantMap toMap() const;
+    static PowerRestrictionResult fromMap(const QVariantMap &map);
+};
 
 namespace DialogHelper {
 

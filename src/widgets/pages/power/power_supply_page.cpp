@@ -3,10 +3,10 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "charts/line_chart_sample12.h"
-#include "list_page/list_grid_host.h"
 #include "list_page/load_failure_notice.h"
 #include "pages/power/power_supply_page_state.h"
 #include "ui/app_images.h"
+#include "widgets/dialog_kit.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
 
@@ -29,17 +29,6 @@ const std::array<const char *, 4> tabKeys{"Site_electricity_usage", "Power_plant
 // The chart (or its no-data picture) stands this far below the top of its panel.
 constexpr int chartTop = 50;
 
-QLabel *plainLabel(QWidget *parent, int pixelSize, QRgb color)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(color).name()));
-    return label;
-}
-
 QWidget *whitePanel(QWidget *parent, const QString &name)
 {
     auto *panel = new QWidget(parent);
@@ -51,27 +40,12 @@ QWidget *whitePanel(QWidget *parent, const QString &name)
     return panel;
 }
 
-// Two blanks either side, as the tabs are labelled.
-QString tabText(const char *key)
-{
-    return QStringLiteral("  ") + lz(QString::fromLatin1(key)) + QStringLiteral("  ");
-}
-
 } // namespace
 
-PowerSupplyPage::PowerSupplyPage(QWidget *parent) : QWidget(parent), m_state(new PowerSupplyPageState(this))
+// The class name, as the placeholder it replaces was named.
+PowerSupplyPage::PowerSupplyPage(QWidget *parent)
+    : ListPageViewOf(QStringLiteral("PowerSupplyPage"), {QColor(pageBackground), {}, 18}, parent)
 {
-    // The class name, as the placeholder it replaces was named.
-    setObjectName(QStringLiteral("PowerSupplyPage"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(pageBackground));
-    setPalette(p);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(18);
-
     // The chart panel: legend and the five-minute button on the first line, the chart below.
     m_chartPanel = whitePanel(this, QStringLiteral("powerChartPanel"));
     for (size_t i = 0; i < legendKeys.size(); ++i) {
@@ -79,7 +53,7 @@ PowerSupplyPage::PowerSupplyPage(QWidget *parent) : QWidget(parent), m_state(new
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(QColor(legendColours[i]).name()));
         m_legendDots[i] = dot;
-        m_legendTexts[i] = plainLabel(m_chartPanel, 12, darkText);
+        m_legendTexts[i] = DialogKit::textLabel({}, m_chartPanel, 12, darkText);
         m_legendTexts[i]->setObjectName(QStringLiteral("powerLegend%1").arg(i));
     }
     m_fiveMinutes = new PillButton(m_chartPanel);
@@ -95,9 +69,9 @@ PowerSupplyPage::PowerSupplyPage(QWidget *parent) : QWidget(parent), m_state(new
         return look;
     };
     connect(m_fiveMinutes, &QAbstractButton::clicked, this, [this] { m_state->onSegmentChanged(); });
-    m_powerUnit = plainLabel(m_chartPanel, 12, greyText);
+    m_powerUnit = DialogKit::textLabel({}, m_chartPanel, 12, greyText);
     m_powerUnit->setObjectName(QStringLiteral("powerUnitText"));
-    m_priceUnit = plainLabel(m_chartPanel, 12, greyText);
+    m_priceUnit = DialogKit::textLabel({}, m_chartPanel, 12, greyText);
     m_priceUnit->setObjectName(QStringLiteral("powerPriceUnitText"));
     m_priceUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_noData = new QLabel(m_chartPanel);
@@ -105,15 +79,14 @@ PowerSupplyPage::PowerSupplyPage(QWidget *parent) : QWidget(parent), m_state(new
     m_noData->setAlignment(Qt::AlignCenter);
     m_chartFailure = new LoadFailureNotice(m_chartPanel);
     m_chartPanel->installEventFilter(this);
-    root->addWidget(m_chartPanel);
+    pageLayout()->addWidget(m_chartPanel);
 
     // The list panel: the tabs and the two task buttons, then the grid.
     QWidget *listPanel = whitePanel(this, QStringLiteral("powerListPanel"));
     auto *list = new QVBoxLayout(listPanel);
     list->setContentsMargins(16, 12, 16, 12);
     list->setSpacing(12);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *bar = addToolRow(list);
     bar->setSpacing(12);
     m_tabs = new SegmentedControl(listPanel);
     m_tabs->setObjectName(QStringLiteral("powerTabs"));
@@ -123,8 +96,7 @@ PowerSupplyPage::PowerSupplyPage(QWidget *parent) : QWidget(parent), m_state(new
     m_tabs->setSegments(segments);
     connect(m_tabs, &SegmentedControl::selectionChanged, this,
             [this](const QString &key) { m_state->setTab(key.toInt()); });
-    bar->addWidget(m_tabs);
-    bar->addStretch(1);
+    bar->insertWidget(0, m_tabs);
     m_loadButton = taskButton(QStringLiteral("powerLoadAdjustmentButton"),
                               QStringLiteral("images/icon_power_elect.png"), &PowerSupplyPageState::loadButtonHovered);
     connect(m_loadButton, &QAbstractButton::clicked, this, [this] { m_state->openLoadAdjustment(); });
@@ -134,26 +106,8 @@ PowerSupplyPage::PowerSupplyPage(QWidget *parent) : QWidget(parent), m_state(new
                    &PowerSupplyPageState::restrictButtonHovered);
     connect(m_restrictButton, &QAbstractButton::clicked, this, [this] { m_state->openRestriction(); });
     bar->addWidget(m_restrictButton);
-    list->addLayout(bar);
-    auto *gridLayout = new QVBoxLayout;
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    list->addLayout(gridLayout, 1);
-    m_gridHost = new ListGridHost(m_state, this, gridLayout, {QStringLiteral("powerGrid"), true});
-    root->addWidget(listPanel, 1);
-
-    connect(m_state, &PowerSupplyPageState::changed, this, &PowerSupplyPage::refresh);
-    m_gridHost->followLanguageAndColour([this] { refresh(); });
-
-    refresh();
-    // Loads once the page sits in its frame.
-    QMetaObject::invokeMethod(m_state, &PowerSupplyPageState::initState, Qt::QueuedConnection);
-}
-
-PowerSupplyPage::~PowerSupplyPage() = default;
-
-TvItemsView<MinerListPageItemsPtr> *PowerSupplyPage::grid() const
-{
-    return m_gridHost ? m_gridHost->grid() : nullptr;
+    pageLayout()->addWidget(listPanel, 1);
+    startList(m_state, {QStringLiteral("powerGrid"), true}, list);
 }
 
 PillButton *PowerSupplyPage::taskButton(const QString &name, const QString &image, bool PowerSupplyPageState::*hovered)
@@ -169,9 +123,8 @@ PillButton *PowerSupplyPage::taskButton(const QString &name, const QString &imag
     return button;
 }
 
-void PowerSupplyPage::refresh()
+void PowerSupplyPage::refreshPage()
 {
-    m_state->isChinese = !Localization::instance().isEnglish();
     m_state->workModeNames = {lz(QStringLiteral("Normal")), lz(QStringLiteral("Sleep")),
                               lz(QStringLiteral("Low_power"))};
     QStringList texts;
@@ -188,7 +141,6 @@ void PowerSupplyPage::refresh()
     m_restrictButton->setText(lz(QStringLiteral("Power_restriction_regulation")));
     m_restrictButton->refreshLook();
     refreshChart();
-    m_gridHost->refreshGrid();
 }
 
 void PowerSupplyPage::refreshChart()

@@ -1,35 +1,29 @@
 #pragma once
 
-#include "app/even/events.h"
 #include "charts/line_chart_sample12.h"
-#include "tv_items_view/tv_items_view.h"
+#include "list_page/list_page_view.h"
+#include "pages/power/power_supply_page_state.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
 
-class ListGridHost;
 class LoadFailureNotice;
 class PillButton;
-class PowerSupplyPageState;
 class QLabel;
 class SegmentedControl;
 
 // The power page: the minute chart of the selected site over the list panel, whose four tabs show
 // the site's usage, the plants' supply, the adjustments made and the adjustment tasks in one grid;
 // the two task buttons stand at the right of the tabs. No grid while the tab holds no row.
-class PowerSupplyPage : public QWidget
+class PowerSupplyPage : public ListPageViewOf<PowerSupplyPageState>
 {
     Q_OBJECT
 
 public:
     explicit PowerSupplyPage(QWidget *parent = nullptr);
-    ~PowerSupplyPage() override;
 
-    PowerSupplyPageState *state() const { return m_state; }
-    // The grid while rows are held, else null.
-    TvItemsView<MinerListPageItemsPtr> *grid() const;
     SegmentedControl *tabs() const { return m_tabs; }
     PillButton *loadButton() const { return m_loadButton; }
     PillButton *restrictButton() const { return m_restrictButton; }
@@ -42,13 +36,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Brings the view in line with the state ("rebuild").
-    void refresh();
+    void refreshPage() override;
     void refreshChart();
     void placeChartPanel();
     PillButton *taskButton(const QString &name, const QString &image, bool PowerSupplyPageState::*hovered);
 
-    PowerSupplyPageState *m_state = nullptr;
     QWidget *m_chartPanel = nullptr;
     std::array<QWidget *, 3> m_legendDots{};
     std::array<QLabel *, 3> m_legendTexts{};
@@ -62,5 +54,4 @@ private:
     SegmentedControl *m_tabs = nullptr;
     PillButton *m_loadButton = nullptr;
     PillButton *m_restrictButton = nullptr;
-    ListGridHost *m_gridHost = nullptr;
 };

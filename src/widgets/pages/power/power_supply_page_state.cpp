@@ -7,7 +7,6 @@
 #include "list_page/list_change.h"
 #include "models/miner_list_page_entity.h"
 #include "net/address/endpoints.h"
-#include "net/dio_utils.h"
 #include "net/typed_reads.h"
 #include "pages/power/power_cell_texts.h"
 #include "pages/power/power_dialogs.h"
@@ -16,10 +15,19 @@
 
 namespace {
 
-QString siteUrl(const char *path, const QString &siteId)
+// The minute chart's series by name, as the chart takes them; a reply whose data is not an object
+// is unreadable.
+struct ChartSeries
 {
-    return Endpoints::siteUrl(QString::fromLatin1(path), siteId);
-}
+    nlohmann::ordered_json series;
+
+    static std::optional<ChartSeries> fromJson(const nlohmann::ordered_json &data)
+    {
+        if (!data.is_object())
+            return std::nullopt;
+        return ChartSeries{data};
+    }
+};
 
 // A real number as the back end reads it; nothing for a text that is not one.
 std::optional<double> realOf(const QString &text)
@@ -49,8 +57,6 @@ QString numberText(double value)
 
 PowerSupplyPageState::PowerSupplyPageState(QWidget *page) : ListPageState(page, pageKey, pageSize, false)
 {
-    // The lists carry "page" and "page_size" only.
-    filterSource.clear();
     // Adjustment details and task texts run to several lines: their rows grow to show them whole.
     gridSettings.rowsFitText = true;
 }
@@ -105,35 +111,29 @@ void PowerSupplyPageState::setTab(int tab)
 
 void PowerSupplyPageState::getNetMinerListData()
 {
-    postListPage(siteUrl(listPath(tabIndex), getSiteid()), listBody(), false,
-                 [this](const MinerListPageEntity &) { setTableUI(); });
+    postListPage(siteUrl(listPath(tabIndex)), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
     rebuild();
 }
 
 void PowerSupplyPageState::getNetChartLine()
 {
-    const quint64 chart = m_chartLoads.restart();
-    const quint64 load = loads.current();
     chartFailure.reset();
-    DioUtils::getInstance().getRequest(siteUrl(Endpoints::powerChartMinute, getSiteid()),
-                                       nlohmann::ordered_json::object(), this,
-                                       [this, chart, load](const ResponseInfo &info) {
-                                           if (!m_chartLoads.isCurrent(chart) || !loads.isCurrent(load))
-                                               return; // a newer chart request decides
-                                           if (!info.success || !info.data || !info.data->is_object()) {
-                                               chartFailure = LoadFailure{TypedReads::failureText(info)};
-                                               rebuild();
-                                               return;
-                                           }
-                                           chartData = *info.data;
-                                           ++chartKey;
-                                           rebuild();
-                                       });
+    getRecord<ChartSeries>(
+        siteUrl(Endpoints::powerChartMinute), this, loads,
+        [this](const ChartSeries &chart) {
+            chartData = chart.series;
+            ++chartKey;
+            rebuild();
+        },
+        [this](const ResponseInfo &info) {
+            chartFailure = LoadFailure{TypedReads::failureText(info)};
+            rebuild();
+        });
 }
 
 void PowerSupplyPageState::getNetBoxAnggregation()
 {
-    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation, getSiteid()), this, loads,
+    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation), this, loads,
                                      [this](const BoxAnggregationEntity &summary) {
                                          boxAggregation = summary;
                                          rebuild();
@@ -142,7 +142,7 @@ void PowerSupplyPageState::getNetBoxAnggregation()
 
 void PowerSupplyPageState::getNetPowerPlant()
 {
-    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::powerPlantSimple, getSiteid()), this, loads,
+    getRecordList<CustomerListSimpleEntity>(siteUrl(Endpoints::powerPlantSimple), this, loads,
                                             [this](const QList<CustomerListSimpleEntity> &plants) {
                                                 plantList = plants;
                                                 rebuild();
@@ -169,7 +169,7 @@ int PowerSupplyPageState::wireWorkmod(int position)
 std::optional<nlohmann::ordered_json> PowerSupplyPageState::adjustTaskBody(bool isTime, int selected,
                                                                            const QString &power, const QString &percent,
                                                                            const QString &unit,
-                                                                           const QVariantList &times)
+                                                                           const QList<PowerTimeWindow> &times)
 {
     nlohmann::ordered_json task = nlohmann::ordered_json::object();
     if (selected == 0) {
@@ -186,12 +186,9 @@ std::optional<nlohmann::ordered_json> PowerSupplyPageState::adjustTaskBody(bool 
     }
     if (isTime) {
         nlohmann::ordered_json windows = nlohmann::ordered_json::array();
-        for (const QVariant &entry : times) {
-            const QVariantMap row = entry.toMap();
-            const std::optional<qint64> start =
-                AppString::hoursMinutesToSeconds(row.value(QStringLiteral("start_time")).toString());
-            const std::optional<qint64> end =
-                AppString::hoursMinutesToSeconds(row.value(QStringLiteral("end_time")).toString());
+        for (const PowerTimeWindow &entry : times) {
+            const std::optional<qint64> start = AppString::hoursMinutesToSeconds(entry.start);
+            const std::optional<qint64> end = AppString::hoursMinutesToSeconds(entry.end);
             if (!start || !end)
                 return std::nullopt;
             nlohmann::ordered_json window = nlohmann::ordered_json::object();
@@ -238,22 +235,17 @@ std::optional<nlohmann::ordered_json> PowerSupplyPageState::electTaskBody(qint64
 void PowerSupplyPageState::sendTask(const nlohmann::ordered_json &body, const QString &taskId,
                                     const QString &successText)
 {
-    const QPointer<PowerSupplyPageState> self(this);
-    const auto done = [self](const ResponseInfo &info) {
-        if (self && info.success)
-            self->reloadFirstPage();
-    };
     if (taskId.isEmpty())
-        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask, getSiteid()), body, successText, done);
+        postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask), body, successText, reloadOnSuccess());
     else
         putChange(pageWidget(),
                   Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), getSiteid(), taskId), body,
-                  successText, done);
+                  successText, reloadOnSuccess());
 }
 
 void PowerSupplyPageState::getNetPowerAdjustTask(bool isTime, int selected, const QString &power,
-                                                 const QString &percent, const QString &unit, const QVariantList &times,
-                                                 const QString &taskId)
+                                                 const QString &percent, const QString &unit,
+                                                 const QList<PowerTimeWindow> &times, const QString &taskId)
 {
     // The dialog lets through only what reads; a body that still does not is not sent.
     if (const auto body = adjustTaskBody(isTime, selected, power, percent, unit, times))
@@ -272,23 +264,7 @@ void PowerSupplyPageState::getNetPowerAdjustTaskElect(qint64 powerId, const QStr
 
 void PowerSupplyPageState::getNetBoxDelete(const MinerListPageItems &row)
 {
-    const qint64 id = row.id;
-    actionRowId = id;
-    rebuild();
-    const QPointer<PowerSupplyPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), PowerCellTexts::taskText(row).text,
-                                      [self, site = commandSite(), id](std::optional<bool> confirmed) {
-                                          if (!self || confirmed != true || !site.stillShown())
-                                              return;
-                                          deleteChange(
-                                              self->pageWidget(),
-                                              Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask),
-                                                                   self->getSiteid(), QString::number(id)),
-                                              QStringLiteral("删除成功!"), [self](const ResponseInfo &info) {
-                                                  if (self && info.success)
-                                                      self->reloadFirstPage();
-                                              });
-                                      });
+    confirmDelete(PowerCellTexts::taskText(row).text, recordUrl(Endpoints::powerAdjustTask, row.id));
 }
 
 void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
@@ -301,13 +277,12 @@ void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
     const QString totalUnit = boxAggregation ? boxAggregation->total_power_unit : QString();
     DialogHelper::showPowerAdjustDialog(
         pageWidget(), contract, contractUnit,
-        [self, site = commandSite(), taskId](const QVariantMap &result) {
+        [self, site = commandSite(), taskId](const QVariantMap &map) {
             if (!self || !site.stillShown())
                 return;
-            self->getNetPowerAdjustTask(
-                result.value(QStringLiteral("is_time")).toBool(), result.value(QStringLiteral("selected")).toInt(),
-                result.value(QStringLiteral("power")).toString(), result.value(QStringLiteral("percent")).toString(),
-                result.value(QStringLiteral("unit")).toString(), result.value(QStringLiteral("time")).toList(), taskId);
+            const PowerAdjustResult result = PowerAdjustResult::fromMap(map);
+            self->getNetPowerAdjustTask(result.isTime, result.selected, result.power, result.percent, result.unit,
+                                        result.time, taskId);
         },
         lz(QStringLiteral("Load_adjustment")), total, totalUnit, row);
 }
@@ -319,18 +294,14 @@ void PowerSupplyPageState::openRestriction(const MinerListPageItems *row)
     const QStringList names = workModeNames;
     DialogHelper::showXianDianDialog(
         pageWidget(), plantList, names,
-        [self, site = commandSite(), taskId, names](const QVariantMap &result) {
+        [self, site = commandSite(), taskId, names](const QVariantMap &map) {
             if (!self || !site.stillShown())
                 return;
-            const auto position = [&](const char *key) {
-                return int(names.indexOf(result.value(QString::fromLatin1(key)).toString()));
-            };
-            self->getNetPowerAdjustTaskElect(
-                result.value(QStringLiteral("id")).toLongLong(),
-                result.value(QStringLiteral("thresholdValue1")).toString(),
-                result.value(QStringLiteral("thresholdCount1")).toString(), position("thresholdWorkmod1"),
-                result.value(QStringLiteral("thresholdValue2")).toString(),
-                result.value(QStringLiteral("thresholdCount2")).toString(), position("thresholdWorkmod2"), taskId);
+            const PowerRestrictionResult result = PowerRestrictionResult::fromMap(map);
+            const PowerRestrictionResult::Rule &reduce = result.reduce;
+            const PowerRestrictionResult::Rule &restore = result.restore;
+            self->getNetPowerAdjustTaskElect(result.id, reduce.value, reduce.count, int(names.indexOf(reduce.workmod)),
+                                             restore.value, restore.count, int(names.indexOf(restore.workmod)), taskId);
         },
         lz(QStringLiteral("Power_restriction_regulation")), isChinese ? 438 : 560, row);
 }

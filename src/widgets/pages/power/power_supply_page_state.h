@@ -11,11 +11,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+
+struct PowerTimeWindow;
 
 class PowerSupplyPageState : public ListPageState
 {
@@ -49,7 +50,7 @@ public:
 
     // Creates (empty taskId) or changes a load-adjustment task.
     void getNetPowerAdjustTask(bool isTime, int selected, const QString &power, const QString &percent,
-                               const QString &unit, const QVariantList &times, const QString &taskId);
+                               const QString &unit, const QList<PowerTimeWindow> &times, const QString &taskId);
     // Creates (empty taskId) or changes a power-restriction task; workmods are positions in workModeNames.
     void getNetPowerAdjustTaskElect(qint64 powerId, const QString &thresholdValue1, const QString &thresholdCount1,
                                     int workmod1, const QString &thresholdValue2, const QString &thresholdCount2,
@@ -66,7 +67,7 @@ public:
     // The bodies; nothing when a value does not read as the number the body needs.
     static std::optional<nlohmann::ordered_json> adjustTaskBody(bool isTime, int selected, const QString &power,
                                                                 const QString &percent, const QString &unit,
-                                                                const QVariantList &times);
+                                                                const QList<PowerTimeWindow> &times);
     static std::optional<nlohmann::ordered_json> electTaskBody(qint64 powerId, const QString &thresholdValue1,
                                                                const QString &thresholdCount1, int workmod1,
                                                                const QString &thresholdValue2,
@@ -79,8 +80,6 @@ public:
 
     // The columns of the current tab, widths from the window's width; fires TavroTableEven.
     void setTableUI();
-    TvCellContent buildTableCell(const QString &columnId, const QString &text, const QString &unit = {}) const;
-    void showToastCellText();
 
     int tabIndex = 0;
     std::optional<BoxAnggregationEntity> boxAggregation;
@@ -94,15 +93,12 @@ public:
     QStringList workModeNames;
     bool loadButtonHovered = false;
     bool restrictButtonHovered = false;
-    bool deleteHovered = false;
-    qint64 actionRowId = 0;
 
 protected:
+    void editRow(const MinerListPageItems &row) override { openEdit(row); }
+    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row); }
     void clearSiteData() override;
 
 private:
     void sendTask(const nlohmann::ordered_json &body, const QString &taskId, const QString &successText);
-
-    // Chart replies of an earlier request are dropped.
-    LoadGeneration m_chartLoads;
 };

@@ -1,55 +1,62 @@
 // The power tables: the columns of each tab, widths from the window's width, and the cells.
-#include "list_page/list_cells.h"
 #include "pages/power/power_supply_page_state.h"
 
-#include "app/app_string.h"
-#include "app/localization.h"
-#include "models/miner_list_page_items.h"
 #include "pages/power/power_cell_texts.h"
-
-#include <QPointer>
 
 namespace {
 
-struct Column
-{
-    const char *id;
-    const char *labelKey;
-    // A fraction of the room the window leaves the page.
-    double share;
-};
+using Row = MinerListPageItems;
 
-// What the navigation frame takes of the window's width.
-constexpr int frameWidth = 151;
-
-const QList<Column> &columnsOf(int tab)
+QString createdAt(const Row &r)
 {
-    static const QList<Column> usage = {
-        {"xuhao", "No", 0.12},
-        {"yongdiangognhao", "Power_consumption", 0.3},
-        {"zongyongdianlang", "Total Power", 0.3},
-        {"shijian", "Time", 0.28},
+    return AppString::localTimeText(r.create_at);
+}
+
+// The site's total use, on the usage and the supply tab.
+constexpr ListColumn totalPower(ListWidth width)
+{
+    return {"zongyongdianlang",
+            "",
+            titleKey("Total Power"),
+            width,
+            field<&Row::current_power_consumption>,
+            field<&Row::current_power_consumption_unit>};
+}
+
+const QList<ListColumn> &columnsOf(int tab)
+{
+    static const QList<ListColumn> usage = {
+        ListColumns::rowNumber(share(0.12)),
+        {"yongdiangognhao", "", titleKey("Power_consumption"), share(0.3), field<&Row::power>, field<&Row::power_unit>},
+        totalPower(share(0.3)),
+        {"shijian", "", titleKey("Time"), share(0.28), createdAt},
     };
-    static const QList<Column> supply = {
-        {"xuhao", "No", 0.12},
-        {"yongdiandanjia", "Electricity_unit_price", 0.23},
-        {"gongdianfuhe", "Power_supply_load", 0.23},
-        {"zongyongdianlang", "Total Power", 0.23},
-        {"tongbushijian", "Synchronize", 0.2},
+    static const QList<ListColumn> supply = {
+        ListColumns::rowNumber(share(0.12)),
+        {"yongdiandanjia", "", titleKey("Electricity_unit_price"), share(0.23), field<&Row::power_price>,
+         field<&Row::price_unit>},
+        {"gongdianfuhe", "", titleKey("Power_supply_load"), share(0.23), field<&Row::power_load>,
+         field<&Row::power_load_unit>},
+        totalPower(share(0.23)),
+        {"tongbushijian", "", titleKey("Synchronize"), share(0.2), createdAt},
     };
-    static const QList<Column> records = {
-        {"xuhao", "No", 0.12},
-        {"tiaozhengshijian", "Adjust_time", 0.25},
-        {"tiaozhengxiangqing", "Adjust_details", 0.45},
-        {"tiaozhengren", "Adjuster", 0.2},
+    static const QList<ListColumn> records = {
+        ListColumns::rowNumber(share(0.12)),
+        {"tiaozhengshijian", "", titleKey("Adjust_time"), share(0.25), createdAt},
+        {"tiaozhengxiangqing", "", titleKey("Adjust_details"), share(0.45),
+         [](const Row &r) { return PowerCellTexts::adjustDetailsText(r).text; },
+         [](const Row &r) { return PowerCellTexts::adjustDetailsText(r).unit; }},
+        {"tiaozhengren", "", titleKey("Adjuster"), share(0.2), field<&Row::updater>},
     };
-    static const QList<Column> tasks = {
-        {"xuhao", "No", 0.1},
-        {"renwumingcheng", "Task", 0.23},
-        {"zhixingceluv", "Execution_Strategy", 0.2},
-        {"tianjiashijian", "Add_time", 0.2},
-        {"tianjiaren", "Add_people", 0.14},
-        {"caozuo", "Action", 0.14},
+    static const QList<ListColumn> tasks = {
+        ListColumns::rowNumber(share(0.1)),
+        {"renwumingcheng", "", titleKey("Task"), share(0.23),
+         [](const Row &r) { return PowerCellTexts::taskText(r).text; },
+         [](const Row &r) { return PowerCellTexts::taskText(r).unit; }},
+        {"zhixingceluv", "", titleKey("Execution_Strategy"), share(0.2), PowerCellTexts::strategyText},
+        {"tianjiashijian", "", titleKey("Add_time"), share(0.2), createdAt},
+        {"tianjiaren", "", titleKey("Add_people"), share(0.14), field<&Row::updater>},
+        ListColumns::action(share(0.14)),
     };
     switch (tab) {
     case 1:
@@ -63,90 +70,9 @@ const QList<Column> &columnsOf(int tab)
     }
 }
 
-// A column's text and grey unit for one row; tab 0 and 1 share the total column.
-PowerCellTexts::UnitText cellText(const QString &id, const MinerListPageItems &row)
-{
-    if (id == QLatin1String("xuhao"))
-        return {QString::number(row.index), {}};
-    if (id == QLatin1String("yongdiangognhao"))
-        return {AppString::realText(row.power), row.power_unit};
-    if (id == QLatin1String("zongyongdianlang"))
-        return {AppString::realText(row.current_power_consumption), row.current_power_consumption_unit};
-    if (id == QLatin1String("yongdiandanjia"))
-        return {AppString::realText(row.power_price), row.price_unit};
-    if (id == QLatin1String("gongdianfuhe"))
-        return {AppString::realText(row.power_load), row.power_load_unit};
-    if (id == QLatin1String("shijian") || id == QLatin1String("tongbushijian") ||
-        id == QLatin1String("tiaozhengshijian") || id == QLatin1String("tianjiashijian"))
-        return {AppString::localTimeText(row.create_at), {}};
-    if (id == QLatin1String("tiaozhengxiangqing"))
-        return PowerCellTexts::adjustDetailsText(row);
-    if (id == QLatin1String("tiaozhengren") || id == QLatin1String("tianjiaren"))
-        return {row.updater, {}};
-    if (id == QLatin1String("renwumingcheng"))
-        return PowerCellTexts::taskText(row);
-    if (id == QLatin1String("zhixingceluv"))
-        return {PowerCellTexts::strategyText(row), {}};
-    return {};
-}
-
 } // namespace
 
 void PowerSupplyPageState::setTableUI()
 {
-    QWidget *page = pageWidget();
-    const int room = (page && page->window() ? page->window()->width() : 0) - frameWidth;
-    columnDefs = std::make_shared<ListColumnList>();
-    const QPointer<PowerSupplyPageState> self(this);
-    for (const Column &column : columnsOf(tabIndex)) {
-        const QString id = QString::fromLatin1(column.id);
-        const QString key = QString::fromLatin1(column.labelKey);
-        TvItemsViewColumnDef<MinerListPageItemsPtr>::Options options;
-        options.header = lz(key);
-        options.buildColumnHeader = [key](QWidget *, TvItemsViewState<MinerListPageItemsPtr> &) {
-            return ListCells::headerCell(lz(key));
-        };
-        options.buildDisplay = [self, id](QWidget *, const MinerListPageItemsPtr &row, const TvItemsViewDisplayInfo &) {
-            if (!self || !row)
-                return TvCellContent();
-            if (id == QLatin1String("caozuo")) {
-                ListCells::ActionCell actions;
-                actions.onEdit = [self, row] {
-                    if (self)
-                        self->openEdit(*row);
-                };
-                actions.onDelete = [self, row] {
-                    if (self)
-                        self->getNetBoxDelete(*row);
-                };
-                actions.onDeleteHover = [self, rowId = row->id](bool inside) {
-                    if (!self)
-                        return;
-                    self->actionRowId = rowId;
-                    self->deleteHovered = inside;
-                };
-                return ListCells::actionCell(actions);
-            }
-            const PowerCellTexts::UnitText cell = cellText(id, *row);
-            return self->buildTableCell(id, cell.text, cell.unit);
-        };
-        const int width = int(column.share * room);
-        columnDefs->append(
-            std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, std::max(width, 1), std::move(options)));
-    }
-    fireTableChanged();
-}
-
-TvCellContent PowerSupplyPageState::buildTableCell(const QString &columnId, const QString &text,
-                                                   const QString &unit) const
-{
-    ListCells::CellOptions options;
-    options.copyable = columnId != QLatin1String("xuhao");
-    options.unit = unit;
-    return ListCells::plainCell(text, pageWidget(), options);
-}
-
-void PowerSupplyPageState::showToastCellText()
-{
-    ListPageSupport::showToastCellText(pageWidget());
+    setColumns(columnsOf(tabIndex));
 }

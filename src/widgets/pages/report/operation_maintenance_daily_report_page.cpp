@@ -15,13 +15,13 @@
 #include "widgets/app_srollbar.h"
 #include "widgets/pill_button.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/rounded_card.h"
 #include "widgets/segmented_control.h"
 
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -37,26 +37,13 @@ constexpr int tableGap = 10;
 constexpr int cardMargin = 16;
 constexpr QRgb pageBackground = 0xFFF3F4F6;
 
-// A white card with rounded corners.
-class ReportCardFrame : public QWidget
+// A white card with rounded corners, named for tests.
+RoundedCard *whiteCard(const QString &name)
 {
-public:
-    explicit ReportCardFrame(const QString &name)
-    {
-        setObjectName(name);
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(rect(), 10, 10);
-    }
-};
+    auto *card = new RoundedCard;
+    card->setObjectName(name);
+    return card;
+}
 
 QList<SegmentedControl::Segment> tabSegments()
 {
@@ -150,7 +137,7 @@ OperationMaintenanceDailyReportPage::~OperationMaintenanceDailyReportPage()
 
 void OperationMaintenanceDailyReportPage::buildReportCard()
 {
-    m_reportCard = new ReportCardFrame(QStringLiteral("reportCard"));
+    m_reportCard = whiteCard(QStringLiteral("reportCard"));
     m_reportCardLayout = new QVBoxLayout(m_reportCard);
     m_reportCardLayout->setContentsMargins(0, 0, 0, 0);
     m_reportCardLayout->setSpacing(0);
@@ -199,7 +186,7 @@ void OperationMaintenanceDailyReportPage::buildReportCard()
 
 void OperationMaintenanceDailyReportPage::buildEventCard()
 {
-    m_eventCard = new ReportCardFrame(QStringLiteral("eventCard"));
+    m_eventCard = whiteCard(QStringLiteral("eventCard"));
     auto *layout = new QVBoxLayout(m_eventCard);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,4 +1,4 @@
-#include "pages/mmmonitor_page.h"
+#include "pages/prototype/mmmonitor_page.h"
 
 #include "app/app_color.h"
 #include "models/miner_list_page_entity.h"
