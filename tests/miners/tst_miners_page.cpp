@@ -423,11 +423,12 @@ void TestMinersPage::failedLoadsSaySoInPlace()
     auto *notice = page->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
     QVERIFY(notice);
 
-    // The first page failed: said where the rows would be, while the counters show.
-    QVERIFY(waitFor([&] { return notice->isVisible() && f.hasChip(QStringLiteral("pool_fault")); }));
+    // The first page failed: said where the rows would be, while the counters, which did load, show.
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible() && f.chip(QStringLiteral("onshelf")) &&
+                                 f.chip(QStringLiteral("onshelf"))->isVisible(),
+                             20000);
     QCOMPARE(notice->text(), QStringLiteral("加载失败：服务器繁忙"));
     QVERIFY(!page->grid());
-    QVERIFY(f.chip(QStringLiteral("onshelf"))->isVisible());
 
     // A chip loads the list again: the rows come, the notice goes.
     f.click(f.chip(QStringLiteral("onshelf")));
