@@ -15,6 +15,23 @@
 #include <QScrollArea>
 #include <QTest>
 
+namespace {
+
+// Opens the edit dialog of a row and types name over the container's name.
+DialogFrame *editName(BoxFixture &f, int row, const QString &name)
+{
+    f.clickAction(row, 0);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
+    if (!dialog)
+        return nullptr;
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    return dialog;
+}
+
+} // namespace
+
 class TestBoxPage : public QObject
 {
     Q_OBJECT
@@ -306,14 +323,10 @@ void TestBoxPage::editSendsTheRowAndReloads()
     BoxFixture f;
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(2);
-    f.clickAction(2, 0);
-    DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
+    DialogFrame *dialog = editName(f, 2, QStringLiteral("Box-9"));
     QVERIFY(dialog);
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
     auto *ip = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditIp"));
     QCOMPARE(ip->text(), f.state()->rowList()->at(2)->ip);
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Box-9"));
     ip->selectAll();
     QTest::keyClicks(ip, QStringLiteral("10.1.2.3"));
     f.server().clearRequests();
@@ -547,12 +560,8 @@ void TestBoxPage::editConfirmedAfterASiteChangeSendsNothing()
     BoxFixture f;
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(2);
-    f.clickAction(2, 0);
-    DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
+    DialogFrame *dialog = editName(f, 2, QStringLiteral("Box-9"));
     QVERIFY(dialog);
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Box-9"));
 
     // Behind the open dialog the frame has loaded another site and the page has reloaded for it.
     SiteListSimpleEntity other;

@@ -45,6 +45,15 @@ void fillDialog(DialogFrame *dialog, const QString &steps)
     }
 }
 
+// The dialog of an action: the export button's, or that of the batch menu's entry.
+DialogFrame *actionDialog(BatchFixture &f, const QString &action)
+{
+    if (action != QLatin1String("exportButton"))
+        return f.pick(action);
+    BatchFixture::click(f.exportButton);
+    return BatchFixture::openDialog();
+}
+
 QString idsText(const QList<qint64> &ids)
 {
     QStringList parts;
@@ -351,13 +360,7 @@ void TstBatchCommands::nothingSentForAnEmptySelection()
     f.total = 3000;
     f.filter = json::parse(R"({"label":"online"})");
     f.loadPools();
-    DialogFrame *dialog = nullptr;
-    if (action == QLatin1String("exportButton")) {
-        BatchFixture::click(f.exportButton);
-        dialog = BatchFixture::openDialog();
-    } else {
-        dialog = f.pick(action);
-    }
+    DialogFrame *dialog = actionDialog(f, action);
     QVERIFY(dialog);
     fillDialog(dialog, steps);
     BatchFixture::click(dialog->okButton());
@@ -417,13 +420,7 @@ void TstBatchCommands::nothingSentOnceTheSiteChanged()
     SiteListSimpleEntity shown;
     shown.id = BatchFixture::siteId;
     SelectedSite::store(shown);
-    DialogFrame *dialog = nullptr;
-    if (action == QLatin1String("exportButton")) {
-        BatchFixture::click(f.exportButton);
-        dialog = BatchFixture::openDialog();
-    } else {
-        dialog = f.pick(action);
-    }
+    DialogFrame *dialog = actionDialog(f, action);
     QVERIFY(dialog);
     fillDialog(dialog, steps);
     if (!change.isEmpty()) {
