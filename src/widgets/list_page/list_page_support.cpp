@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace {
 
 ListPageSupport::Clock &clockSeam()
@@ -189,7 +191,14 @@ void ScrollEndWatcher::watch(QScrollBar *bar)
 {
     if (!bar)
         return;
+    // A shorter range (the view grew as something beside it went) pulls the value onto its new end
+    // right after saying so: that is no scroll of the operator's.
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int min, int max) {
+        m_rangeClamps = bar->value() > max || bar->value() < min;
+    });
     connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+        if (std::exchange(m_rangeClamps, false))
+            return;
         // While the slider is held the scroll has not ended yet.
         if (!bar->isSliderDown())
             check(bar);

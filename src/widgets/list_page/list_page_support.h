@@ -133,6 +133,8 @@ private:
 
     QAbstractScrollArea *m_area;
     std::function<void()> m_onEnd;
+    // The range just changed under the value, which is about to follow it.
+    bool m_rangeClamps = false;
     WheelPastEdge m_verticalWheel;
     WheelPastEdge m_horizontalWheel;
 };
