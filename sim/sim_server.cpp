@@ -282,6 +282,7 @@ SimReply SimServer::dispatch(const RecordedRequest &request, Wire *wire)
 
     if (const std::optional<Failure> armed = takeFailure(apiPath)) {
         const Failure &failure = *armed;
+        wire->delayMs = failure.delayMs;
         switch (failure.kind) {
         case Failure::Kind::Unauthorized:
             return SimReply::error(401, failure.message);
@@ -290,7 +291,6 @@ SimReply SimServer::dispatch(const RecordedRequest &request, Wire *wire)
         case Failure::Kind::RawBody:
             return SimReply::raw(failure.status, failure.contentType, failure.body);
         case Failure::Kind::Delay:
-            wire->delayMs = failure.delayMs;
             break;
         case Failure::Kind::Nested: {
             const int levels = qMax(0, failure.depth - 1);

@@ -121,6 +121,13 @@ struct Failure
         return f;
     }
     static Failure drop() { return make(Kind::Drop, 0, {}); }
+    // The same failure, its reply held back ms first (an error, a raw body or a delay).
+    Failure after(int ms) const
+    {
+        Failure f = *this;
+        f.delayMs = ms;
+        return f;
+    }
 
 private:
     static Failure make(Kind kind, int status, const QString &message)

@@ -84,6 +84,15 @@ public:
             5000);
         return found;
     }
+    // The dialog of that object name shown at this moment, or null.
+    static DialogFrame *openDialog(const QString &name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == name && w->isVisible())
+                return qobject_cast<DialogFrame *>(w);
+        }
+        return nullptr;
+    }
     static bool dialogGone(const QString &name)
     {
         return waitFor(

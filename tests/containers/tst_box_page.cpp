@@ -7,12 +7,30 @@
 
 #include "app/app_string.h"
 #include "services/pref_keys.h"
+#include "services/selected_site.h"
 #include "services/storage.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+
+namespace {
+
+// Opens the edit dialog of a row and types name over the container's name.
+DialogFrame *editName(BoxFixture &f, int row, const QString &name)
+{
+    f.clickAction(row, 0);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
+    if (!dialog)
+        return nullptr;
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    return dialog;
+}
+
+} // namespace
 
 class TestBoxPage : public QObject
 {
@@ -38,6 +56,9 @@ private Q_SLOTS:
     void batchAddSendsTheRowsAsTyped();
     void siteWithoutContainersHasNoGrid();
     void rowTapOpensTheDetailViewAndBackKeepsTheList();
+    void slowPickDeleteReachesThePickedSite();
+    void editConfirmedAfterASiteChangeSendsNothing();
+    void siteChangeLeavesNoFigureOfTheSiteBefore();
     void wheelOverTheTargetsScrollsTheView();
 };
 
@@ -302,14 +323,10 @@ void TestBoxPage::editSendsTheRowAndReloads()
     BoxFixture f;
     QVERIFY(f.openPage());
     const qint64 id = f.rowIds().at(2);
-    f.clickAction(2, 0);
-    DialogFrame *dialog = f.dialog(QStringLiteral("boxEditDialog"));
+    DialogFrame *dialog = editName(f, 2, QStringLiteral("Box-9"));
     QVERIFY(dialog);
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditName"));
     auto *ip = dialog->findChild<QLineEdit *>(QStringLiteral("boxEditIp"));
     QCOMPARE(ip->text(), f.state()->rowList()->at(2)->ip);
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Box-9"));
     ip->selectAll();
     QTest::keyClicks(ip, QStringLiteral("10.1.2.3"));
     f.server().clearRequests();
@@ -509,6 +526,81 @@ void TestBoxPage::rowTapOpensTheDetailViewAndBackKeepsTheList()
     QVERIFY(waitFor([&] { return page->listView()->isVisible() && f.requestCount(f.path("box/list/page")) == 1; }));
     QVERIFY(f.settle());
     QVERIFY(!page->detailView()->isVisible());
+}
+
+void TestBoxPage::slowPickDeleteReachesThePickedSite()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    QVERIFY(f.pickSite(1, 1500, [&] { return f.settle(); }));
+    // The rows of the site before are still there, under the page's loading state.
+    QCOMPARE(f.state()->getSiteid(), QStringLiteral("101"));
+    BoxFixture::clickWhereShown(BoxFixture::page()->findChild<QWidget *>(QStringLiteral("boxBatchAddButton")));
+    QVERIFY(!BoxFixture::openDialog(QStringLiteral("boxAddDialog")));
+
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && f.settle(); }));
+    const qint64 id = f.rowIds().at(0);
+    QCOMPARE(id, f.boxes(102).front()["id"].get<qint64>());
+    f.clickAction(0, 1);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxDeleteDialog"));
+    QVERIFY(dialog);
+    f.click(dialog->okButton());
+    QVERIFY(f.toast(QStringLiteral("删除成功!")));
+    const QString remove = QStringLiteral("box/102/%1").arg(id);
+    QCOMPARE(f.requestCount(remove), 1);
+    QCOMPARE(f.server().requestsTo(remove).first().method, QByteArray("DELETE"));
+    QCOMPARE(f.server().requestsTo(remove).first().body, QByteArray());
+    for (const sim::RecordedRequest &request : f.server().requests())
+        QVERIFY2(request.method != "DELETE" || request.path.contains(QLatin1String("/box/102/")),
+                 qPrintable(request.path));
+}
+
+void TestBoxPage::editConfirmedAfterASiteChangeSendsNothing()
+{
+    BoxFixture f;
+    QVERIFY(f.openPage());
+    const qint64 id = f.rowIds().at(2);
+    DialogFrame *dialog = editName(f, 2, QStringLiteral("Box-9"));
+    QVERIFY(dialog);
+
+    // Behind the open dialog the frame has loaded another site and the page has reloaded for it.
+    SiteListSimpleEntity other;
+    other.id = 102;
+    SelectedSite::store(other);
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && f.settle(); }));
+    f.click(dialog->okButton());
+
+    QVERIFY(f.toast(QStringLiteral("站点已切换，操作未发送")));
+    QCOMPARE(InfoToast::shownToasts().last()->kind(), InfoToast::Kind::Error);
+    QVERIFY(f.dialogGone(QStringLiteral("boxEditDialog")));
+    QCOMPARE(f.requestCount(QStringLiteral("box/update/101/%1").arg(id)), 0);
+    QCOMPARE(f.requestCount(QStringLiteral("box/update/102/%1").arg(id)), 0);
+}
+
+void TestBoxPage::siteChangeLeavesNoFigureOfTheSiteBefore()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    QVERIFY(!page->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text().isEmpty());
+    for (const char *path : {"box/anggregation", "box/list/page", "site/list/childs"})
+        f.server().failNext(f.path(path, 102), 1, sim::Failure::serverError(QStringLiteral("down")));
+
+    QVERIFY(f.pickSite(1, 0, [&] { return f.settle(); }));
+    QVERIFY(waitFor([&] {
+        return f.state()->getSiteid() == QStringLiteral("102") && f.requestCount(f.path("box/list/page", 102)) == 1 &&
+               !f.state()->isLoading();
+    }));
+    // Under the new site's title nothing of the site before: no figure, no area, no row.
+    for (const char *name : {"boxOnlineValue", "boxOfflineValue", "boxAlarmValue", "boxPowerValue"})
+        QCOMPARE(page->findChild<QLabel *>(QString::fromLatin1(name))->text(), QString());
+    auto *summaryNotice = page->findChild<QWidget *>(QStringLiteral("boxSummary"))
+                              ->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(waitFor([&] { return summaryNotice->isVisible(); }));
+    QCOMPARE(summaryNotice->text(), QStringLiteral("加载失败：down"));
+    QVERIFY(f.state()->listSiteChilds.isEmpty());
+    QVERIFY(f.rowIds().isEmpty());
 }
 
 void TestBoxPage::wheelOverTheTargetsScrollsTheView()

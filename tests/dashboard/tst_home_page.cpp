@@ -87,6 +87,7 @@ private Q_SLOTS:
     void overtakenRepliesAreHeldBack();
     void figuresShowInCardsAndPanels();
     void missingRecordsAndFailedReplies();
+    void failedLoadsSaySoInThePanels();
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
     void textsInBothLanguages();
@@ -284,7 +285,8 @@ void TestHomePage::missingRecordsAndFailedReplies()
     QVERIFY(!shown(status->bars[0]));
     QVERIFY(shown(child<HomeText>(home, QStringLiteral("homeCardSubtitle_0"))));
     QVERIFY(!shown(child<HomeText>(home, QStringLiteral("homeCardSubtitle_1"))));
-    QVERIFY(!home->chart() && shown(noData) && !shown(unit));
+    // The failed series says so where the chart would be: no picture of an empty series.
+    QVERIFY(!home->chart() && !shown(noData) && !shown(unit));
 
     // A data member that is not an object counts as a failure.
     f.server().failNext(QStringLiteral("anggregation/homepage/101"), 1,
@@ -296,6 +298,47 @@ void TestHomePage::missingRecordsAndFailedReplies()
     QVERIFY(f.showSite(home, 999));
     QCOMPARE(f.dashboardPaths(), (QStringList{homePath + QStringLiteral("999"), minutePath + QStringLiteral("999")}));
     QVERIFY(!home->state()->homeEntity && !home->chart());
+}
+
+void TestHomePage::failedLoadsSaySoInThePanels()
+{
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    const auto notices = [&](const QString &panel) {
+        auto *notice = child<QWidget>(home, panel)->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+        return shown(notice) ? notice->text() : QString();
+    };
+    const QStringList figurePanels{QStringLiteral("homeWorkMode"), QStringLiteral("homeMinerStatus"),
+                                   QStringLiteral("homeAbnormalStatus"), QStringLiteral("homeTemperature")};
+    for (const QString &panel : figurePanels)
+        QCOMPARE(notices(panel), QString());
+
+    // Both requests of the reload the language switch starts fail.
+    f.server().failNext(homePath + QStringLiteral("101"), 1,
+                        sim::Failure::serverError(QStringLiteral("统计服务不可用")));
+    f.server().failNext(minutePath + QStringLiteral("101"), 1,
+                        sim::Failure::rawBody("application/json", R"({"code":0,"message":"ok","data":[1]})"));
+    QWidget *language = f.frame()->titleBar()->languageIcon();
+    QTest::mousePress(language, Qt::LeftButton, {}, language->rect().center());
+    QVERIFY(waitFor([&] { return !notices(QStringLiteral("homeHashrate")).isEmpty(); }));
+    QVERIFY(ConsoleFixture::waitForDashboard());
+    for (const QString &panel : figurePanels)
+        QCOMPARE(notices(panel), QStringLiteral("Failed to load: 统计服务不可用"));
+    QCOMPARE(notices(QStringLiteral("homeHashrate")), QStringLiteral("Failed to load: 数据格式无法识别"));
+    QVERIFY(!shown(child<QLabel>(home, QStringLiteral("homeChartNoData"))));
+
+    // The range buttons ask for the series again: the chart comes back, the figures' notices stay.
+    QTest::mouseClick(child<PillButton>(home, QStringLiteral("homeRange_1")), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return home->chart() != nullptr; }));
+    QCOMPARE(notices(QStringLiteral("homeHashrate")), QString());
+    QCOMPARE(notices(QStringLiteral("homeMinerStatus")), QStringLiteral("Failed to load: 统计服务不可用"));
+
+    // The next reload brings the figures: no notice is left.
+    QTest::mousePress(language, Qt::LeftButton, {}, language->rect().center());
+    QVERIFY(waitFor([&] { return home->state()->homeEntity.has_value() && home->pie(); }));
+    for (const QString &panel : figurePanels)
+        QCOMPARE(notices(panel), QString());
 }
 
 void TestHomePage::layoutFollowsTheWindow_data()

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void notSetUpSendsNothing();
     void opensRootAndMovesBetweenFolders();
     void failedOrOvertakenListingKeepsFolder();
+    void failedFirstListingSaysSoInPlace();
     void unreadableListingSaysSo_data();
     void unreadableListingSaysSo();
     void sortMenu_data();
@@ -233,6 +234,49 @@ void TestFilePage::failedOrOvertakenListingKeepsFolder()
     QTest::qWait(50); // the late reply reaches the page
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(page->folderPath(), QStringLiteral("a"));
+}
+
+void TestFilePage::failedFirstListingSaysSoInPlace()
+{
+    FileConsole c;
+    armFailure(c.files.service(), QStringLiteral("api/getFile"), 1, QStringLiteral("server error"));
+    router().goNamed(QStringLiteral("file"));
+    auto *page = qobject_cast<FilePage *>(router().frame()->content());
+    QVERIFY(page);
+    auto *notice = page->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice);
+    auto *count = page->findChild<QLabel *>(QStringLiteral("fileCount"));
+
+    // Nothing listed yet: the failure stands where the entries would, not "共0项" over an empty view.
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    QCOMPARE(notice->text(), QStringLiteral("加载失败：网络异常"));
+    QVERIFY(!page->view()->isVisible());
+    QVERIFY(!count->isVisible());
+
+    // The root crumb asks again: the entries come, the notice goes.
+    QLabel *root = page->findChild<QLabel *>(QStringLiteral("fileRootCrumb"));
+    QTest::mouseClick(root, Qt::LeftButton, {}, root->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->fileItems().isEmpty(), 10000);
+    QVERIFY(!notice->isVisible());
+    QVERIFY(page->view()->isVisible());
+    QCOMPARE(count->text(), QStringLiteral("共%1项").arg(page->fileItems().size()));
+
+    // With a folder listed, a failed listing keeps it shown; the toast says the failure.
+    const QList<OssModelItems> rootItems = page->fileItems();
+    const QList<InfoToast *> earlier = InfoToast::shownToasts();
+    const auto newFailureToast = [&earlier] {
+        for (InfoToast *toast : InfoToast::shownToasts()) {
+            if (!earlier.contains(toast) && toast->title() == QStringLiteral("网络异常"))
+                return true;
+        }
+        return false;
+    };
+    armFailure(c.files.service(), QStringLiteral("api/getFile"), 1, QStringLiteral("server error"));
+    page->openEntry(FileConsole::rowOf(page, QStringLiteral("projects")));
+    QTRY_VERIFY_WITH_TIMEOUT(newFailureToast(), 10000);
+    QVERIFY(!notice->isVisible());
+    QVERIFY(page->view()->isVisible());
+    QCOMPARE(page->fileItems(), rootItems);
 }
 
 // A listing that arrives but cannot be read says so, for a folder opened as for a folder downloaded;

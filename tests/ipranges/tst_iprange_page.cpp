@@ -64,6 +64,8 @@ private Q_SLOTS:
     void batchAddWithoutAreas();
     void edit();
     void deleteAsksFirst();
+    void slowPickDeleteReachesThePickedSite();
+    void failedLoadsSaySoInPlace();
 };
 
 void TestIpRangePage::loadsAndPages()
@@ -340,6 +342,68 @@ void TestIpRangePage::deleteAsksFirst()
     QCOMPARE(f.server().requestsTo(deletePath).first().body, QByteArray());
     QVERIFY(waitFor([&] { return f.listBodies().size() == 2 && f.state()->rowList()->size() == 100; }));
     QVERIFY(f.state()->rowList()->at(1)->id != row.id);
+}
+
+void TestIpRangePage::slowPickDeleteReachesThePickedSite()
+{
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    const auto settled = [&] {
+        return !f.state()->isLoading() && f.state()->page() > 1 && !f.state()->areaList.isEmpty();
+    };
+    QVERIFY(f.pickSite(1, 1500, settled));
+    // The ranges of the site before are still there, under the page's loading state.
+    ConsoleFixture::clickWhereShown(IpRangeFixture::page()->batchAddButton());
+    QVERIFY(!openDialog(QStringLiteral("ipPoolAddDialog")));
+
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && settled(); }));
+    const qint64 id = f.state()->rowList()->at(0)->id;
+    QCOMPARE(id, f.server().data().ipRanges().rows(102).front()["id"].get<qint64>());
+    IpRangeFixture::clickAction(0, 1);
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("boxDeleteDialog"))) != nullptr; }));
+    click(dialog->okButton());
+    const QString remove = QStringLiteral("iprange/102/%1").arg(id);
+    QVERIFY(waitFor([&] { return f.requestCount(remove) == 1 && lastToast() == QStringLiteral("删除成功!"); }));
+    QCOMPARE(f.server().requestsTo(remove).first().method, QByteArray("DELETE"));
+    QCOMPARE(f.server().requestsTo(remove).first().body, QByteArray());
+    for (const sim::RecordedRequest &request : f.server().requests())
+        QVERIFY2(request.method != "DELETE" || request.path.contains(QLatin1String("/iprange/102/")),
+                 qPrintable(request.path));
+}
+
+void TestIpRangePage::failedLoadsSaySoInPlace()
+{
+    IpRangeFixture f;
+    QVERIFY(f.openFrame());
+    // The connection closes before any reply: the client's own words.
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::drop());
+    IpConfigPage *page = f.ConsoleFixture::openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig"));
+    QVERIFY(page);
+    auto *notice = page->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice);
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), QStringLiteral("加载失败：连接错误"));
+    QVERIFY(!page->grid());
+
+    // The language switch reloads the page: rows, no notice.
+    QWidget *language = f.frame()->titleBar()->languageIcon();
+    QTest::mousePress(language, Qt::LeftButton, {}, language->rect().center());
+    QVERIFY(waitFor([&] { return page->grid() && f.state()->page() > 1 && !f.state()->isLoading(); }));
+    QVERIFY(!notice->isVisible());
+
+    // A later page whose data cannot be read: the rows stay, the notice says the next page failed.
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1,
+                        sim::Failure::rawBody("application/json", R"({"code":0,"message":"ok","data":[1,2]})"));
+    QVERIFY(waitFor([&] { return page->grid()->verticalBar()->maximum() > 0; }));
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), QStringLiteral("The next page failed to load: 数据格式无法识别"));
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    QVERIFY(page->grid()->isVisible());
+    IpRangeFixture::scrollToEnd();
+    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130; }));
+    QVERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(TestIpRangePage)

@@ -4,6 +4,7 @@
 
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
+#include "services/selected_site.h"
 
 #include <QDate>
 #include <QFile>
@@ -42,6 +43,15 @@ void fillDialog(DialogFrame *dialog, const QString &steps)
         BatchFixture::choose(BatchFixture::child<QComboBox>(dialog, QStringLiteral("offshelfReasonCombo")),
                              parts.value(1).toInt());
     }
+}
+
+// The dialog of an action: the export button's, or that of the batch menu's entry.
+DialogFrame *actionDialog(BatchFixture &f, const QString &action)
+{
+    if (action != QLatin1String("exportButton"))
+        return f.pick(action);
+    BatchFixture::click(f.exportButton);
+    return BatchFixture::openDialog();
 }
 
 QString idsText(const QList<qint64> &ids)
@@ -103,6 +113,8 @@ private Q_SLOTS:
     void commandBodies();
     void nothingSentForAnEmptySelection_data();
     void nothingSentForAnEmptySelection();
+    void nothingSentOnceTheSiteChanged_data();
+    void nothingSentOnceTheSiteChanged();
     void refusalShowsTheBackEndsMessage_data();
     void refusalShowsTheBackEndsMessage();
     void offshelfReloadsOnlyAfterSuccess();
@@ -348,13 +360,7 @@ void TstBatchCommands::nothingSentForAnEmptySelection()
     f.total = 3000;
     f.filter = json::parse(R"({"label":"online"})");
     f.loadPools();
-    DialogFrame *dialog = nullptr;
-    if (action == QLatin1String("exportButton")) {
-        BatchFixture::click(f.exportButton);
-        dialog = BatchFixture::openDialog();
-    } else {
-        dialog = f.pick(action);
-    }
+    DialogFrame *dialog = actionDialog(f, action);
     QVERIFY(dialog);
     fillDialog(dialog, steps);
     BatchFixture::click(dialog->okButton());
@@ -363,6 +369,77 @@ void TstBatchCommands::nothingSentForAnEmptySelection()
     QCOMPARE(f.controlRequests(), 0);
     QCOMPARE(f.backend->requestsTo(QStringLiteral("miner/list/export/101")).size(), 0);
     QCOMPARE(BatchFixture::toasts(), QStringList());
+    QCOMPARE(asked.size(), 0);
+    QCOMPARE(f.offshelfReloads, 0);
+}
+
+void TstBatchCommands::nothingSentOnceTheSiteChanged_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("steps");
+    // While the dialog was open: "page", the page reloaded for another site; "title", another site
+    // was picked and the page's reload is still to come; "", nothing changed.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("restart, page reloaded") << "batchRestartAction"
+                                            << ""
+                                            << "page";
+    QTest::newRow("DHCP, pick pending") << "batchRestoreDhcpAction"
+                                        << ""
+                                        << "title";
+    QTest::newRow("locator light, page reloaded") << "batchLocatorLightAction"
+                                                  << ""
+                                                  << "page";
+    QTest::newRow("power, pick pending") << "batchPowerAction"
+                                         << "power=1=3000"
+                                         << "title";
+    QTest::newRow("work mode, page reloaded") << "batchSwitchModeAction"
+                                              << "mode=1"
+                                              << "page";
+    QTest::newRow("pools, pick pending") << "batchConfigurePoolAction"
+                                         << "pool=0=---"
+                                         << "title";
+    QTest::newRow("take off shelf, page reloaded") << "batchDecommissionAction"
+                                                   << "reason=2"
+                                                   << "page";
+    QTest::newRow("export, pick pending") << "exportButton"
+                                          << ""
+                                          << "title";
+    QTest::newRow("restart, same site") << "batchRestartAction"
+                                        << ""
+                                        << "";
+}
+
+void TstBatchCommands::nothingSentOnceTheSiteChanged()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, steps);
+    QFETCH(QString, change);
+    BatchFixture f;
+    f.select(f.minerIds(2));
+    f.loadPools();
+    SiteListSimpleEntity shown;
+    shown.id = BatchFixture::siteId;
+    SelectedSite::store(shown);
+    DialogFrame *dialog = actionDialog(f, action);
+    QVERIFY(dialog);
+    fillDialog(dialog, steps);
+    if (!change.isEmpty()) {
+        shown.id = 102;
+        SelectedSite::store(shown);
+        if (change == QLatin1String("page"))
+            f.site = QStringLiteral("102");
+    }
+    BatchFixture::click(dialog->okButton());
+    QVERIFY(!BatchFixture::openDialog());
+    settle();
+    if (change.isEmpty()) {
+        QCOMPARE(f.bodies(QStringLiteral("control/miner/reboot/101")).size(), 1);
+        return;
+    }
+    QCOMPARE(f.controlRequests(), 0);
+    QCOMPARE(f.backend->requestsTo(QStringLiteral("miner/list/export/101")).size(), 0);
+    QCOMPARE(f.backend->requestsTo(QStringLiteral("miner/list/export/102")).size(), 0);
+    QCOMPARE(BatchFixture::toasts(), QStringList{QStringLiteral("error:站点已切换，操作未发送")});
     QCOMPARE(asked.size(), 0);
     QCOMPARE(f.offshelfReloads, 0);
 }

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void chipsTakeTheirPlaceAfterEveryLoad();
     void shortFirstPageNeverPages();
     void failedPageLetsPagingRecover();
+    void failedLoadsSaySoInPlace();
     void pageKeyReloadRule();
     void overlappingReloadsDoNotMix();
     void olderListReplyIsDropped();
@@ -410,6 +411,46 @@ void TestMinersPage::failedPageLetsPagingRecover()
     QCOMPARE(bodies.size(), 3);
     QCOMPARE(bodies.at(1), bodies.at(2));
     QCOMPARE(page->state()->rowList()->size(), 200);
+}
+
+void TestMinersPage::failedLoadsSaySoInPlace()
+{
+    MinersFixture f;
+    QVERIFY(f.openFrame());
+    f.server().failNext(f.listPath(), 1, sim::Failure::serverError(QStringLiteral("服务器繁忙")));
+    MmMoniterPage *page = f.openPage(false);
+    QVERIFY(page);
+    auto *notice = page->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice);
+
+    // The first page failed: said where the rows would be, while the counters, which did load, show.
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible() && f.chip(QStringLiteral("onshelf")) &&
+                                 f.chip(QStringLiteral("onshelf"))->isVisible(),
+                             20000);
+    QCOMPARE(notice->text(), QStringLiteral("加载失败：服务器繁忙"));
+    QVERIFY(!page->grid());
+
+    // A chip loads the list again: the rows come, the notice goes.
+    f.click(f.chip(QStringLiteral("onshelf")));
+    QVERIFY(f.settle());
+    QVERIFY(page->grid());
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(page->state()->rowList()->size(), 100);
+
+    // A later page failed: the rows held stay and the notice under them says so.
+    f.server().failNext(f.listPath(), 1, sim::Failure::serverError(QStringLiteral("超时")));
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), QStringLiteral("下一页加载失败：超时"));
+    QCOMPARE(page->state()->rowList()->size(), 100);
+    QVERIFY(page->grid() && page->grid()->isVisible());
+    QVERIFY(notice->geometry().top() >= page->grid()->geometry().bottom());
+
+    // Scrolling to the end again asks for that page once more; with it the notice goes.
+    page->grid()->verticalBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    f.scrollToEnd();
+    QVERIFY(waitFor([&] { return page->state()->rowList()->size() == 200; }));
+    QVERIFY(!notice->isVisible());
 }
 
 void TestMinersPage::pageKeyReloadRule()

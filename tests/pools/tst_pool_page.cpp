@@ -95,6 +95,7 @@ private Q_SLOTS:
     void editKeepsUnofferedCustomer();
     void deleteOnEitherTab_data();
     void deleteOnEitherTab();
+    void slowPickAddReachesThePickedSite();
 };
 
 void TestPoolPage::loads()
@@ -556,6 +557,38 @@ void TestPoolPage::deleteOnEitherTab()
         QCOMPARE(lists(), listsBefore);
         QCOMPARE(f.state()->rowList()->at(1)->id, row.id);
     }
+}
+
+void TestPoolPage::slowPickAddReachesThePickedSite()
+{
+    PoolFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.pickSite(0, 1500, [&] { return f.settled(); }));
+    // The page still holds the site before; its loading state keeps the add button out of reach.
+    const int customerLoads = f.requestCount(QStringLiteral("customer/list/simple/102"));
+    ConsoleFixture::clickWhereShown(PoolFixture::page()->poolAddButton());
+    QVERIFY(!openDialog(QStringLiteral("poolAddDialog")));
+    QCOMPARE(f.requestCount(QStringLiteral("customer/list/simple/102")), customerLoads);
+
+    QVERIFY(waitFor(
+        [&] { return f.state()->getSiteid() == QStringLiteral("101") && PoolFixture::page()->grid() && f.settled(); }));
+    click(PoolFixture::page()->poolAddButton());
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("poolAddDialog"))); }));
+    const QString tide = QStringLiteral("https://observer.hashtide.example/u/new");
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("poolNameField")), QStringLiteral("new-pool"));
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("poolAddress1Field")), QStringLiteral("a1"));
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("poolAccount1Field")), QStringLiteral("w1"));
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("poolObserver1Field")), tide);
+    click(dialog->okButton());
+
+    const QString addPath = QStringLiteral("poolsubaccount/add/101");
+    QVERIFY(waitFor([&] { return f.requestCount(addPath) == 1 && lastToast() == QStringLiteral("添加成功!"); }));
+    QCOMPARE(f.bodies(addPath),
+             QStringList{QStringLiteral(
+                             R"({"name":"new-pool","pool1_address":"a1","pool1_account":"w1","pool1_observer":"%1"})")
+                             .arg(tide)});
+    QCOMPARE(f.requestCount(QStringLiteral("poolsubaccount/add/102")), 0);
 }
 
 QTEST_MAIN(TestPoolPage)

@@ -10,6 +10,8 @@
 #include "pages/power/power_supply_page.h"
 #include "pages/power/power_supply_page_state.h"
 #include "power_data.h"
+#include "services/selected_site.h"
+#include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "widgets/pill_button.h"
 #include "widgets/segmented_control.h"
@@ -193,6 +195,7 @@ private Q_SLOTS:
     void newRestriction();
     void editRestriction();
     void deleteAsksFirst();
+    void slowPickTaskReachesThePickedSite();
     void textsStayInTheirCells_data();
     void textsStayInTheirCells();
 };
@@ -298,6 +301,25 @@ void TestPowerPage::chartOrNoData()
     QVERIFY(!page->chart());
     QVERIFY(page->noDataPicture()->isVisible());
     QVERIFY(!page->noDataPicture()->pixmap().isNull());
+
+    // On another site the chart request fails: said in the chart's place, not the empty picture.
+    auto *notice = page->findChild<QWidget *>(QStringLiteral("powerChartPanel"))
+                       ->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice && !notice->isVisible());
+    f.server().failNext(QStringLiteral("power/chart/minute/102"), 1, sim::Failure::serverError(QStringLiteral("忙")));
+    SiteListSimpleEntity other;
+    other.id = 102;
+    SelectedSite::store(other);
+    eventBus().fire(ChangePoolEven{QStringLiteral("powersupply")});
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), QStringLiteral("加载失败：忙"));
+    QVERIFY(!page->noDataPicture()->isVisible());
+    // Asked again, the series comes (an empty one here): the notice goes.
+    const quint64 failedKey = f.state()->chartKey;
+    click(fiveMinutes);
+    QVERIFY(waitFor([&] { return f.state()->chartKey == failedKey + 1; }));
+    QVERIFY(!notice->isVisible());
+    QVERIFY(page->noDataPicture()->isVisible());
 }
 
 void TestPowerPage::newLoadAdjustment_data()
@@ -605,6 +627,34 @@ void TestPowerPage::deleteAsksFirst()
     QVERIFY(lastToast().startsWith(QStringLiteral("任务不存在")));
     QTest::qWait(50);
     QCOMPARE(f.listBodies(3).size(), 2);
+}
+
+void TestPowerPage::slowPickTaskReachesThePickedSite()
+{
+    PowerFixture f;
+    QVERIFY(f.open());
+    const auto settled = [&] {
+        return !f.state()->isLoading() && f.state()->boxAggregation && !f.state()->plantList.isEmpty() &&
+               f.server().pendingDelayed() == 0;
+    };
+    QVERIFY(f.pickSite(1, 1500, settled));
+    // The page still holds the site before; its loading state keeps the task buttons out of reach.
+    ConsoleFixture::clickWhereShown(PowerFixture::page()->loadButton());
+    QVERIFY(!openDialog(QStringLiteral("powerAdjustDialog")));
+
+    QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && settled(); }));
+    click(PowerFixture::page()->loadButton());
+    DialogFrame *dialog = openDialog(QStringLiteral("powerAdjustDialog"));
+    QVERIFY(dialog);
+    click(child<DialogRadio>(dialog, "powerPercentRadio"));
+    type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("80"));
+    click(dialog->okButton());
+
+    const QString taskPath = QStringLiteral("power/adjust/task/102");
+    QVERIFY(f.written(taskPath));
+    QCOMPARE(f.bodies(taskPath), QStringList{QStringLiteral(R"({"timer_task":{"target_power_percent":80}})")});
+    QCOMPARE(lastToast(), QStringLiteral("调整负荷成功!"));
+    QCOMPARE(f.requestCount(QStringLiteral("power/adjust/task/101")), 0);
 }
 
 void TestPowerPage::textsStayInTheirCells_data()

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QWheelEvent>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void windowRule();
     void timerReloadsTodayOnly();
     void siteEvents();
+    void failedLoadsSaySoUnderTheirTables();
 
 private:
     struct Opened
@@ -492,6 +494,53 @@ void TstReportPage::siteEvents()
     eventBus().fire(ChangePoolEven{ReportPageState::pageKey});
     QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o.site)) == loads + 1; }));
     QVERIFY(waitFor([&] { return state->report.rows.size() == 3 && state->reportWidthCorrection == 350; }));
+}
+
+void TstReportPage::failedLoadsSaySoUnderTheirTables()
+{
+    ConsoleFixture fixture;
+    const int site = fixture.server().data().sites.front().id;
+    const QString eventsPath = QStringLiteral("operate/event/strs/%1").arg(site);
+    fixture.server().failNext(todayPath(site), 5, sim::Failure::serverError(QStringLiteral("报表服务繁忙")));
+    fixture.server().failNext(eventsPath, 5, sim::Failure::serverError(QStringLiteral("事件服务繁忙")));
+    auto *page = fixture.openPage<OperationMaintenanceDailyReportPage>(QStringLiteral("leftMenu_operationconfig"));
+    QVERIFY(page);
+    auto *reportNotice = page->reportCard()->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    auto *eventNotice = page->eventCard()->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(reportNotice && eventNotice);
+
+    // Both tables failed: under their blank rows each says so, with room made in its card.
+    QTRY_VERIFY_WITH_TIMEOUT(reportNotice->isVisible() && eventNotice->isVisible(), 10000);
+    QCOMPARE(reportNotice->text(), QStringLiteral("加载失败：报表服务繁忙"));
+    QCOMPARE(eventNotice->text(), QStringLiteral("加载失败：事件服务繁忙"));
+    QTRY_COMPARE(page->reportCard()->height(), page->reportCardHeight());
+    QVERIFY(reportNotice->geometry().top() >= page->reportTable()->geometry().bottom());
+    QVERIFY(reportNotice->geometry().bottom() <= page->reportCard()->rect().bottom());
+    QTRY_COMPARE(page->eventCard()->height(), page->eventCardHeight());
+    QVERIFY(eventNotice->geometry().bottom() <= page->eventCard()->rect().bottom());
+    fixture.server().clearFailures();
+
+    // The history: its first page comes, a failed later page keeps those rows and says so.
+    ReportPageState *state = page->state();
+    const QString historyPath = QStringLiteral("operate/ma/strs/list/page/%1").arg(site);
+    auto *tab = page->findChild<QWidget *>(QStringLiteral("reportTabs"))->findChild<QAbstractButton *>("segment_1");
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(state->report.rows.size() == 20 && !state->historyLoading(), 10000);
+    QVERIFY(!reportNotice->isVisible());
+    fixture.server().failNext(historyPath, 1, sim::Failure::serverError(QStringLiteral("超时")));
+    QScrollBar *bar = page->pageScroll()->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, 10000);
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY_WITH_TIMEOUT(reportNotice->isVisible(), 10000);
+    QCOMPARE(reportNotice->text(), QStringLiteral("下一页加载失败：超时"));
+    QCOMPARE(state->report.rows.size(), 20);
+
+    // Back to today's tab: both load again and the notices go.
+    auto *today = page->findChild<QWidget *>(QStringLiteral("reportTabs"))->findChild<QAbstractButton *>("segment_0");
+    QTest::mouseClick(today, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(state->report.rows.size() == 3 && !state->events.rows.isEmpty(), 10000);
+    QTRY_VERIFY(!reportNotice->isVisible() && !eventNotice->isVisible());
+    QCOMPARE(page->reportCard()->height(), page->reportCardHeight());
 }
 
 QTEST_MAIN(TstReportPage)

@@ -18,6 +18,7 @@
 #include "pages/dashboard/home_page.h"
 #include "pages/dashboard/home_page_state.h"
 #include "pages/navigation/navigation_page.h"
+#include "pages/navigation/navigation_title_bar.h"
 #include "router/app_router.h"
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
@@ -26,7 +27,9 @@
 #include "test_support.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QScrollBar>
@@ -237,6 +240,47 @@ public:
     template <typename Page> Page *openRoute(const QString &routeName)
     {
         return qobject_cast<Page *>(openRoute(routeName));
+    }
+
+    // Picks entry `index` of the title bar's site menu as an operator does. The press on the site
+    // pill reloads the list and the details of the site in use, and with them the page; the entry
+    // is chosen once the page has settled() again. The picked site's details then take
+    // detailsDelayMs to come (the frame asks for them 500 ms after the pick). False when the menu
+    // did not open or the page did not settle.
+    bool pickSite(int index, int detailsDelayMs, const std::function<bool()> &settled)
+    {
+        NavigationPage *nav = frame();
+        if (!nav)
+            return false;
+        const qsizetype reloads = pageKeys.size();
+        SitePill *pill = nav->titleBar()->sitePill();
+        QTest::mousePress(pill, Qt::LeftButton, {}, pill->rect().center());
+        QMenu *menu = nullptr;
+        if (!waitFor([&] {
+                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                return menu && pageKeys.size() > reloads;
+            }) ||
+            !waitFor(settled))
+            return false;
+        QAction *entry = menu->findChild<QAction *>(QStringLiteral("siteMenuItem_%1").arg(index));
+        if (!entry)
+            return false;
+        if (detailsDelayMs > 0)
+            server().failNext(QStringLiteral("site/list/all"), 1, sim::Failure::delay(detailsDelayMs));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        return true;
+    }
+
+    // Clicks the spot of the window where widget shows, as a pointer does: whatever lies on top
+    // there (an overlay, a loading cover) takes the click, not necessarily widget. The work the
+    // click queued (an action cell opens its dialog a moment later) has run on return.
+    static void clickWhereShown(QWidget *widget, QPoint at = QPoint(-1, -1))
+    {
+        QWidget *top = widget->window();
+        const QPoint spot = widget->mapTo(top, at.x() < 0 ? widget->rect().center() : at);
+        QTest::mouseMove(top->windowHandle(), spot);
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, spot);
+        QCoreApplication::processEvents();
     }
 
     static NavigationPage *frame() { return qobject_cast<NavigationPage *>(router().frame()); }

@@ -354,6 +354,7 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("All_good"), QStringLiteral("All good")},
         {QStringLiteral("Exceeds_Max_Value"), QStringLiteral("Exceeds max value")},
         {QStringLiteral("thisIs"), QStringLiteral("This is %a package, version %a.")},
+        {QStringLiteral("Site_Changed_Nothing_Sent"), QStringLiteral("The site has changed; nothing was sent")},
         // What assistive technology reads for the controls that show a picture only.
         {QStringLiteral("Close"), QStringLiteral("Close")},
         {QStringLiteral("Delete"), QStringLiteral("Delete")},
@@ -370,6 +371,8 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("Previous_Month"), QStringLiteral("Previous month")},
         {QStringLiteral("Next_Month"), QStringLiteral("Next month")},
         {QStringLiteral("Year"), QStringLiteral("Year")},
+        {QStringLiteral("Load_Failed"), QStringLiteral("Failed to load: %a")},
+        {QStringLiteral("Next_Page_Failed"), QStringLiteral("The next page failed to load: %a")},
     };
     return table;
 }

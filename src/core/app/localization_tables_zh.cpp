@@ -346,6 +346,7 @@ LocalizationTable LocalizationTables::chinese()
         {QStringLiteral("All_good"), QStringLiteral("一切正常")},
         {QStringLiteral("Exceeds_Max_Value"), QStringLiteral("超出最大值")},
         {QStringLiteral("thisIs"), QStringLiteral("This is %a package, version %a.")},
+        {QStringLiteral("Site_Changed_Nothing_Sent"), QStringLiteral("站点已切换，操作未发送")},
         // What assistive technology reads for the controls that show a picture only.
         {QStringLiteral("Close"), QStringLiteral("关闭")},
         {QStringLiteral("Delete"), QStringLiteral("删除")},
@@ -362,6 +363,8 @@ LocalizationTable LocalizationTables::chinese()
         {QStringLiteral("Previous_Month"), QStringLiteral("上个月")},
         {QStringLiteral("Next_Month"), QStringLiteral("下个月")},
         {QStringLiteral("Year"), QStringLiteral("年份")},
+        {QStringLiteral("Load_Failed"), QStringLiteral("加载失败：%a")},
+        {QStringLiteral("Next_Page_Failed"), QStringLiteral("下一页加载失败：%a")},
     };
     return table;
 }

@@ -594,6 +594,11 @@ void DioUtils::startRefresh()
         });
 }
 
+QString DioUtils::unreadableText()
+{
+    return formatText;
+}
+
 void DioUtils::refreshFailed()
 {
     Storage::setString(PrefKeys::token, QString());

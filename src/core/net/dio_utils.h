@@ -88,6 +88,8 @@ public:
     static void setLogoutHandler(LogoutHandler handler);
     static void setSaveDialog(SaveDialog dialog);
     static void setErrorNotifier(ErrorNotifier notifier);
+    // The client's text for a reply it cannot read as the data asked for ("数据格式无法识别").
+    static QString unreadableText();
 
     void setTimeouts(const Timeouts &timeouts);
     Timeouts timeouts() const { return m_timeouts; }

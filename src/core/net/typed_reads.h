@@ -44,6 +44,13 @@ template <typename T> std::optional<T> recordOf(const ResponseInfo &info)
     return T::fromJson(*info.data);
 }
 
+// What a failed read says: the back end's or the client's message, or the client's word for an
+// unreadable reply when only "data" could not be read.
+inline QString failureText(const ResponseInfo &info)
+{
+    return info.success ? DioUtils::unreadableText() : info.message;
+}
+
 // The records of a successful result whose "data" is an array of readable elements, or nothing.
 template <typename T> std::optional<QList<T>> recordListOf(const ResponseInfo &info)
 {

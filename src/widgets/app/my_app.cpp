@@ -42,6 +42,12 @@ void MyApp::applyTheme()
     QApplication::setPalette(palette);
 }
 
+void MyApp::leaveAfterFailedRefresh()
+{
+    router().goNamed(QStringLiteral("login"));
+    WindowShell::resetWindow(WindowShell::afterLogoutSize);
+}
+
 void MyApp::onTranslatedLanguage()
 {
     // Texts re-translate in place; the theme takes the main colour anew.
@@ -81,10 +87,7 @@ MainWindow *MyApp::start()
 
     // What the client cannot do itself: leave after a failed token refresh, ask where to save an
     // export, and show a failed download.
-    DioUtils::setLogoutHandler([] {
-        router().goNamed(QStringLiteral("login"));
-        WindowShell::resetWindow(WindowShell::afterLogoutSize);
-    });
+    DioUtils::setLogoutHandler(&MyApp::leaveAfterFailedRefresh);
     DioUtils::setErrorNotifier([](const QString &text) { App::showError(WindowShell::window(), text); });
     SaveFileDialog::install();
 

@@ -23,6 +23,8 @@ public:
     static void applyTheme();
     // The fonts the console is drawn with, Chinese included.
     static void applyFonts();
+    // What follows a refused token refresh: the login page and the window reset.
+    static void leaveAfterFailedRefresh();
 
 private:
     void onTranslatedLanguage();

@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "list_page/list_page_state.h"
+#include "list_page/load_failure_notice.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 
 #include <QVBoxLayout>
@@ -17,13 +18,20 @@ ListGridHost::ListGridHost(ListPageState *state, QWidget *page, QVBoxLayout *lay
         m_emptyRoom->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_layout->addWidget(m_emptyRoom);
     }
+    m_notice = new LoadFailureNotice(page);
+    m_layout->addWidget(m_notice);
 }
 
 void ListGridHost::refreshGrid()
 {
+    const std::optional<LoadFailure> &failure = m_state->loadFailure();
+    // A failed first page takes the grid's room; an empty grid would read as an empty list.
+    const bool firstPageFailed = failure && !failure->laterPage;
+    m_notice->setFailure(failure);
+    m_notice->setSizePolicy(QSizePolicy::Preferred, firstPageFailed ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     const std::shared_ptr<MinerRowList> &rows = m_state->rowList();
     const bool current = m_grid && m_gridRows.lock() == rows;
-    const bool wanted = !(m_options.hideWhileEmpty && rows->isEmpty());
+    const bool wanted = !firstPageFailed && !(m_options.hideWhileEmpty && rows->isEmpty());
     if (current && wanted)
         return;
     if (m_grid && wanted) {
@@ -43,12 +51,12 @@ void ListGridHost::refreshGrid()
         m_state->gridReplaced({});
     }
     if (m_emptyRoom)
-        m_emptyRoom->setVisible(!wanted);
+        m_emptyRoom->setVisible(!wanted && !firstPageFailed);
     if (!wanted || !m_page)
         return;
     auto *grid = new TvItemsView<MinerListPageItemsPtr>(m_state->columnDefs, rows, m_state->gridSettings, m_page);
     grid->setObjectName(m_options.gridName);
-    m_layout->addWidget(grid);
+    m_layout->insertWidget(m_layout->indexOf(m_notice), grid);
     m_grid = grid;
     m_gridRows = rows;
     m_state->gridReplaced(grid->viewState().selectedItems);

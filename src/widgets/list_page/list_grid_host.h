@@ -11,6 +11,7 @@
 #include <memory>
 
 class ListPageState;
+class LoadFailureNotice;
 class QVBoxLayout;
 
 // Shows the grid of a list page in a layout: one grid for as long as rows are shown. A new row list
@@ -18,6 +19,8 @@ class QVBoxLayout;
 // would; pages appended go into the same list. A grid that goes (a page hiding its empty list) goes
 // with deleteLater, as it may be handling the very event that led here. Scrolling a grid to its end
 // asks the state for the next page; the state takes its selection from the grid on screen only.
+// A failed load is said in place: a failed first page in the grid's room, a failed later page
+// under the rows held ("loadFailureNotice").
 class ListGridHost : public QObject
 {
     Q_OBJECT
@@ -49,4 +52,5 @@ private:
     QPointer<TvItemsView<MinerListPageItemsPtr>> m_grid;
     std::weak_ptr<MinerRowList> m_gridRows;
     QPointer<QWidget> m_emptyRoom;
+    LoadFailureNotice *m_notice = nullptr;
 };

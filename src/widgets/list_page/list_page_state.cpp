@@ -76,8 +76,20 @@ void ListPageState::beginLoad()
 {
     Storage::setString(PrefKeys::appLeftSel, m_pageKey);
     isChinese = !Localization::instance().isEnglish();
-    if (std::optional<SiteListSimpleEntity> site = storedSite())
-        selectedSite = std::move(site);
+    takeStoredSite();
+}
+
+void ListPageState::takeStoredSite()
+{
+    std::optional<SiteListSimpleEntity> site = storedSite();
+    if (!site)
+        return;
+    const bool otherSite = selectedSite && selectedSite->id != site->id;
+    selectedSite = std::move(site);
+    if (otherSite) {
+        clearSiteData();
+        rebuild();
+    }
 }
 
 std::optional<SiteListSimpleEntity> ListPageState::storedSite()
@@ -88,6 +100,12 @@ std::optional<SiteListSimpleEntity> ListPageState::storedSite()
 QString ListPageState::getSiteid() const
 {
     return selectedSite ? QString::number(selectedSite->id) : QString();
+}
+
+CommandSite ListPageState::commandSite() const
+{
+    const QPointer<const ListPageState> self(this);
+    return CommandSite(m_page, [self] { return self ? self->getSiteid() : QString(); });
 }
 
 void ListPageState::reloadFirstPage()
@@ -141,13 +159,15 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
 {
     if (pager.page <= 1)
         takeLoadFilter();
+    // A failure shown until now goes as the list is asked for again.
+    const bool failureShown = pager.failure.has_value();
     auto reply = std::make_shared<std::optional<MinerListPageEntity>>();
     pager.post(
         m_page, url, body, showLoading,
-        [this, reply, onPage = std::move(onPage)](const ResponseInfo &) {
+        [this, reply, onPage = std::move(onPage)](const ResponseInfo &info) {
             if (!*reply) {
-                // Unreadable: like a failure, but paging may try again.
-                pager.isLoading = false;
+                pager.fail(TypedReads::failureText(info));
+                rebuild();
                 return;
             }
             // Page 1 starts a new list; a later page is appended to the rows held.
@@ -159,7 +179,9 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
             m_appendedFrom = -1;
             rebuild();
         },
-        TypedReads::recordReader(reply));
+        [this] { rebuild(); }, TypedReads::recordReader(reply));
+    if (failureShown)
+        rebuild();
 }
 
 void ListPageState::fireTableChanged()
@@ -288,10 +310,11 @@ TvCellContent ListPageState::actionCell(const MinerListPageItemsPtr &row)
 void ListPageState::confirmDelete(const QString &name, const QString &url)
 {
     const QPointer<ListPageState> self(this);
-    DialogHelper::showBoxDeleteDialog(pageWidget(), name, [self, url](std::optional<bool> confirmed) {
-        if (self && confirmed == true)
-            deleteChange(self->pageWidget(), url, QStringLiteral("删除成功!"), self->reloadOnSuccess());
-    });
+    DialogHelper::showBoxDeleteDialog(
+        pageWidget(), name, [self, url, site = commandSite()](std::optional<bool> confirmed) {
+            if (self && confirmed == true && site.stillShown())
+                deleteChange(self->pageWidget(), url, QStringLiteral("删除成功!"), self->reloadOnSuccess());
+        });
 }
 
 ListChange::Outcome ListPageState::reloadOnSuccess()

@@ -27,6 +27,7 @@
 // with a ListPageView around it; the README's list-page section shows the whole page.
 
 #include "app/even/events.h"
+#include "list_page/command_site.h"
 #include "list_page/list_change.h"
 #include "list_page/list_columns.h"
 #include "list_page/list_filter.h"
@@ -80,6 +81,8 @@ public:
     static std::optional<SiteListSimpleEntity> storedSite();
     // The selected site's id as decimal text, empty when none is known.
     QString getSiteid() const;
+    // The site a command is built on, taken when its dialog opens (see CommandSite).
+    CommandSite commandSite() const;
 
     // Page 1 again with the current filter (the header tools and the tags call this).
     void reloadFirstPage();
@@ -147,6 +150,8 @@ public:
     bool isLoading() const { return pager.isLoading; }
     const std::shared_ptr<MinerRowList> &rowList() const { return pager.rowList; }
     qint64 totalCount() const { return pager.totalCount; }
+    // The list's last load failed (the view says so in place of the rows, or under them).
+    const std::optional<LoadFailure> &loadFailure() const { return pager.failure; }
 
 Q_SIGNALS:
     // Something the view shows changed ("rebuild the page").
@@ -156,8 +161,14 @@ protected:
     void rebuild() { Q_EMIT changed(); }
     // What the loader does first: stores the page key, takes the language and reads the site.
     void beginLoad();
+    // The stored site becomes the page's; when it is another site than before, clearSiteData.
+    void takeStoredSite();
     // What initData empties beyond the shared fields (counters, summaries).
     virtual void clearPageData() {}
+    // What the page holds of its site beyond the rows (summaries, charts, areas, customers): emptied
+    // when a load finds another site stored, so no figure of the old site stands under the new
+    // site's title; a failed load of the same site keeps it.
+    virtual void clearSiteData() {}
     // Posts one list page; an unreadable reply clears the loading mark (paging may try again). A
     // readable page is applied (page 1 replaces, later pages append), then onPage runs and the
     // page rebuilds.

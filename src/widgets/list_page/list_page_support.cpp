@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace {
 
 ListPageSupport::Clock &clockSeam()
@@ -129,30 +131,41 @@ void ListPager::restart()
 {
     page = 1;
     rowList = std::make_shared<MinerRowList>();
+    failure.reset();
     m_generation.restart();
 }
 
+void ListPager::fail(const QString &message)
+{
+    isLoading = false;
+    failure = LoadFailure{message, page > 1};
+}
+
 void ListPager::post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
-                     std::function<void(const ResponseInfo &)> onSuccess, DioUtils::BodyReader read)
+                     std::function<void(const ResponseInfo &)> onSuccess, std::function<void()> onFailure,
+                     DioUtils::BodyReader read)
 {
     if (showLoading)
         WarnUtil::showLoading(host);
     isLoading = true;
+    failure.reset();
     const quint64 generation = m_generation.current();
-    DioUtils::getInstance().postRequest(
-        url, nlohmann::ordered_json(), body, host, std::move(read),
-        [this, generation, showLoading, onSuccess = std::move(onSuccess)](const ResponseInfo &info) {
-            if (showLoading)
-                WarnUtil::disLoading();
-            if (!m_generation.isCurrent(generation))
-                return; // a newer load has replaced this one
-            if (!info.success) {
-                // Paging must work again once the back end answers.
-                isLoading = false;
-                return;
-            }
-            onSuccess(info);
-        });
+    DioUtils::getInstance().postRequest(url, nlohmann::ordered_json(), body, host, std::move(read),
+                                        [this, generation, showLoading, onSuccess = std::move(onSuccess),
+                                         onFailure = std::move(onFailure)](const ResponseInfo &info) {
+                                            if (showLoading)
+                                                WarnUtil::disLoading();
+                                            if (!m_generation.isCurrent(generation))
+                                                return; // a newer load has replaced this one
+                                            if (!info.success) {
+                                                // Paging must work again once the back end answers.
+                                                fail(info.message);
+                                                if (onFailure)
+                                                    onFailure();
+                                                return;
+                                            }
+                                            onSuccess(info);
+                                        });
 }
 
 void ListPager::applyPage(const MinerRowList &items, qint64 total)
@@ -179,7 +192,13 @@ void ScrollEndWatcher::watch(QScrollBar *bar)
 {
     if (!bar)
         return;
+    // A shorter range (the view grew as something beside it went) pulls the value onto its new end
+    // right after saying so: that is no scroll of the operator's.
+    connect(bar, &QScrollBar::rangeChanged, this,
+            [this, bar](int min, int max) { m_rangeClamps = bar->value() > max || bar->value() < min; });
     connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+        if (std::exchange(m_rangeClamps, false))
+            return;
         // While the slider is held the scroll has not ended yet.
         if (!bar->isSliderDown())
             check(bar);

@@ -5,6 +5,7 @@
 // the clock of the click debounce and the opening of a miner's own web page.
 
 #include "app/even/events.h"
+#include "list_page/load_failure.h"
 #include "net/dio_utils.h"
 #include "net/load_generation.h"
 #include "net/response_info.h"
@@ -82,6 +83,8 @@ public:
     std::shared_ptr<MinerRowList> rowList = std::make_shared<MinerRowList>();
     // Total of the last successful reply.
     qint64 totalCount = 0;
+    // The last page asked for failed; cleared when the next one is asked for.
+    std::optional<LoadFailure> failure;
 
     // A reload from page 1: page 1, a new empty row list, and replies of earlier requests dropped.
     void restart();
@@ -90,9 +93,13 @@ public:
     // Posts body to url for the page and hands a successful reply of the current load to
     // onSuccess; read, when given, reads the reply's body in place of the client. With showLoading
     // the loading dialog covers host while the request runs; it closes even when the reply is
-    // dropped. A failed reply changes nothing but the loading mark.
+    // dropped. A failed reply of the current load keeps the rows, records the failure and tells
+    // onFailure.
     void post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
-              std::function<void(const ResponseInfo &)> onSuccess, DioUtils::BodyReader read = {});
+              std::function<void(const ResponseInfo &)> onSuccess, std::function<void()> onFailure = {},
+              DioUtils::BodyReader read = {});
+    // The page asked for failed with message: paging may try it again.
+    void fail(const QString &message);
 
     // A page's rows arrived: page 1 replaces the rows, later pages append; all rows are numbered
     // anew, the page number rises and the loading mark clears.
@@ -129,6 +136,8 @@ private:
 
     QAbstractScrollArea *m_area;
     std::function<void()> m_onEnd;
+    // The range just changed under the value, which is about to follow it.
+    bool m_rangeClamps = false;
     WheelPastEdge m_verticalWheel;
     WheelPastEdge m_horizontalWheel;
 };

@@ -87,6 +87,8 @@ void AppRouter::go(const QString &path)
 
 void AppRouter::showLogin()
 {
+    if (m_frame)
+        m_frame->leaveShell();
     m_frame = nullptr;
     if (m_window)
         m_setView(m_loginFactory());

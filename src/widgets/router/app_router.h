@@ -19,6 +19,9 @@ public:
     // Takes ownership of page and shows it in place of the previous content.
     virtual void setContent(QWidget *page) = 0;
     virtual QWidget *content() const = 0;
+    // The shell is left for the login page (a logout): nothing the frame or its pages had open may
+    // stay over the login page.
+    virtual void leaveShell() {}
 };
 
 // The program-wide router: "/login" on its own and one shell route with 22 children.

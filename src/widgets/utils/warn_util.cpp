@@ -75,7 +75,7 @@ private:
     qreal m_angle = 0;
 };
 
-LoadingOverlay::LoadingOverlay(QWidget *host) : QWidget(nullptr)
+LoadingOverlay::LoadingOverlay(QWidget *host, Closing closing) : QWidget(nullptr), m_closing(closing)
 {
     setObjectName(QStringLiteral("loadingOverlay"));
     setFocusPolicy(Qt::StrongFocus);
@@ -106,7 +106,8 @@ LoadingOverlay::LoadingOverlay(QWidget *host) : QWidget(nullptr)
     OverlayStack::add(this, host);
     openList().append(this);
     // Listens only while shown: the first LoadingCloseEven closes it.
-    m_subscription = eventBus().on<LoadingCloseEven>(this, [this](const LoadingCloseEven &) { dismiss(); });
+    if (m_closing == Closing::ByEventOrClick)
+        m_subscription = eventBus().on<LoadingCloseEven>(this, [this](const LoadingCloseEven &) { dismiss(); });
     show();
     setFocus(Qt::OtherFocusReason);
 }
@@ -114,7 +115,7 @@ LoadingOverlay::LoadingOverlay(QWidget *host) : QWidget(nullptr)
 LoadingOverlay::~LoadingOverlay()
 {
     openList().removeAll(this);
-    if (!m_dismissed)
+    if (!m_dismissed && m_subscription)
         eventBus().cancel(m_subscription);
 }
 
@@ -123,12 +124,20 @@ QList<LoadingOverlay *> LoadingOverlay::openOverlays()
     return openList();
 }
 
+void LoadingOverlay::dismissAll()
+{
+    const QList<LoadingOverlay *> open = openList();
+    for (LoadingOverlay *overlay : open)
+        overlay->dismiss();
+}
+
 void LoadingOverlay::dismiss()
 {
     if (m_dismissed)
         return;
     m_dismissed = true;
-    eventBus().cancel(m_subscription);
+    if (m_subscription)
+        eventBus().cancel(m_subscription);
     openList().removeAll(this);
     OverlayStack::remove(this);
     m_picture->stop();
@@ -149,7 +158,7 @@ void LoadingOverlay::mousePressEvent(QMouseEvent *event)
 void LoadingOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!m_content->geometry().contains(event->position().toPoint()))
+    if (m_closing == Closing::ByEventOrClick && !m_content->geometry().contains(event->position().toPoint()))
         dismiss();
 }
 

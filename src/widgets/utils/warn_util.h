@@ -11,12 +11,17 @@ class LoadingPicture;
 // the loading picture above "奋力加载中...". It blocks the page below while it is shown and closes
 // at the next LoadingCloseEven or at a click outside its picture and text. Shown without a nested
 // event loop: showLoading returns at once.
+//
+// Held by its owner, the same overlay covers a part of a window (host) until the owner dismisses it:
+// neither LoadingCloseEven nor a click closes it, so what it covers stays out of reach.
 class LoadingOverlay : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit LoadingOverlay(QWidget *host);
+    enum class Closing { ByEventOrClick, ByOwner };
+
+    explicit LoadingOverlay(QWidget *host, Closing closing = Closing::ByEventOrClick);
     ~LoadingOverlay() override;
 
     // Closes the overlay and ends its subscription at once; it is deleted later.
@@ -26,6 +31,8 @@ public:
 
     // The overlays on screen, in the order they were shown.
     static QList<LoadingOverlay *> openOverlays();
+    // Closes every overlay on screen, held ones included (when the frame they cover goes).
+    static void dismissAll();
 
 Q_SIGNALS:
     void dismissed();
@@ -43,6 +50,7 @@ private:
     LoadingPicture *m_picture = nullptr;
     QPointer<QWidget> m_previousFocus;
     EventBus::SubscriptionId m_subscription = 0;
+    Closing m_closing;
     bool m_dismissed = false;
 };
 

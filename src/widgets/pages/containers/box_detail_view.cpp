@@ -2,6 +2,7 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "list_page/command_site.h"
 #include "list_page/list_change.h"
 #include "net/address/endpoints.h"
 #include "net/typed_reads.h"
@@ -286,9 +287,10 @@ void BoxDetailView::pick(BoxBoard board, int index)
     const QString value = BoxDetailTexts::tempList().at(index);
     const quint64 visit = m_visit;
     QPointer<BoxDetailView> self(this);
+    const CommandSite site(this, [self] { return self ? self->m_siteId : QString(); });
     const ConfirmDialog &dialog = confirmDialog() ? confirmDialog() : ConfirmDialog(defaultConfirm);
-    dialog(this, BoxDetailTexts::confirmTitle(value), [self, visit, board, value](bool confirmed) {
-        if (!confirmed || !self || visit != self->m_visit)
+    dialog(this, BoxDetailTexts::confirmTitle(value), [self, site, visit, board, value](bool confirmed) {
+        if (!confirmed || !self || visit != self->m_visit || !site.stillShown())
             return;
         QString &target = self->field(board);
         const QString previous = target;

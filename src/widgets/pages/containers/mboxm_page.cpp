@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "app/app_string.h"
 #include "app/localization.h"
+#include "list_page/load_failure_notice.h"
 #include "pages/containers/box_detail_view.h"
 #include "pages/containers/mboxm_page_state.h"
 #include "ui/app_images.h"
@@ -110,6 +111,8 @@ QWidget *MBoxMPage::buildSummary()
         column->addStretch(1);
         row->addLayout(column, 1);
     }
+    m_summaryFailure = new LoadFailureNotice(m_summary);
+    row->addWidget(m_summaryFailure, 4);
     return m_summary;
 }
 
@@ -137,6 +140,14 @@ void MBoxMPage::refreshPage()
     } else {
         for (QLabel *value : m_values)
             value->clear();
+    }
+    // Figures kept from before a failed request still show; with none, the failure is said in the
+    // card rather than four empty figures.
+    const std::optional<LoadFailure> failure = summary ? std::nullopt : m_state->summaryFailure;
+    m_summaryFailure->setFailure(failure);
+    for (int i = 0; i < 4; ++i) {
+        m_values[i]->setVisible(!failure);
+        m_captions[i]->setVisible(!failure);
     }
 
     m_batchAdd->setText(lz(QStringLiteral("Batch_Add")));

@@ -4,6 +4,7 @@
 #include "pages/containers/mboxm_page_state.h"
 
 class BoxDetailView;
+class LoadFailureNotice;
 class PillButton;
 class QLabel;
 
@@ -29,6 +30,7 @@ private:
     QWidget *m_list = nullptr;
     QLabel *m_notice = nullptr;
     QWidget *m_summary = nullptr;
+    LoadFailureNotice *m_summaryFailure = nullptr;
     QLabel *m_values[4] = {};
     QLabel *m_captions[4] = {};
     PillButton *m_batchAdd = nullptr;

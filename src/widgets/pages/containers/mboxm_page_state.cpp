@@ -18,6 +18,12 @@ void MBoxMPageState::clearPageData()
     }
 }
 
+void MBoxMPageState::clearSiteData()
+{
+    boxAnggregation.reset();
+    listSiteChilds.clear();
+}
+
 void MBoxMPageState::getTvTableColumnId()
 {
     beginLoad();
@@ -33,11 +39,17 @@ void MBoxMPageState::requestListPage(bool)
 
 void MBoxMPageState::getNetBoxAnggregation()
 {
-    getRecord<BoxAnggregationEntity>(siteUrl(Endpoints::boxAnggregation), this, loads,
-                                     [this](const BoxAnggregationEntity &summary) {
-                                         boxAnggregation = summary;
-                                         rebuild();
-                                     });
+    summaryFailure.reset();
+    getRecord<BoxAnggregationEntity>(
+        siteUrl(Endpoints::boxAnggregation), this, loads,
+        [this](const BoxAnggregationEntity &summary) {
+            boxAnggregation = summary;
+            rebuild();
+        },
+        [this](const ResponseInfo &info) {
+            summaryFailure = LoadFailure{TypedReads::failureText(info)};
+            rebuild();
+        });
 }
 
 void MBoxMPageState::getNetMinerListData()
@@ -94,9 +106,9 @@ void MBoxMPageState::openBatchAdd()
     const QPointer<MBoxMPageState> self(this);
     DialogHelper::showBoxAddDialog(
         pageWidget(), listSiteChilds,
-        [self](const QVariantMap &map) {
+        [self, site = commandSite()](const QVariantMap &map) {
             const BoxAddResult result = BoxAddResult::fromMap(map);
-            if (self)
+            if (self && site.stillShown())
                 self->getNetMinerControlMinePoolconf(result.list, result.siteId, result.category);
         },
         lz(QStringLiteral("Batch_Add")));
@@ -112,12 +124,13 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
         return;
     }
     const QPointer<MBoxMPageState> self(this);
-    DialogHelper::showBoxEditDialog(pageWidget(), row.ip, row.name,
-                                    [self, id = row.id, siteId = row.site_id](const QVariantMap &map) {
-                                        const BoxEditResult result = BoxEditResult::fromMap(map);
-                                        if (self)
-                                            self->getNetBoxEdit(id, siteId, result.name, result.ip);
-                                    });
+    DialogHelper::showBoxEditDialog(
+        pageWidget(), row.ip, row.name,
+        [self, site = commandSite(), id = row.id, siteId = row.site_id](const QVariantMap &map) {
+            const BoxEditResult result = BoxEditResult::fromMap(map);
+            if (self && site.stillShown())
+                self->getNetBoxEdit(id, siteId, result.name, result.ip);
+        });
 }
 
 void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)

@@ -5,6 +5,7 @@
 // view of one container).
 
 #include "list_page/list_page_state.h"
+#include "list_page/load_failure.h"
 #include "models/box_anggregation_entity.h"
 #include "models/site_list_childs_entity.h"
 
@@ -64,6 +65,8 @@ public:
     // List mode (true) or the detail view of selectId (false).
     bool showList = true;
     std::optional<BoxAnggregationEntity> boxAnggregation;
+    // The last summary request failed; cleared when the next one starts.
+    std::optional<LoadFailure> summaryFailure;
     QList<SiteListChildsEntity> listSiteChilds;
     // The container whose detail view is open, or whose delete icon was last hovered or tapped.
     QString selectId;
@@ -78,6 +81,7 @@ Q_SIGNALS:
 protected:
     // Every full load returns to the list; the summary and the areas stay until their replies.
     void clearPageData() override;
+    void clearSiteData() override;
     // A tap on a cell outside the action icons opens the row's container.
     TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
     void editRow(const MinerListPageItems &row) override { openBoxEdit(row); }

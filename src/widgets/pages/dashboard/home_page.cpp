@@ -140,7 +140,9 @@ void HomePage::refresh()
         m_chartKey = s.chartKey;
         m_chart->show();
     }
-    m_noData->setVisible(!showChart);
+    // A failed series is said in the chart's place; the no-data picture stands for an empty one.
+    m_noData->setVisible(!showChart && !s.chartFailure);
+    m_hashrate->setFailure(s.chartFailure);
     const bool hasSeries = s.seriesMap.is_object() && !s.seriesMap.empty();
     if (hasSeries) {
         const auto unit = s.seriesMap.find("unit");
@@ -187,6 +189,9 @@ void HomePage::relayout()
     m_abnormal->setGeometry(m_layout.abnormal.toRect());
     m_temperature->setGeometry(m_layout.temperature.toRect());
     const std::optional<HomeEntity> &figures = m_state->homeEntity;
+    for (HomePanelBox *panel : {static_cast<HomePanelBox *>(m_workMode), static_cast<HomePanelBox *>(m_minerStatus),
+                                static_cast<HomePanelBox *>(m_abnormal), static_cast<HomePanelBox *>(m_temperature)})
+        panel->setFailure(m_state->homeFailure);
     m_minerStatus->setFigures(figures ? figures->miner_status : std::nullopt, metrics);
     m_abnormal->setFigures(figures ? figures->miner_except : std::nullopt, metrics);
     const std::optional<HomeTemperature> temperature = figures ? figures->temperature : std::nullopt;

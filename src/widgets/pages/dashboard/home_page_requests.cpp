@@ -24,6 +24,7 @@ const char *seriesPath(int range)
 void HomePageState::getNetHomeData()
 {
     homeEntity.reset();
+    homeFailure.reset();
     rebuild();
     const quint64 generation = m_homeLoads.restart();
     ++m_pending;
@@ -36,6 +37,7 @@ void HomePageState::getNetHomeData()
             // A "data" that is not a readable object is a failure: the figures stay cleared.
             std::optional<HomeEntity> entity = TypedReads::recordOf<HomeEntity>(info);
             if (!entity || !info.data->is_object()) {
+                homeFailure = LoadFailure{TypedReads::failureText(info)};
                 rebuild();
                 return;
             }
@@ -49,6 +51,7 @@ void HomePageState::getNetHomeData()
 void HomePageState::getNetChartLine()
 {
     seriesMap = nlohmann::ordered_json::object();
+    chartFailure.reset();
     const quint64 generation = m_chartLoads.restart();
     ++m_pending;
     DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(seriesPath(chartRange)), getSiteid()),
@@ -58,6 +61,7 @@ void HomePageState::getNetChartLine()
                                            if (!m_chartLoads.isCurrent(generation))
                                                return; // an earlier range or site; the newest request decides
                                            if (!info.success || !info.data || !info.data->is_object()) {
+                                               chartFailure = LoadFailure{TypedReads::failureText(info)};
                                                rebuild();
                                                return;
                                            }

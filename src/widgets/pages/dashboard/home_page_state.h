@@ -4,6 +4,7 @@
 // shares the console computes, the hashrate series of the chosen range, and the refresh that loads
 // both every minute, on opening and when the frame asks the page "home" to reload.
 
+#include "list_page/load_failure.h"
 #include "models/home_entity.h"
 #include "models/site_list_simple_entity.h"
 #include "net/load_generation.h"
@@ -56,6 +57,9 @@ public:
     std::optional<SiteListSimpleEntity> siteEntity;
     std::optional<HomeEntity> homeEntity;
     bool isLoaded = false;
+    // The last figures or series request failed; cleared when the next one starts.
+    std::optional<LoadFailure> homeFailure;
+    std::optional<LoadFailure> chartFailure;
     nlohmann::ordered_json seriesMap = nlohmann::ordered_json::object();
     // A new value after every successful series reply: the view makes a new chart for it.
     quint64 chartKey = 0;

@@ -1,6 +1,7 @@
 #include "pages/dashboard/home_widgets.h"
 
 #include "app/localization.h"
+#include "list_page/load_failure_notice.h"
 #include "ui/app_images.h"
 
 #include <QFontMetrics>
@@ -72,6 +73,31 @@ void HomePanelBox::retranslate()
 {
     m_title->setText(lz(m_titleKey));
     m_title->adjustSize();
+}
+
+void HomePanelBox::setFailure(const std::optional<LoadFailure> &failure)
+{
+    if (!m_failure && !failure)
+        return;
+    if (!m_failure)
+        m_failure = new LoadFailureNotice(this);
+    m_failure->setFailure(failure);
+    placeFailure();
+}
+
+void HomePanelBox::placeFailure()
+{
+    if (!m_failure)
+        return;
+    const int top = m_title->geometry().bottom() + 10;
+    m_failure->setGeometry(10, top, std::max(0, width() - 20), std::max(0, height() - top - 10));
+    m_failure->raise();
+}
+
+void HomePanelBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFailure();
 }
 
 void HomePanelBox::paintEvent(QPaintEvent *)

@@ -3,12 +3,17 @@
 // The dashboard's drawn parts: white panel boxes, summary cards and the bars of the status panels.
 // Each is made once and changed in place by the page.
 
+#include "list_page/load_failure.h"
 #include "pages/dashboard/home_cards.h"
 
 #include <QColor>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
+
+class LoadFailureNotice;
 
 // A plain-text label in one colour and pixel size, on one line (cut with an ellipsis when elide).
 class HomeText : public QLabel
@@ -43,13 +48,19 @@ public:
     HomePanelBox(const QString &objectName, const QString &titleKey, QWidget *parent);
     HomeText *title() const { return m_title; }
     void retranslate();
+    // Says under the title that what the panel shows failed to load; none: its figures show.
+    void setFailure(const std::optional<LoadFailure> &failure);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeFailure();
+
     QString m_titleKey;
     HomeText *m_title;
+    LoadFailureNotice *m_failure = nullptr;
 };
 
 // A bar of the status panels: one colour or a gradient, with fully rounded ends or rounded top

@@ -4,6 +4,7 @@
 #include "app/app_fonts.h"
 #include "app/localization.h"
 #include "info_toast/info_toast.h"
+#include "list_page/load_failure_notice.h"
 #include "pages/files/file_entry_view.h"
 #include "router/app_router.h"
 #include "services/file_paths.h"
@@ -248,12 +249,19 @@ void FilePage::buildView()
     connect(m_view, &FileEntryView::entryActivated, this, &FilePage::openEntry);
     connect(m_view, &FileEntryView::entryMenuRequested, this, &FilePage::showEntryMenu);
     layout->addWidget(m_view, 1);
+    m_listNotice = new LoadFailureNotice(this);
+    layout->addWidget(m_listNotice, 1);
 }
 
 void FilePage::rebuild()
 {
     rebuildCrumbs();
     m_count->setText(QStringLiteral("共%1项").arg(m_fileItems.size()));
+    // A failed first listing takes the entries' room: "共0项" over an empty view would read as an
+    // empty folder.
+    m_listNotice->setFailure(m_listFailure);
+    m_count->setVisible(!m_listFailure);
+    m_view->setVisible(!m_listFailure);
     m_orderLabel->setText(getOrderText());
     // The switch shows where a press leads.
     m_viewSwitch->setIcon(AppImages::tinted(m_isGridView ? QStringLiteral("images/file_view_list.svg")
@@ -323,13 +331,25 @@ void FilePage::loadFolder(const Wanted &wanted)
         return;
     // Loads are not queued: the latest one asked for wins, earlier replies are dropped.
     const quint64 generation = m_generation.restart();
+    if (m_listFailure) {
+        m_listFailure.reset();
+        rebuild();
+    }
     HttpsClient().get(FileRequests::listFolder(wanted.folderPath, wanted.sortDirection, wanted.sortField, *u), this,
                       [this, wanted, generation](const std::optional<json> &reply) {
                           if (!m_generation.isCurrent(generation))
                               return;
-                          const std::optional<OssModel> model = acceptedListing(reply);
-                          if (!model)
+                          QString failure;
+                          const std::optional<OssModel> model = acceptedListing(reply, &failure);
+                          if (!model) {
+                              // A folder listed before stays shown; the toast says the rest.
+                              if (!m_listed) {
+                                  m_listFailure = LoadFailure{failure};
+                                  rebuild();
+                              }
                               return;
+                          }
+                          m_listed = true;
                           // The folder and the order change only with a listing that arrived.
                           m_folderPath = wanted.folderPath;
                           m_folderSegments =
@@ -355,22 +375,16 @@ void FilePage::getDownloadFiles(const QString &folder, std::function<void(QList<
     });
 }
 
-std::optional<OssModel> FilePage::acceptedListing(const std::optional<json> &reply)
+std::optional<OssModel> FilePage::acceptedListing(const std::optional<json> &reply, QString *failure)
 {
-    if (!reply) {
-        App::showError(this, noReplyText);
-        return std::nullopt;
-    }
-    std::optional<OssModel> model = OssModel::fromJson(*reply);
-    if (!model) {
-        App::showError(this, unreadableText);
-        return std::nullopt;
-    }
-    if (!model->accepted()) {
-        App::showError(this, refusedText);
-        return std::nullopt;
-    }
-    return model;
+    std::optional<OssModel> model = reply ? OssModel::fromJson(*reply) : std::nullopt;
+    const QString text = !reply ? noReplyText : !model ? unreadableText : !model->accepted() ? refusedText : QString();
+    if (text.isEmpty())
+        return model;
+    App::showError(this, text);
+    if (failure)
+        *failure = text;
+    return std::nullopt;
 }
 
 std::optional<QString> FilePage::folderOf(const OssModelItems &item) const

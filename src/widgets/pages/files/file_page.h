@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list_page/load_failure.h"
 #include "models/oss_model.h"
 #include "net/load_generation.h"
 #include "services/file_requests.h"
@@ -11,6 +12,7 @@
 #include <optional>
 
 class FileEntryView;
+class LoadFailureNotice;
 class QLabel;
 class QMenu;
 class QHBoxLayout;
@@ -66,7 +68,9 @@ private:
     void getDownloadFiles(const QString &folder, std::function<void(QList<OssModelItems>)> done);
     // The listing of an accepted reply; otherwise nothing, and the notice says why: "网络异常"
     // without a reply, "数据格式无法识别" for one that cannot be read, "签名错误" when refused.
-    std::optional<OssModel> acceptedListing(const std::optional<nlohmann::ordered_json> &reply);
+    // The listing of a reply, or the words of why there is none (also shown as a toast).
+    std::optional<OssModel> acceptedListing(const std::optional<nlohmann::ordered_json> &reply,
+                                            QString *failure = nullptr);
     // The service path of a listed folder below the shown one; nothing when its name or path is
     // not plain.
     std::optional<QString> folderOf(const OssModelItems &item) const;
@@ -94,8 +98,12 @@ private:
     QString m_sortField = QStringLiteral("modifyTime");
     QStringList m_folderSegments;
     LoadGeneration m_generation;
+    // No listing has arrived yet and the last load failed: said in the room of the entries.
+    std::optional<LoadFailure> m_listFailure;
+    bool m_listed = false;
 
     FileEntryView *m_view = nullptr;
+    LoadFailureNotice *m_listNotice = nullptr;
     QHBoxLayout *m_crumbs = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_orderLabel = nullptr;

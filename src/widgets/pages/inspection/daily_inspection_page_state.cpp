@@ -18,6 +18,12 @@ void DailyInspectionPageState::clearPageData()
     poolFaultCount.reset();
 }
 
+void DailyInspectionPageState::clearSiteData()
+{
+    poolGroups.clear();
+    areaList.clear();
+}
+
 void DailyInspectionPageState::getTvTableColumnId()
 {
     beginLoad();

@@ -86,4 +86,5 @@ public:
 
 protected:
     void clearPageData() override;
+    void clearSiteData() override;
 };

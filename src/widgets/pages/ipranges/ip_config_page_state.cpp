@@ -57,8 +57,8 @@ void IpConfigPageState::showBatchAddDialog()
     const QPointer<IpConfigPageState> self(this);
     DialogHelper::showIpPoolAddDialog(
         pageWidget(), areaList,
-        [self](const QVariantMap &map) {
-            if (!self)
+        [self, site = commandSite()](const QVariantMap &map) {
+            if (!self || !site.stillShown())
                 return;
             const IpRangeAddResult result = IpRangeAddResult::fromMap(map);
             self->getNetMinerControlMinePoolconf(result.list, result.account, result.password, result.siteId);
@@ -72,8 +72,8 @@ void IpConfigPageState::openEdit(const MinerListPageItems &row)
     const qint64 id = row.id;
     DialogHelper::showIpPoolEditDialog(
         pageWidget(), row.end_ip, areaList, row.miner_account, row.miner_password,
-        [self, id](const QVariantMap &map) {
-            if (!self)
+        [self, site = commandSite(), id](const QVariantMap &map) {
+            if (!self || !site.stillShown())
                 return;
             const IpRangeEditResult result = IpRangeEditResult::fromMap(map);
             self->getNetBoxEdit(id, result.startIp, result.endIp, result.account, result.password, result.siteId);

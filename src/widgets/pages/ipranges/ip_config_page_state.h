@@ -60,6 +60,7 @@ public:
     const qint64 &selectId = actionRowId;
 
 protected:
+    void clearSiteData() override { areaList.clear(); }
     // The password column: masked, its copy icon copies the stored value.
     TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
     void editRow(const MinerListPageItems &row) override { openEdit(row); }

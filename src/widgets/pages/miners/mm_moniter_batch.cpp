@@ -2,6 +2,7 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "list_page/command_site.h"
 #include "list_page/list_change.h"
 #include "models/miner_list_page_items.h"
 #include "net/address/endpoints.h"
@@ -22,6 +23,12 @@ namespace {
 QString siteIdOf(const MinerBatchContext &context)
 {
     return context.siteId ? context.siteId() : QString();
+}
+
+// The site of the rows the dialog about to open is built from.
+CommandSite commandSiteOf(const MinerBatchContext &context)
+{
+    return CommandSite(context.page, [context] { return siteIdOf(context); });
 }
 
 int filterTotalOf(const MinerBatchContext &context)
@@ -241,7 +248,10 @@ void exportMiners(const MinerBatchContext &context)
         return;
     DialogHelper::showKjjkChongqiDialog(
         page, filterTotalOf(context), selectedCountOf(context),
-        [context](const QVariantMap &result) { getNetMinerExport(context, selectOf(result)); },
+        [context, site = commandSiteOf(context)](const QVariantMap &result) {
+            if (site.stillShown())
+                getNetMinerExport(context, selectOf(result));
+        },
         lz(QStringLiteral("Export")));
 }
 
@@ -273,7 +283,11 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
                 return;
             DialogHelper::showKjjkChongqiDialog(
                 context.page, filterTotalOf(context), selectedCountOf(context),
-                [context, command](const QVariantMap &result) { command(context, selectOf(result)); }, lz(titleKey));
+                [context, command, site = commandSiteOf(context)](const QVariantMap &result) {
+                    if (site.stillShown())
+                        command(context, selectOf(result));
+                },
+                lz(titleKey));
         };
     };
 
@@ -283,9 +297,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
         const QStringList &reasons = Localization::instance().isEnglish() ? listReason_EN() : listReason();
         DialogHelper::showKjjkXiajiaDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), reasons,
-            [context](const QVariantMap &map) {
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
                 const MinerOffshelfResult result = MinerOffshelfResult::fromMap(map);
-                getNetMinerOffshelf(context, result.select, result.reason);
+                if (site.stillShown())
+                    getNetMinerOffshelf(context, result.select, result.reason);
             },
             lz(QStringLiteral("Decommission")));
     });
@@ -298,9 +313,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             context.poolGroups ? context.poolGroups() : QList<PoolsubaccountListAllEntity>();
         DialogHelper::showKjjkPeizhikuangchiDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), pools,
-            [context](const QVariantMap &map) {
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
                 const MinerPoolConfResult result = MinerPoolConfResult::fromMap(map);
-                getNetMinerControlMinePoolconf(context, result.select, result.id, result.operate);
+                if (site.stillShown())
+                    getNetMinerControlMinePoolconf(context, result.select, result.id, result.operate);
             },
             lz(QStringLiteral("Configure_Pool")));
     });
@@ -309,9 +325,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkQhgzmsDialog(
             context.page, filterTotalOf(context), selectedCountOf(context), workModeOptions(),
-            [context](const QVariantMap &map) {
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
                 const MinerWorkModeResult result = MinerWorkModeResult::fromMap(map);
-                getNetMinerWorkmod(context, result.select, result.workmod);
+                if (site.stillShown())
+                    getNetMinerWorkmod(context, result.select, result.workmod);
             },
             lz(QStringLiteral("Switch_Operating_Mode")));
     });
@@ -320,9 +337,10 @@ QMenu *openMenu(const MinerBatchContext &context, const QPoint &posInWindow)
             return;
         DialogHelper::showKjjkTzghDialog(
             context.page, filterTotalOf(context), selectedCountOf(context),
-            [context](const QVariantMap &map) {
+            [context, site = commandSiteOf(context)](const QVariantMap &map) {
                 const MinerPowerResult result = MinerPowerResult::fromMap(map);
-                getNetMinerPowerpercent(context, result.select, result.selectGonghao, result.percent);
+                if (site.stillShown())
+                    getNetMinerPowerpercent(context, result.select, result.selectGonghao, result.percent);
             },
             lz(QStringLiteral("Adjust_Power_Consumption")));
     });

@@ -79,6 +79,7 @@ public:
 
 protected:
     void clearPageData() override { chipList.clear(); }
+    void clearSiteData() override { poolGroups.clear(); }
     TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
 
 private:

@@ -14,7 +14,10 @@
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+#include "utils/warn_util.h"
+#include "widgets/dialog_helper.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -233,6 +236,9 @@ NavigationPage::NavigationPage(QWidget *page, QWidget *parent) : ShellFrame(pare
         rebuild();
     });
 
+    // The reload after a pick's details ends the pending pick: the page then holds the picked site.
+    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &) { updatePickCover(); });
+
     if (page)
         setContent(page);
 
@@ -380,6 +386,17 @@ bool NavigationPage::pickPending() const
     return !m_siteInUse || m_siteInUse->id != m_state.selectedSite->id;
 }
 
+void NavigationPage::updatePickCover()
+{
+    if (pickPending() && !m_pickCover) {
+        m_pickCover = new LoadingOverlay(m_pageArea, LoadingOverlay::Closing::ByOwner);
+        m_pickCover->setObjectName(QStringLiteral("pickLoadingOverlay"));
+    } else if (!pickPending() && m_pickCover) {
+        m_pickCover->dismiss();
+        m_pickCover = nullptr;
+    }
+}
+
 void NavigationPage::notePageLoad()
 {
     // A page that loads now reads the picked site, whose details have not arrived yet.
@@ -403,8 +420,11 @@ void NavigationPage::returnToSiteInUse(const QString &message)
     rebuild();
     eventBus().fire(ChangePoolNewEven{m_siteInUse ? m_siteInUse->name : QString()});
     if (m_pickServed) {
+        // The page holds the picked site: its cover goes with the reload for the site in use.
         m_pickServed = false;
         firePageReload();
+    } else {
+        updatePickCover();
     }
     App::showError(this, message);
 }
@@ -491,6 +511,7 @@ void NavigationPage::pickSite(const SiteListSimpleEntity &site)
     m_state.pickedSiteName = site.name;
     rebuild();
     m_siteTimer->start(); // a newer pick restarts the wait
+    updatePickCover();
     eventBus().fire(ChangePoolNewEven{site.name});
 }
 
@@ -529,6 +550,30 @@ void NavigationPage::logout()
     UserService::clearLogin();
     router().goNamed(QStringLiteral("login"));
     WindowShell::resetWindow(WindowShell::afterLogoutSize);
+}
+
+void NavigationPage::leaveShell()
+{
+    m_siteTimer->stop();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    LoadingOverlay::dismissAll();
+    QWidget *shell = window();
+    if (!shell)
+        return;
+    QList<QPointer<QDialog>> dialogs;
+    for (QDialog *dialog : shell->findChildren<QDialog *>())
+        dialogs << dialog;
+    for (const QPointer<QDialog> &dialog : std::as_const(dialogs)) {
+        if (!dialog || !dialog->isVisible())
+            continue;
+        // A dialog's own way out (its Cancel) resets its state and sends nothing.
+        dialog->reject();
+        if (auto *frame = qobject_cast<DialogFrame *>(dialog.data()); frame && !frame->isFinished())
+            frame->finish(false);
+        else if (dialog && dialog->isVisible())
+            dialog->hide();
+    }
 }
 
 void NavigationPage::switchLanguage()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class LeftMenu;
+class LoadingOverlay;
 class NavigationTitleBar;
 class QMenu;
 class QTimer;
@@ -48,6 +49,8 @@ public:
 
     void setContent(QWidget *page) override;
     QWidget *content() const override;
+    // Closes every loading overlay, dialog and pop-up menu the frame and its pages had open.
+    void leaveShell() override;
 
     const NavigationPageState &state() const { return m_state; }
     NavigationTitleBar *titleBar() const { return m_titleBar; }
@@ -88,6 +91,9 @@ private:
     void firePageReload();
     // A picked site whose details have not loaded yet is shown.
     bool pickPending() const;
+    // While a pick is pending the page shows its loading state, which keeps input away from the
+    // rows of the site before.
+    void updatePickCover();
     void notePageLoad();
     // The details of a picked site failed: back to the site in use, with the client's message.
     void returnToSiteInUse(const QString &message);
@@ -105,4 +111,5 @@ private:
     std::optional<SiteListSimpleEntity> m_siteInUse;
     // A page loaded while a pick was pending (it holds the picked site).
     bool m_pickServed = false;
+    QPointer<LoadingOverlay> m_pickCover;
 };

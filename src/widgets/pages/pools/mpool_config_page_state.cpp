@@ -72,8 +72,8 @@ void MPoolConfigPageState::openPoolAdd()
         const QPointer<MPoolConfigPageState> self(this);
         DialogHelper::showPoolAddDialog(
             pageWidget(), customers,
-            [self](const QVariantMap &result) {
-                if (self)
+            [self, site = commandSite()](const QVariantMap &result) {
+                if (self && site.stillShown())
                     self->getNetPoolAdd(PoolFormResult::fromMap(result));
             },
             lz(QStringLiteral("Add_Pool")));
@@ -90,8 +90,8 @@ void MPoolConfigPageState::openPoolEdit(const MinerListPageItems &row)
     const qint64 id = row.id;
     DialogHelper::showPoolEditDialog(
         pageWidget(), QString::number(row.customer_id), customers, row.name,
-        [self, id](const QVariantMap &result) {
-            if (self)
+        [self, site = commandSite(), id](const QVariantMap &result) {
+            if (self && site.stillShown())
                 self->getNetPoolEdit(id, PoolFormResult::fromMap(result));
         },
         row.pool1_account, row.pool1_address, row.pool1_observer, row.pool2_account, row.pool2_address,

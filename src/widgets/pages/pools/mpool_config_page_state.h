@@ -83,6 +83,8 @@ public:
     std::function<void(const MinerListPageItems &row)> onCustomerEdit;
 
 protected:
+    // The miner models belong to no site and stay.
+    void clearSiteData() override { customers.clear(); }
     // The shown tab's edit: a pool in the pool dialog, a customer in the customer dialog.
     void editRow(const MinerListPageItems &row) override;
     void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.name); }

@@ -16,8 +16,8 @@ void MPoolConfigPageState::openCustomerAdd()
     const QPointer<MPoolConfigPageState> self(this);
     DialogPoolHelper::showPoolCustomerEditDialog(
         {}, pageWidget(), minerModels, ordered_json::array(),
-        [self](const ordered_json &result) {
-            if (self)
+        [self, site = commandSite()](const ordered_json &result) {
+            if (self && site.stillShown())
                 self->getNetCustomerAdd(CustomerDialogResult::fromMap(result).json);
         },
         DialogPoolHelper::CustomerMode::Add);
@@ -38,8 +38,8 @@ void MPoolConfigPageState::getNetCustomerListInfo(qint64 id, const QString &name
                 return;
             DialogPoolHelper::showPoolCustomerEditDialog(
                 contacts, self->pageWidget(), self->minerModels, rows,
-                [self, id](const ordered_json &result) {
-                    if (self)
+                [self, site = self->commandSite(), id](const ordered_json &result) {
+                    if (self && site.stillShown())
                         self->getNetCustomerEdit(id, CustomerDialogResult::fromMap(result).json);
                 },
                 DialogPoolHelper::CustomerMode::Edit, name, elecPrice, currency);

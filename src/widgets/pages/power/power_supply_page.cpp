@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "charts/line_chart_sample12.h"
+#include "list_page/load_failure_notice.h"
 #include "pages/power/power_supply_page_state.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_kit.h"
@@ -76,6 +77,7 @@ PowerSupplyPage::PowerSupplyPage(QWidget *parent)
     m_noData = new QLabel(m_chartPanel);
     m_noData->setObjectName(QStringLiteral("powerChartNoData"));
     m_noData->setAlignment(Qt::AlignCenter);
+    m_chartFailure = new LoadFailureNotice(m_chartPanel);
     m_chartPanel->installEventFilter(this);
     pageLayout()->addWidget(m_chartPanel);
 
@@ -162,7 +164,11 @@ void PowerSupplyPage::refreshChart()
         m_shownChartKey = m_state->chartKey;
         m_chart->show();
     }
-    m_noData->setVisible(!hasData);
+    // A chart kept from before a failed request still shows; with none, the failure is said in its
+    // place rather than the picture of an empty series.
+    const std::optional<LoadFailure> failure = hasData ? std::nullopt : m_state->chartFailure;
+    m_chartFailure->setFailure(failure);
+    m_noData->setVisible(!hasData && !failure);
     m_powerUnit->setVisible(hasData);
     m_priceUnit->setVisible(hasData);
     placeChartPanel();
@@ -195,6 +201,7 @@ void PowerSupplyPage::placeChartPanel()
 
     const QRect area(10, chartTop, std::max(0, w - 20), chartHeight);
     m_noData->setGeometry(area);
+    m_chartFailure->setGeometry(area);
     if (m_noData->isVisible() && area.width() > 0 && area.height() > 0 && m_noData->pixmap().size() != area.size())
         m_noData->setPixmap(AppImages::pixmap(QStringLiteral("images/icon_home_chart_nodata.png"), area.size()));
     if (m_chart)

@@ -9,6 +9,7 @@
 
 #include <array>
 
+class LoadFailureNotice;
 class PillButton;
 class QLabel;
 class SegmentedControl;
@@ -47,6 +48,7 @@ private:
     QLabel *m_powerUnit = nullptr;
     QLabel *m_priceUnit = nullptr;
     QLabel *m_noData = nullptr;
+    LoadFailureNotice *m_chartFailure = nullptr;
     QPointer<LineChartSample12> m_chart;
     quint64 m_shownChartKey = 0;
     SegmentedControl *m_tabs = nullptr;

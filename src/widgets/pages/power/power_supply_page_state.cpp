@@ -65,10 +65,15 @@ void PowerSupplyPageState::initState()
 {
     ListPageState::initState();
     // Any page's reload may follow a new site choice: the dialogs take its contract power.
-    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &) {
-        if (std::optional<SiteListSimpleEntity> site = storedSite())
-            selectedSite = std::move(site);
-    });
+    eventBus().on<ChangePoolEven>(this, [this](const ChangePoolEven &) { takeStoredSite(); });
+}
+
+void PowerSupplyPageState::clearSiteData()
+{
+    boxAggregation.reset();
+    plantList.clear();
+    chartData = nlohmann::ordered_json::object();
+    ++chartKey;
 }
 
 void PowerSupplyPageState::getTvTableColumnId()
@@ -112,11 +117,18 @@ void PowerSupplyPageState::getNetMinerListData()
 
 void PowerSupplyPageState::getNetChartLine()
 {
-    getRecord<ChartSeries>(siteUrl(Endpoints::powerChartMinute), this, loads, [this](const ChartSeries &chart) {
-        chartData = chart.series;
-        ++chartKey;
-        rebuild();
-    });
+    chartFailure.reset();
+    getRecord<ChartSeries>(
+        siteUrl(Endpoints::powerChartMinute), this, loads,
+        [this](const ChartSeries &chart) {
+            chartData = chart.series;
+            ++chartKey;
+            rebuild();
+        },
+        [this](const ResponseInfo &info) {
+            chartFailure = LoadFailure{TypedReads::failureText(info)};
+            rebuild();
+        });
 }
 
 void PowerSupplyPageState::getNetBoxAnggregation()
@@ -265,8 +277,8 @@ void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
     const QString totalUnit = boxAggregation ? boxAggregation->total_power_unit : QString();
     DialogHelper::showPowerAdjustDialog(
         pageWidget(), contract, contractUnit,
-        [self, taskId](const QVariantMap &map) {
-            if (!self)
+        [self, site = commandSite(), taskId](const QVariantMap &map) {
+            if (!self || !site.stillShown())
                 return;
             const PowerAdjustResult result = PowerAdjustResult::fromMap(map);
             self->getNetPowerAdjustTask(result.isTime, result.selected, result.power, result.percent, result.unit,
@@ -282,8 +294,8 @@ void PowerSupplyPageState::openRestriction(const MinerListPageItems *row)
     const QStringList names = workModeNames;
     DialogHelper::showXianDianDialog(
         pageWidget(), plantList, names,
-        [self, taskId, names](const QVariantMap &map) {
-            if (!self)
+        [self, site = commandSite(), taskId, names](const QVariantMap &map) {
+            if (!self || !site.stillShown())
                 return;
             const PowerRestrictionResult result = PowerRestrictionResult::fromMap(map);
             const PowerRestrictionResult::Rule &reduce = result.reduce;

@@ -4,6 +4,7 @@
 // site's current load and its power plants, and the create, change and delete of adjustment tasks.
 
 #include "list_page/list_page_state.h"
+#include "list_page/load_failure.h"
 #include "models/box_anggregation_entity.h"
 #include "models/customer_list_simple_entity.h"
 
@@ -86,6 +87,8 @@ public:
     nlohmann::ordered_json chartData = nlohmann::ordered_json::object();
     // Renewed with every chart reply: the view then makes a new chart.
     quint64 chartKey = 0;
+    // The last chart request failed; cleared when the next one starts.
+    std::optional<LoadFailure> chartFailure;
     // "Normal", "Sleep", "Low_power" in the current language.
     QStringList workModeNames;
     bool loadButtonHovered = false;
@@ -94,6 +97,7 @@ public:
 protected:
     void editRow(const MinerListPageItems &row) override { openEdit(row); }
     void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row); }
+    void clearSiteData() override;
 
 private:
     void sendTask(const nlohmann::ordered_json &body, const QString &taskId, const QString &successText);

@@ -66,6 +66,7 @@ void EventRecords::loadToday()
     if (site.isEmpty())
         return;
     const quint64 load = m_todayLoads.restart();
+    m_state->clearFailure(m_state->eventFailure);
     DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateEvent), site),
                                        siteQuery(site), this, [this, load](const ResponseInfo &info) {
                                            if (m_todayLoads.isCurrent(load) && m_state->selectedTab == Today)
@@ -76,7 +77,7 @@ void EventRecords::loadToday()
 void EventRecords::applyToday(const ResponseInfo &info)
 {
     if (!info.success) {
-        showError(info.message);
+        m_state->tableLoadFailed(m_state->eventFailure, info.message, false);
         return;
     }
     if (!info.data || info.data->is_null())
@@ -312,6 +313,7 @@ void EventRecords::fetchLogPage(int page, std::function<void()> finished)
     }
     m_page = page;
     m_logLoading = true;
+    m_state->clearFailure(m_state->eventFailure);
     Q_EMIT logLoadingChanged();
     json body = json::object();
     body["site_id"] = site.toStdString();
@@ -335,7 +337,7 @@ void EventRecords::fetchLogPage(int page, std::function<void()> finished)
 void EventRecords::applyLogPage(const ResponseInfo &info, int page)
 {
     if (!info.success) {
-        showError(info.message);
+        m_state->tableLoadFailed(m_state->eventFailure, info.message, page > 1);
         return;
     }
     if (!info.data || !info.data->is_object())

@@ -6,6 +6,7 @@
 #include "frozen_table/frozen_table_view.h"
 #include "frozen_table/text_measurer.h"
 #include "list_page/list_page_support.h"
+#include "list_page/load_failure_notice.h"
 #include "pages/report/event_editors.h"
 #include "pages/report/event_records.h"
 #include "pages/report/event_table.h"
@@ -33,6 +34,12 @@ using namespace ReportColumns;
 namespace {
 
 constexpr int headerBarHeight = 55;
+
+// The room a failure notice takes in its card, none while it is hidden.
+int noticeRoom(const QWidget *notice)
+{
+    return notice->isHidden() ? 0 : notice->sizeHint().height();
+}
 constexpr int tableGap = 10;
 constexpr int cardMargin = 16;
 constexpr QRgb pageBackground = 0xFFF3F4F6;
@@ -181,6 +188,8 @@ void OperationMaintenanceDailyReportPage::buildReportCard()
     m_historyRefresh->setStrokeWidth(2.5);
     m_reportCardLayout->addWidget(m_reportTable);
     m_reportCardLayout->addWidget(m_historyRefresh, 1);
+    m_reportNotice = new LoadFailureNotice(m_reportCard);
+    m_reportCardLayout->addWidget(m_reportNotice);
     m_reportCardLayout->addStretch(1);
 }
 
@@ -253,6 +262,8 @@ void OperationMaintenanceDailyReportPage::buildEventCard()
     m_eventLogRefresh->setStrokeWidth(2.5);
     m_eventLogRefresh->hide();
     layout->addWidget(m_eventLogRefresh, 1);
+    m_eventNotice = new LoadFailureNotice(m_eventCard);
+    layout->addWidget(m_eventNotice);
     connect(m_eventLogScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &OperationMaintenanceDailyReportPage::onHistoryScrolled);
 
@@ -299,7 +310,7 @@ int OperationMaintenanceDailyReportPage::reportCardHeight() const
     const qsizetype n = heights.size();
     if (n >= 1 && n <= 10000)
         height += (n - 1) * 20 + (m_state->selectedTab == Today ? 85 : 109);
-    return int(std::ceil(height));
+    return int(std::ceil(height)) + noticeRoom(m_reportNotice);
 }
 
 int OperationMaintenanceDailyReportPage::eventCardHeight() const
@@ -307,7 +318,7 @@ int OperationMaintenanceDailyReportPage::eventCardHeight() const
     if (m_state->selectedTab == EventLog) {
         // The tabs, the rows, the ring while a further page loads, a margin.
         const int ring = m_eventLogRing->isVisibleTo(m_eventLogContent) ? RefreshRing::diameter + 32 : 0;
-        return headerBarHeight + m_eventTable->totalHeight() + ring + cardMargin;
+        return headerBarHeight + m_eventTable->totalHeight() + ring + cardMargin + noticeRoom(m_eventNotice);
     }
     qreal height = 58;
     for (qreal h : m_eventTable->tableLayout().rowHeights)
@@ -320,7 +331,7 @@ int OperationMaintenanceDailyReportPage::eventCardHeight() const
         height += 117;
     else
         height += (std::min<qsizetype>(n, 10) - 1) * 20 + 100;
-    return int(std::ceil(height));
+    return int(std::ceil(height)) + noticeRoom(m_eventNotice);
 }
 
 void OperationMaintenanceDailyReportPage::relayoutTables()
@@ -350,6 +361,9 @@ void OperationMaintenanceDailyReportPage::rebuild()
     m_eventCard->setVisible(tab != History);
     placeReportTable();
     placeEventTable();
+    // A failed load keeps the rows held (the blank ones at first) and says so under them.
+    m_reportNotice->setFailure(m_state->reportFailure);
+    m_eventNotice->setFailure(m_state->eventFailure);
     m_eventLogRing->setVisible(tab == EventLog && m_state->eventRecords()->logLoading() &&
                                m_state->eventRecords()->logPage() > 1);
     m_eventLogRing->setSpinning(m_eventLogRing->isVisibleTo(m_eventLogContent));

@@ -9,6 +9,7 @@ class AppSrollbar;
 class EventEditors;
 class EventTableMetrics;
 class FrozenTableMetrics;
+class LoadFailureNotice;
 class PillButton;
 class RefreshRing;
 class FrozenTableView;
@@ -90,6 +91,7 @@ private:
     FrozenTableView *m_reportTable = nullptr;
     QScrollArea *m_historyScroll = nullptr;
     PullToRefresh *m_historyRefresh = nullptr;
+    LoadFailureNotice *m_reportNotice = nullptr;
     QWidget *m_tabGap = nullptr;
 
     QWidget *m_eventCard = nullptr;
@@ -103,6 +105,7 @@ private:
     QWidget *m_eventLogContent = nullptr;
     PullToRefresh *m_eventLogRefresh = nullptr;
     RefreshRing *m_eventLogRing = nullptr;
+    LoadFailureNotice *m_eventNotice = nullptr;
     PillButton *m_addEvent = nullptr;
     EventEditors *m_eventEditors = nullptr;
 

@@ -95,6 +95,8 @@ void ReportPageState::switchTab(int tab)
     if (tab < Today || tab > EventLog)
         return;
     selectedTab = tab;
+    reportFailure.reset();
+    eventFailure.reset();
     initTableData();
     initTableData1();
     initEditableColumns();
@@ -208,6 +210,21 @@ void ReportPageState::showError(const QString &text)
         App::showError(m_host, text);
 }
 
+void ReportPageState::clearFailure(std::optional<LoadFailure> &failure)
+{
+    if (!failure)
+        return;
+    failure.reset();
+    Q_EMIT changed();
+}
+
+void ReportPageState::tableLoadFailed(std::optional<LoadFailure> &failure, const QString &message, bool laterPage)
+{
+    showError(message);
+    failure = LoadFailure{message, laterPage};
+    Q_EMIT changed();
+}
+
 // ---- today's report ----
 
 void ReportPageState::fetchOperationsDailyReportData()
@@ -219,6 +236,7 @@ void ReportPageState::fetchOperationsDailyReportData()
         return;
     }
     const quint64 load = m_todayLoads.restart();
+    clearFailure(reportFailure);
     DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateReportToday), siteId),
                                        json(), this, [this, load](const ResponseInfo &info) {
                                            if (!m_todayLoads.isCurrent(load) || selectedTab != Today)
@@ -230,7 +248,7 @@ void ReportPageState::fetchOperationsDailyReportData()
 void ReportPageState::applyToday(const ResponseInfo &info)
 {
     if (!info.success) {
-        showError(info.message);
+        tableLoadFailed(reportFailure, info.message, false);
         return;
     }
     if (!info.data || info.data->is_null())
@@ -286,6 +304,7 @@ void ReportPageState::fetchRibaojilu(int page, bool refresh, std::function<void(
     body["page_size"] = historyPageSize;
     const quint64 load = m_historyLoads.restart();
     m_historyLoading = true;
+    clearFailure(reportFailure);
     DioUtils::getInstance().postRequest(
         Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateReportListPage), siteId), json(), body, this,
         [this, load, page, refresh, finished = std::move(finished)](const ResponseInfo &info) {
@@ -302,7 +321,7 @@ void ReportPageState::fetchRibaojilu(int page, bool refresh, std::function<void(
 void ReportPageState::applyHistory(const ResponseInfo &info, int page, bool refresh)
 {
     if (!info.success) {
-        showError(info.message);
+        tableLoadFailed(reportFailure, info.message, page > 1);
         return;
     }
     const json data = info.data.value_or(json());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frozen_table/frozen_table_data.h"
+#include "list_page/load_failure.h"
 #include "models/site_list_simple_entity.h"
 #include "net/load_generation.h"
 #include "net/response_info.h"
@@ -46,6 +47,10 @@ public:
     bool maximizedReloaded = false;
     bool restoredReloaded = false;
     std::optional<SiteListSimpleEntity> site;
+    // The last load of each table failed (today's report or a history page; today's events or a log
+    // page): said under its rows until the next load of that table.
+    std::optional<LoadFailure> reportFailure;
+    std::optional<LoadFailure> eventFailure;
 
     // The opening steps before the first rebuild: page key stored, today's report asked for, the
     // timer started, the blank tables set up, the events subscribed.
@@ -83,6 +88,10 @@ public:
     void handleEditComplete(int row, const QString &column, const QString &reportId);
     // The id an edit of a row is bound to ("0" when the row has none).
     QString rowId(int row) const;
+    // A failed reply of a table's load: the toast, and the notice under the table.
+    void tableLoadFailed(std::optional<LoadFailure> &failure, const QString &message, bool laterPage);
+    // A table's next load starts: its failure notice goes.
+    void clearFailure(std::optional<LoadFailure> &failure);
 
 Q_SIGNALS:
     // The rows changed: measure again, then show.

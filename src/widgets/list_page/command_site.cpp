@@ -1,0 +1,28 @@
+#include "list_page/command_site.h"
+
+#include "app/app.h"
+#include "app/localization.h"
+#include "services/selected_site.h"
+
+#include <QMetaObject>
+
+CommandSite::CommandSite(QWidget *page, std::function<QString()> pageSite)
+    : m_page(page), m_pageSite(std::move(pageSite)), m_siteId(m_pageSite ? m_pageSite() : QString())
+{
+}
+
+bool CommandSite::stillShown() const
+{
+    if (!m_page || !m_pageSite)
+        return false;
+    // The title shows the stored site; with none stored it names no other site.
+    const std::optional<SiteListSimpleEntity> shown = SelectedSite::load();
+    const bool titleAgrees = !shown || QString::number(shown->id) == m_siteId;
+    if (titleAgrees && m_pageSite() == m_siteId)
+        return true;
+    // Once the confirming dialog has gone: a notice shown over it would go with it.
+    QMetaObject::invokeMethod(
+        m_page, [page = m_page] { App::showError(page, lz(QStringLiteral("Site_Changed_Nothing_Sent"))); },
+        Qt::QueuedConnection);
+    return false;
+}
