@@ -1,11 +1,13 @@
-// The grid's cost must not grow with the rows it holds: appending a page of rows and painting a
-// full viewport, each with few and with very many rows held.
+// The grid's cost must not grow with the rows it holds: appending a page of rows (as a list page
+// appends it: numbered on from the rows held, then announced) and painting a full viewport, each
+// with few and with very many rows held.
 //
 // The *Ratio cases hold both grids at once and run the two sizes in turn within every round, so a
 // change of machine load hits both alike; they report the median of the per-round ratios
 // (100,000 rows held / 100 rows held; goal: about 1). The single-size cases are for callgrind.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
+#include "list_page/list_page_support.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 
@@ -30,7 +32,7 @@ namespace {
 
 struct BenchRow
 {
-    int n = 0;
+    qint64 index = 0;
     QString ip;
     double rate = 0;
 };
@@ -82,7 +84,7 @@ std::shared_ptr<TvColumnList<BenchRowPtr>> columns()
             content.textColor = QColor(0xFF333333);
             content.copyable = true;
             if (c == 0) {
-                content.text = QStringLiteral("%1").arg(row->n, 6, 10, QLatin1Char('0'));
+                content.text = QStringLiteral("%1").arg(row->index, 6, 10, QLatin1Char('0'));
             } else if (c % 3 == 1) {
                 content.text = row->ip;
             } else {
@@ -135,12 +137,13 @@ void BM_AppendPage(benchmark::State &state)
     appendRows(page, pageSize);
     for (auto _ : state) {
         CALLGRIND_TOGGLE_COLLECT;
-        f.rows->append(page);
+        ListPageSupport::appendNumbered(*f.rows, page);
         eventBus().fire(announced ? TavroTableEven{f.rows.get(), held} : TavroTableEven{});
         settle();
         CALLGRIND_TOGGLE_COLLECT;
         state.PauseTiming();
-        // Back to the held rows so every round appends to the same amount.
+        // Back to the held rows so every round appends to the same amount; the list keeps its spare
+        // room, as a list grown page by page has it between the times it grows.
         f.rows->resize(held);
         eventBus().fire(TavroTableEven{});
         settle();
@@ -218,7 +221,7 @@ void BM_AppendPageRatio(benchmark::State &state)
     interleaved(state, small, large, [&page, announced](Fixture &f) {
         const qsizetype held = f.rows->size();
         const double t0 = threadSeconds();
-        f.rows->append(page);
+        ListPageSupport::appendNumbered(*f.rows, page);
         f.grid->refillNow(announced ? TavroTableEven{f.rows.get(), held} : TavroTableEven{});
         settle();
         const double t1 = threadSeconds();

@@ -96,13 +96,6 @@ void showToastCellText(QWidget *context)
     InfoToast::success(lz(QStringLiteral("Copy_Text_Success")), 3000)->show(context);
 }
 
-void renumber(MinerRowList &rows)
-{
-    qint64 index = 1;
-    for (const MinerListPageItemsPtr &row : rows)
-        row->index = index++;
-}
-
 TvItemsViewSettings<MinerListPageItemsPtr> gridSettings(bool showSelectBox)
 {
     TvItemsViewSelectionSettings selection;
@@ -160,9 +153,7 @@ void ListPager::applyPage(const MinerRowList &items, qint64 total)
     if (page == 1)
         rowList = std::make_shared<MinerRowList>();
     totalCount = total;
-    rowList->reserve(rowList->size() + items.size());
-    rowList->append(items);
-    ListPageSupport::renumber(*rowList);
+    ListPageSupport::appendNumbered(*rowList, items);
     ++page;
     isLoading = false;
 }
