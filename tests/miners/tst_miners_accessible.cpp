@@ -58,6 +58,7 @@ private Q_SLOTS:
     void initTestCase();
     void reloadsLeaveTheWindowAnswering_data();
     void reloadsLeaveTheWindowAnswering();
+    void leavingThePageLeavesTheWindowAnswering();
 
 private:
     // The reader reads the grid's table (every row, or the first rows); the rows as the grid shows
@@ -137,6 +138,24 @@ void TstMinersAccessible::reloadsLeaveTheWindowAnswering()
     if (reload == QLatin1String("takeOff"))
         QVERIFY(!f.rowIds().contains(firstId));
     readsWhatTheGridShows(grid, 3);
+}
+
+void TstMinersAccessible::leavingThePageLeavesTheWindowAnswering()
+{
+    MinersFixture f;
+    MmMoniterPage *page = f.openPage();
+    QVERIFY(page);
+    QTRY_VERIFY(m_reader->eventsHeard() > 0);
+    QPointer<TvItemsView<MinerListPageItemsPtr>> grid = page->grid();
+    QVERIFY(grid);
+    readsWhatTheGridShows(grid);
+
+    LoopAnswer answer;
+    QVERIFY(f.openPage(QStringLiteral("leftMenu_ipconfig")));
+    QTRY_VERIFY(!grid);
+    qInfo("the window answered within %lld ms", answer.longestMs());
+    QVERIFY2(answer.longestMs() < answerMs,
+             qPrintable(QStringLiteral("the window took %1 ms to answer").arg(answer.longestMs())));
 }
 
 QTEST_MAIN(TstMinersAccessible)

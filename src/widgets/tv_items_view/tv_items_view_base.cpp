@@ -81,6 +81,10 @@ void TvItemsViewBase::teardown()
     disconnect(&Localization::instance(), nullptr, this, nullptr);
     disconnect(AppColor::notifier(), nullptr, this, nullptr);
     eventBus().cancelAll(this);
+    // Each accessible cell a screen reader has read keeps an index of its own into the model, and
+    // a model that still has its rows looks each one up as it goes: with thousands read, the body
+    // would take seconds to go. Emptied first, the model lets them all go in one pass.
+    m_model->clearRows();
     delete m_body;
     m_body = nullptr;
     m_header = nullptr;
