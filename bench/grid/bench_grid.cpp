@@ -5,13 +5,19 @@
 // The *Ratio cases hold both grids at once and run the two sizes in turn within every round, so a
 // change of machine load hits both alike; they report the median of the per-round ratios
 // (100,000 rows held / 100 rows held; goal: about 1). The single-size cases are for callgrind.
+//
+// BM_ReloadReadAloud runs only with the accessibility bridge (scripts/with_atspi.sh): a reload of a
+// grid whose cells a screen reader has read.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
 #include "list_page/list_page_support.h"
+#include "screen_reader.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -112,15 +118,20 @@ struct Fixture
     explicit Fixture(int held) : rows(std::make_shared<QList<BenchRowPtr>>())
     {
         appendRows(*rows, held);
+        makeGrid();
+        // Somewhere in the middle, as an operator would be.
+        grid->verticalBar()->setValue(grid->verticalBar()->maximum() / 2);
+        grid->horizontalBar()->setValue(600);
+        settle();
+    }
+    // A grid of the rows, shown.
+    void makeGrid()
+    {
         TvItemsViewSelectionSettings selection;
         selection.showSelectBox = true;
         grid = std::make_unique<BenchGrid>(columns(), rows, TvItemsViewSettings<BenchRowPtr>({}, selection, 40, 40));
         grid->resize(1400, 760);
         grid->show();
-        settle();
-        // Somewhere in the middle, as an operator would be.
-        grid->verticalBar()->setValue(grid->verticalBar()->maximum() / 2);
-        grid->horizontalBar()->setValue(600);
         settle();
     }
     std::shared_ptr<QList<BenchRowPtr>> rows;
@@ -244,6 +255,61 @@ void BM_PaintViewportRatio(benchmark::State &state)
     });
 }
 BENCHMARK(BM_PaintViewportRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A reload of a grid of 100 rows whose every cell a screen reader has read (the reading is not
+// timed): the grid takes the new rows as the list pages do now (arg 0), or goes and a grid is made
+// anew for them, as the pages did before (arg 1). Reports this thread's CPU time and the wall time
+// of the reload, and the longest the thread took to answer a posted event meanwhile (goal: under
+// 0.5 s). Needs the accessibility bridge:
+//   scripts/with_atspi.sh build-bench/bench/grid/bench_grid --benchmark_filter=ReloadReadAloud
+void BM_ReloadReadAloud(benchmark::State &state)
+{
+    const bool replaceGrid = state.range(0) != 0;
+    if (!QAccessible::isActive()) {
+        state.SkipWithError("no accessibility bridge: run under scripts/with_atspi.sh");
+        return;
+    }
+    ScreenReader reader;
+    if (!reader.start()) {
+        state.SkipWithError(qPrintable(reader.why()));
+        return;
+    }
+    auto f = std::make_unique<Fixture>(pageSize);
+    std::vector<double> cpu, wall, answer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f->grid->body());
+        if (!reader.readTable(table, 600000) || reader.rowsRead().size() != pageSize) {
+            state.SkipWithError(qPrintable(QStringLiteral("the reading failed: ") + reader.why()));
+            return;
+        }
+        auto rows = std::make_shared<QList<BenchRowPtr>>();
+        appendRows(*rows, pageSize);
+        state.ResumeTiming();
+        LoopAnswer answered;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const double t0 = threadSeconds();
+        if (replaceGrid) {
+            f->grid.reset();
+            f->rows = rows;
+            f->makeGrid();
+        } else {
+            f->rows = rows;
+            f->grid->showRows(rows);
+        }
+        settle();
+        cpu.push_back(threadSeconds() - t0);
+        wall.push_back(elapsed.nsecsElapsed() * 1e-9);
+        // The last probe is answered once the reload is done.
+        QCoreApplication::processEvents();
+        answer.push_back(double(answered.longestMs()));
+    }
+    state.counters["cpu_ms"] = median(cpu) * 1e3;
+    state.counters["wall_ms"] = median(wall) * 1e3;
+    state.counters["answer_ms_max"] = answer.empty() ? 0 : *std::max_element(answer.begin(), answer.end());
+}
+BENCHMARK(BM_ReloadReadAloud)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
