@@ -259,8 +259,8 @@ BENCHMARK(BM_PaintViewportRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 // A reload of a grid of 100 rows whose every cell a screen reader has read (the reading is not
 // timed): the grid takes the new rows as the list pages do now (arg 0), or goes and a grid is made
 // anew for them, as the pages did before (arg 1). Reports this thread's CPU time and the wall time
-// of the reload, and the longest the thread took to answer a posted event meanwhile (goal: under
-// 0.5 s). Needs the accessibility bridge:
+// of the reload, and the longest the thread took to answer a posted event meanwhile, on the clock
+// and in its own CPU time (goal: under 0.5 s). Needs the accessibility bridge:
 //   scripts/with_atspi.sh build-bench/bench/grid/bench_grid --benchmark_filter=ReloadReadAloud
 void BM_ReloadReadAloud(benchmark::State &state)
 {
@@ -275,7 +275,7 @@ void BM_ReloadReadAloud(benchmark::State &state)
         return;
     }
     auto f = std::make_unique<Fixture>(pageSize);
-    std::vector<double> cpu, wall, answer;
+    std::vector<double> cpu, wall, answer, answerCpu;
     for (auto _ : state) {
         state.PauseTiming();
         QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f->grid->body());
@@ -304,10 +304,12 @@ void BM_ReloadReadAloud(benchmark::State &state)
         // The last probe is answered once the reload is done.
         QCoreApplication::processEvents();
         answer.push_back(double(answered.longestMs()));
+        answerCpu.push_back(double(answered.longestCpuMs()));
     }
     state.counters["cpu_ms"] = median(cpu) * 1e3;
     state.counters["wall_ms"] = median(wall) * 1e3;
     state.counters["answer_ms_max"] = answer.empty() ? 0 : *std::max_element(answer.begin(), answer.end());
+    state.counters["answer_cpu_ms_max"] = answerCpu.empty() ? 0 : *std::max_element(answerCpu.begin(), answerCpu.end());
 }
 BENCHMARK(BM_ReloadReadAloud)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 

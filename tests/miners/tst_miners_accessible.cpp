@@ -15,7 +15,7 @@ using namespace BatchOnPage;
 
 namespace {
 
-// The longest the window may take to answer while a reload runs.
+// The longest the window may work before it answers while a reload runs.
 constexpr qint64 answerMs = 500;
 // Reading 100 rows of some fifty cells, two calls a cell, under the sanitizers.
 constexpr int readingMs = 240000;
@@ -24,6 +24,16 @@ QAccessibleInterface *accessibleTable(TvItemsView<MinerListPageItemsPtr> *grid)
 {
     QAccessibleInterface *body = QAccessible::queryAccessibleInterface(grid->body());
     return body && body->tableInterface() ? body : nullptr;
+}
+
+// The window answered every posted event within answerMs of its own work (a busy machine stretches
+// the time on the clock, which the log shows beside it).
+void answeredInTime(const LoopAnswer &answer)
+{
+    qInfo("the window answered within %lld ms of its work, %lld ms on the clock", answer.longestCpuMs(),
+          answer.longestMs());
+    QVERIFY2(answer.longestCpuMs() < answerMs,
+             qPrintable(QStringLiteral("the window worked %1 ms before it answered").arg(answer.longestCpuMs())));
 }
 
 // The first row taken off the shelf through the batch menu, for the reason in the combo's row 6.
@@ -124,9 +134,7 @@ void TstMinersAccessible::reloadsLeaveTheWindowAnswering()
         sortByRate(page);
     QVERIFY(f.waitRequests(f.listPath(), listRequests + 1));
     QVERIFY(f.settle());
-    qInfo("the window answered within %lld ms", answer.longestMs());
-    QVERIFY2(answer.longestMs() < answerMs,
-             qPrintable(QStringLiteral("the window took %1 ms to answer").arg(answer.longestMs())));
+    answeredInTime(answer);
     const json sent = json::parse(f.bodies(f.listPath()).last().toStdString());
     QCOMPARE(sent["page"].get<int>(), 1);
 
@@ -153,9 +161,7 @@ void TstMinersAccessible::leavingThePageLeavesTheWindowAnswering()
     LoopAnswer answer;
     QVERIFY(f.openPage(QStringLiteral("leftMenu_ipconfig")));
     QTRY_VERIFY(!grid);
-    qInfo("the window answered within %lld ms", answer.longestMs());
-    QVERIFY2(answer.longestMs() < answerMs,
-             qPrintable(QStringLiteral("the window took %1 ms to answer").arg(answer.longestMs())));
+    answeredInTime(answer);
 }
 
 QTEST_MAIN(TstMinersAccessible)

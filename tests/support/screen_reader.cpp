@@ -15,6 +15,9 @@
 
 #include <optional>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace {
 
 const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
@@ -256,11 +259,32 @@ QList<QStringList> ScreenReader::rowsRead() const
     return m_worker->rows();
 }
 
-// Posts a probe to the console's thread, waits for its answer, notes the delay; again 10 ms later.
+namespace {
+
+qint64 cpuMs(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void keepLongest(std::atomic<qint64> &longest, qint64 value)
+{
+    qint64 seen = longest;
+    while (value > seen && !longest.compare_exchange_weak(seen, value)) {
+    }
+}
+
+} // namespace
+
+// Posts a probe to the probed thread, waits for its answer, notes the delay; again 10 ms later.
 class LoopAnswer::Prober : public QThread
 {
 public:
-    Prober(QObject *home, std::atomic<qint64> &longest) : m_home(home), m_longest(longest) {}
+    Prober(QObject *home, clockid_t homeClock, LoopAnswer &answer)
+        : m_home(home), m_homeClock(homeClock), m_answer(answer)
+    {
+    }
     std::atomic<bool> stopping{false};
 
 protected:
@@ -270,28 +294,30 @@ protected:
         while (!stopping) {
             QElapsedTimer posted;
             posted.start();
+            const qint64 cpuAtPost = cpuMs(m_homeClock);
             QMetaObject::invokeMethod(
                 m_home, [&answered] { answered.release(); }, Qt::QueuedConnection);
             while (!answered.tryAcquire(1, 50)) {
                 if (stopping)
                     return;
             }
-            const qint64 delay = posted.elapsed();
-            qint64 longest = m_longest;
-            while (delay > longest && !m_longest.compare_exchange_weak(longest, delay)) {
-            }
+            keepLongest(m_answer.m_longestMs, posted.elapsed());
+            keepLongest(m_answer.m_longestCpuMs, cpuMs(m_homeClock) - cpuAtPost);
             msleep(10);
         }
     }
 
 private:
     QObject *m_home;
-    std::atomic<qint64> &m_longest;
+    clockid_t m_homeClock;
+    LoopAnswer &m_answer;
 };
 
 LoopAnswer::LoopAnswer() : m_home(std::make_unique<QObject>())
 {
-    m_prober = std::make_unique<Prober>(m_home.get(), m_longestMs);
+    clockid_t clock{};
+    pthread_getcpuclockid(pthread_self(), &clock);
+    m_prober = std::make_unique<Prober>(m_home.get(), clock, *this);
     m_prober->start();
 }
 

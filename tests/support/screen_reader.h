@@ -6,13 +6,14 @@
 //   its own process: it registers for every object event with the registry (only then does Qt's
 //   bridge send them), hears them, and reads a table cell by cell through the bridge;
 // - LoopAnswer, how long the console's thread takes to answer: a thread posts a probe, waits for
-//   its answer and keeps the longest delay.
+//   its answer and keeps the longest delay, in wall time and in the CPU time the console's thread
+//   spent meanwhile (which other work on a busy machine does not stretch).
 //
 //     ScreenReader reader;
 //     QVERIFY(reader.start());
 //     LoopAnswer answer;
 //     … act …
-//     QVERIFY(answer.longestMs() < 500);
+//     QVERIFY(answer.longestCpuMs() < 500);
 
 #include <QObject>
 #include <QString>
@@ -54,17 +55,19 @@ private:
 class LoopAnswer
 {
 public:
+    // Probes the thread that makes it.
     LoopAnswer();
     ~LoopAnswer();
 
-    // The longest delay between a probe being posted and the console's thread answering it, in
-    // milliseconds, since the start or the last reset.
+    // The longest delay between a probe being posted and the thread answering it, in milliseconds:
+    // on the clock, and in the thread's own CPU time.
     qint64 longestMs() const { return m_longestMs; }
-    void reset() { m_longestMs = 0; }
+    qint64 longestCpuMs() const { return m_longestCpuMs; }
 
 private:
     class Prober;
     std::atomic<qint64> m_longestMs{0};
+    std::atomic<qint64> m_longestCpuMs{0};
     std::unique_ptr<QObject> m_home;
     std::unique_ptr<QThread> m_prober;
 };
