@@ -13,6 +13,7 @@ packages=(
     dbus-daemon at-spi2-core   # the test with the accessibility bridge running (scripts/with_atspi.sh)
     qt6-translations-l10n
     fonts-khmeros   # Khmer text of the localisation demo page
+    valgrind        # scripts/memcheck.sh
 )
 
 missing=()
