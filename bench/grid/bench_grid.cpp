@@ -1,15 +1,23 @@
-// The grid's cost must not grow with the rows it holds: appending a page of rows and painting a
-// full viewport, each with few and with very many rows held.
+// The grid's cost must not grow with the rows it holds: appending a page of rows (as a list page
+// appends it: numbered on from the rows held, then announced) and painting a full viewport, each
+// with few and with very many rows held.
 //
 // The *Ratio cases hold both grids at once and run the two sizes in turn within every round, so a
 // change of machine load hits both alike; they report the median of the per-round ratios
 // (100,000 rows held / 100 rows held; goal: about 1). The single-size cases are for callgrind.
+//
+// BM_ReloadReadAloud runs only with the accessibility bridge (scripts/with_atspi.sh): a reload of a
+// grid whose cells a screen reader has read.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
+#include "list_page/list_page_support.h"
+#include "screen_reader.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -30,7 +38,7 @@ namespace {
 
 struct BenchRow
 {
-    int n = 0;
+    qint64 index = 0;
     QString ip;
     double rate = 0;
 };
@@ -82,7 +90,7 @@ std::shared_ptr<TvColumnList<BenchRowPtr>> columns()
             content.textColor = QColor(0xFF333333);
             content.copyable = true;
             if (c == 0) {
-                content.text = QStringLiteral("%1").arg(row->n, 6, 10, QLatin1Char('0'));
+                content.text = QStringLiteral("%1").arg(row->index, 6, 10, QLatin1Char('0'));
             } else if (c % 3 == 1) {
                 content.text = row->ip;
             } else {
@@ -110,15 +118,20 @@ struct Fixture
     explicit Fixture(int held) : rows(std::make_shared<QList<BenchRowPtr>>())
     {
         appendRows(*rows, held);
+        makeGrid();
+        // Somewhere in the middle, as an operator would be.
+        grid->verticalBar()->setValue(grid->verticalBar()->maximum() / 2);
+        grid->horizontalBar()->setValue(600);
+        settle();
+    }
+    // A grid of the rows, shown.
+    void makeGrid()
+    {
         TvItemsViewSelectionSettings selection;
         selection.showSelectBox = true;
         grid = std::make_unique<BenchGrid>(columns(), rows, TvItemsViewSettings<BenchRowPtr>({}, selection, 40, 40));
         grid->resize(1400, 760);
         grid->show();
-        settle();
-        // Somewhere in the middle, as an operator would be.
-        grid->verticalBar()->setValue(grid->verticalBar()->maximum() / 2);
-        grid->horizontalBar()->setValue(600);
         settle();
     }
     std::shared_ptr<QList<BenchRowPtr>> rows;
@@ -135,12 +148,13 @@ void BM_AppendPage(benchmark::State &state)
     appendRows(page, pageSize);
     for (auto _ : state) {
         CALLGRIND_TOGGLE_COLLECT;
-        f.rows->append(page);
+        ListPageSupport::appendNumbered(*f.rows, page);
         eventBus().fire(announced ? TavroTableEven{f.rows.get(), held} : TavroTableEven{});
         settle();
         CALLGRIND_TOGGLE_COLLECT;
         state.PauseTiming();
-        // Back to the held rows so every round appends to the same amount.
+        // Back to the held rows so every round appends to the same amount; the list keeps its spare
+        // room, as a list grown page by page has it between the times it grows.
         f.rows->resize(held);
         eventBus().fire(TavroTableEven{});
         settle();
@@ -218,7 +232,7 @@ void BM_AppendPageRatio(benchmark::State &state)
     interleaved(state, small, large, [&page, announced](Fixture &f) {
         const qsizetype held = f.rows->size();
         const double t0 = threadSeconds();
-        f.rows->append(page);
+        ListPageSupport::appendNumbered(*f.rows, page);
         f.grid->refillNow(announced ? TavroTableEven{f.rows.get(), held} : TavroTableEven{});
         settle();
         const double t1 = threadSeconds();
@@ -241,6 +255,63 @@ void BM_PaintViewportRatio(benchmark::State &state)
     });
 }
 BENCHMARK(BM_PaintViewportRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A reload of a grid of 100 rows whose every cell a screen reader has read (the reading is not
+// timed): the grid takes the new rows as the list pages do now (arg 0), or goes and a grid is made
+// anew for them, as the pages did before (arg 1). Reports this thread's CPU time and the wall time
+// of the reload, and the longest the thread took to answer a posted event meanwhile, on the clock
+// and in its own CPU time (goal: under 0.5 s). Needs the accessibility bridge:
+//   scripts/with_atspi.sh build-bench/bench/grid/bench_grid --benchmark_filter=ReloadReadAloud
+void BM_ReloadReadAloud(benchmark::State &state)
+{
+    const bool replaceGrid = state.range(0) != 0;
+    if (!QAccessible::isActive()) {
+        state.SkipWithError("no accessibility bridge: run under scripts/with_atspi.sh");
+        return;
+    }
+    ScreenReader reader;
+    if (!reader.start()) {
+        state.SkipWithError(qPrintable(reader.why()));
+        return;
+    }
+    auto f = std::make_unique<Fixture>(pageSize);
+    std::vector<double> cpu, wall, answer, answerCpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f->grid->body());
+        if (!reader.readTable(table, 600000) || reader.rowsRead().size() != pageSize) {
+            state.SkipWithError(qPrintable(QStringLiteral("the reading failed: ") + reader.why()));
+            return;
+        }
+        auto rows = std::make_shared<QList<BenchRowPtr>>();
+        appendRows(*rows, pageSize);
+        state.ResumeTiming();
+        LoopAnswer answered;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const double t0 = threadSeconds();
+        if (replaceGrid) {
+            f->grid.reset();
+            f->rows = rows;
+            f->makeGrid();
+        } else {
+            f->rows = rows;
+            f->grid->showRows(rows);
+        }
+        settle();
+        cpu.push_back(threadSeconds() - t0);
+        wall.push_back(elapsed.nsecsElapsed() * 1e-9);
+        // The last probe is answered once the reload is done.
+        QCoreApplication::processEvents();
+        answer.push_back(double(answered.longestMs()));
+        answerCpu.push_back(double(answered.longestCpuMs()));
+    }
+    state.counters["cpu_ms"] = median(cpu) * 1e3;
+    state.counters["wall_ms"] = median(wall) * 1e3;
+    state.counters["answer_ms_max"] = answer.empty() ? 0 : *std::max_element(answer.begin(), answer.end());
+    state.counters["answer_cpu_ms_max"] = answerCpu.empty() ? 0 : *std::max_element(answerCpu.begin(), answerCpu.end());
+}
+BENCHMARK(BM_ReloadReadAloud)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

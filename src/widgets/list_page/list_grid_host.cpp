@@ -30,30 +30,31 @@ void ListGridHost::refreshGrid()
     m_notice->setFailure(failure);
     m_notice->setSizePolicy(QSizePolicy::Preferred, firstPageFailed ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     const std::shared_ptr<MinerRowList> &rows = m_state->rowList();
-    const bool current = m_grid && m_gridRows.lock() == rows;
     const bool wanted = !firstPageFailed && !(m_options.hideWhileEmpty && rows->isEmpty());
-    if (current && wanted)
-        return;
-    if (m_grid && wanted) {
-        // The grid on screen takes the new list: making a grid anew would make its whole
-        // accessible tree again as well.
-        m_grid->showRows(rows);
-        m_gridRows = rows;
-        m_state->gridReplaced(m_grid->viewState().selectedItems);
-        return;
-    }
-    if (m_grid) {
-        m_layout->removeWidget(m_grid);
-        m_grid->hide();
-        m_grid->deleteLater();
-        m_grid = nullptr;
-        m_gridRows.reset();
-        m_state->gridReplaced({});
-    }
     if (m_emptyRoom)
         m_emptyRoom->setVisible(!wanted && !firstPageFailed);
-    if (!wanted || !m_page)
+    if (!m_grid) {
+        if (wanted && m_page)
+            makeGrid(rows);
         return;
+    }
+    const bool shown = !m_grid->isHidden();
+    if (m_gridRows.lock() == rows && shown == wanted)
+        return;
+    // The grid takes the new list, shown or not: making a grid anew would make its whole accessible
+    // tree again as well, and a grid that goes takes every cell read so far down with it at once.
+    if (!wanted)
+        m_grid->hide();
+    m_grid->showRows(rows);
+    m_gridRows = rows;
+    if (wanted)
+        m_grid->show();
+    // A hidden grid holds no selection, and the next one shown starts with the columns' own widths.
+    m_state->gridReplaced(wanted ? m_grid->viewState().selectedItems : std::shared_ptr<MinerRowList>());
+}
+
+void ListGridHost::makeGrid(const std::shared_ptr<MinerRowList> &rows)
+{
     auto *grid = new TvItemsView<MinerListPageItemsPtr>(m_state->columnDefs, rows, m_state->gridSettings, m_page);
     grid->setObjectName(m_options.gridName);
     m_layout->insertWidget(m_layout->indexOf(m_notice), grid);

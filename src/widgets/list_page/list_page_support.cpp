@@ -98,13 +98,6 @@ void showToastCellText(QWidget *context)
     InfoToast::success(lz(QStringLiteral("Copy_Text_Success")), 3000)->show(context);
 }
 
-void renumber(MinerRowList &rows)
-{
-    qint64 index = 1;
-    for (const MinerListPageItemsPtr &row : rows)
-        row->index = index++;
-}
-
 TvItemsViewSettings<MinerListPageItemsPtr> gridSettings(bool showSelectBox)
 {
     TvItemsViewSelectionSettings selection;
@@ -173,9 +166,7 @@ void ListPager::applyPage(const MinerRowList &items, qint64 total)
     if (page == 1)
         rowList = std::make_shared<MinerRowList>();
     totalCount = total;
-    rowList->reserve(rowList->size() + items.size());
-    rowList->append(items);
-    ListPageSupport::renumber(*rowList);
+    ListPageSupport::appendNumbered(*rowList, items);
     ++page;
     isLoading = false;
 }

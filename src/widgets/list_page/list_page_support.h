@@ -45,8 +45,16 @@ bool openMinerWebPage(const QString &ip);
 // "Copy_Text_Success" for 3 s at the top of the window.
 void showToastCellText(QWidget *context);
 
-// Rows numbered 1..n in list order.
-void renumber(MinerRowList &rows);
+// Appends page to rows, numbering the appended rows on from the rows held (index 1..n in list
+// order). The rows held keep their numbers and the list grows into its spare room (by half and more
+// at a time), so an append costs what it appends however many rows are held.
+template <class Row> void appendNumbered(QList<Row> &rows, const QList<Row> &page)
+{
+    qint64 index = rows.size();
+    rows.append(page);
+    for (auto row = rows.begin() + index; row != rows.end(); ++row)
+        (*row)->index = ++index;
+}
 
 // Header and row height 40, full-row multiple selection, the default texts and drag settings.
 TvItemsViewSettings<MinerListPageItemsPtr> gridSettings(bool showSelectBox);
@@ -101,8 +109,8 @@ public:
     // The page asked for failed with message: paging may try it again.
     void fail(const QString &message);
 
-    // A page's rows arrived: page 1 replaces the rows, later pages append; all rows are numbered
-    // anew, the page number rises and the loading mark clears.
+    // A page's rows arrived: page 1 replaces the rows, later pages append (numbered on from the rows
+    // held); the page number rises and the loading mark clears.
     void applyPage(const MinerRowList &items, qint64 total);
 
     // Scrolled to the end: the next page is due when no page is on its way and at least one full

@@ -81,6 +81,10 @@ void TvItemsViewBase::teardown()
     disconnect(&Localization::instance(), nullptr, this, nullptr);
     disconnect(AppColor::notifier(), nullptr, this, nullptr);
     eventBus().cancelAll(this);
+    // Each accessible cell a screen reader has read keeps an index of its own into the model, and
+    // a model that still has its rows looks each one up as it goes: with thousands read, the body
+    // would take seconds to go. Emptied first, the model lets them all go in one pass.
+    m_model->clearRows();
     delete m_body;
     m_body = nullptr;
     m_header = nullptr;
@@ -133,6 +137,8 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
     const int hValue = h->value();
     const int oldRows = m_model->rowCount();
     const bool appended = result.kind == TvRefillResult::appended && int(result.newCount) > oldRows;
+    QHeaderView *rows = m_body->verticalHeader();
+    const int heightBefore = rows->length();
     m_body->setLayoutWithoutRepaint(appended); // the rows already shown stay as they are
     m_model->applyRefill(result);
     fitRowsToText(appended ? oldRows : 0);
@@ -145,11 +151,11 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
     updateNoData();
     if (appended) {
         // Only the new rows are drawn, and only where they are in view (a page appended below a
-        // full viewport draws nothing).
+        // full viewport draws nothing). They stand below every row held, which the heights of all
+        // rows tell: asking for a row's place would have Qt's header count up the place of every
+        // row held, after every append.
         const QRect viewport = m_body->viewport()->rect();
-        const int last = int(result.newCount) - 1;
-        const int top = m_body->rowViewportPosition(oldRows);
-        const QRect added(0, top, viewport.width(), m_body->rowViewportPosition(last) + m_body->rowHeight(last) - top);
+        const QRect added(0, heightBefore - rows->offset(), viewport.width(), rows->length() - heightBefore);
         if (added.intersects(viewport))
             m_body->viewport()->update(added.intersected(viewport));
         // Of the header only the select-all box can change (from all to some).

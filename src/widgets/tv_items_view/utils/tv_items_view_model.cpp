@@ -65,3 +65,12 @@ void TvItemsViewModel::refreshAll()
     if (m_columns > 0)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }
+
+void TvItemsViewModel::clearRows()
+{
+    if (m_rows == 0)
+        return;
+    beginResetModel();
+    m_rows = 0;
+    endResetModel();
+}

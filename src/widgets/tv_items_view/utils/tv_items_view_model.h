@@ -25,6 +25,8 @@ public:
     void setColumnCount(int columns);
     // Every cell may show something else.
     void refreshAll();
+    // No rows: every index kept by a view or its accessible cells is let go in one pass.
+    void clearRows();
 
 private:
     TvItemsViewBase *m_grid;
