@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool imagemagick fonts-noto-cjk
     qt6-translations-l10n
     fonts-khmeros   # Khmer text of the localisation demo page
+    valgrind        # scripts/memcheck.sh
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "file_test_support.h"
 #include "models/oss_model.h"
 #include "net/address/backend_address.h"
+#include "net/reply_limits.h"
 #include "provider/transfers_provider.h"
 #include "services/file_paths.h"
 #include "services/https_client.h"
@@ -9,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -366,16 +368,22 @@ struct ServiceAt
 
 // A large file goes to disk piece by piece: while the console takes nothing, the network thread
 // holds back after its read buffer instead of queueing the rest of the body; the file ends complete.
+// That holds too when the console's thread stops right after the request starts (as when it is
+// descheduled there) and the body comes meanwhile.
 void TestFileClient::largeDownloadHeldBackAndComplete_data()
 {
     QTest::addColumn<int>("framing");
-    QTest::newRow("length announced") << int(StreamingServer::Framing::Length);
-    QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked);
+    QTest::addColumn<bool>("stalledAfterStart");
+    QTest::newRow("length announced") << int(StreamingServer::Framing::Length) << false;
+    QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked) << false;
+    QTest::newRow("length announced, console stalled after the start") << int(StreamingServer::Framing::Length) << true;
+    QTest::newRow("chunked, console stalled after the start") << int(StreamingServer::Framing::Chunked) << true;
 }
 
 void TestFileClient::largeDownloadHeldBackAndComplete()
 {
     QFETCH(int, framing);
+    QFETCH(bool, stalledAfterStart);
     constexpr qint64 size = qint64(64) << 20;
     StreamingServer server(StreamingServer::Framing(framing), size);
     QVERIFY(server.listen());
@@ -383,10 +391,21 @@ void TestFileClient::largeDownloadHeldBackAndComplete()
     TransfersProvider transfers;
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("big.bin"));
+    std::optional<bool> heldBackWhileStalled;
+    if (stalledAfterStart) {
+        ReplyLimits::setStartedHook(
+            [&server, &heldBackWhileStalled] { heldBackWhileStalled = server.clientHoldsBackWhileStalled(); });
+    }
+    const auto noHook = qScopeGuard([] { ReplyLimits::setStartedHook({}); });
     std::optional<bool> ok;
     HttpsClient().downLoad(transfers, FileRequests::downloadFile(QStringLiteral("big.bin"), SimFiles::user()), target,
                            QStringLiteral("big.bin"), nullptr, [&ok](bool result) { ok = result; });
-    QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
+    if (stalledAfterStart) {
+        QVERIFY(heldBackWhileStalled.has_value());
+        QVERIFY2(*heldBackWhileStalled, qPrintable(QString::number(server.bytesSent())));
+    } else {
+        QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
+    }
 
     QVERIFY(QTest::qWaitFor([&ok] { return ok.has_value(); }, 60000));
     QVERIFY(*ok);

@@ -1,6 +1,7 @@
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
+#include "net/reply_limits.h"
 #include "net_test_helpers.h"
 #include "services/storage.h"
 #include "streaming_server.h"
@@ -8,6 +9,7 @@
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -638,28 +640,41 @@ private Q_SLOTS:
     // The limit holds whatever the reply says about its end: a length beyond it is refused from the
     // headers alone; a body without one is read only as fast as the console takes it (while it
     // takes nothing, the network thread holds back after its read buffer) and refused on passing
-    // the limit.
+    // the limit. The network thread holds back too when the console's thread stops right after the
+    // request starts (as when it is descheduled there) and the body comes meanwhile.
     void capHoldsWhateverTheFraming_data()
     {
         QTest::addColumn<int>("framing");
-        QTest::newRow("length announced") << int(StreamingServer::Framing::Length);
-        QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked);
-        QTest::newRow("ended by closing") << int(StreamingServer::Framing::Close);
+        QTest::addColumn<bool>("stalledAfterStart");
+        QTest::newRow("length announced") << int(StreamingServer::Framing::Length) << false;
+        QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked) << false;
+        QTest::newRow("ended by closing") << int(StreamingServer::Framing::Close) << false;
+        QTest::newRow("chunked, console stalled after the start") << int(StreamingServer::Framing::Chunked) << true;
     }
 
     void capHoldsWhateverTheFraming()
     {
         QFETCH(int, framing);
+        QFETCH(bool, stalledAfterStart);
         TempStore store;
         constexpr qint64 limit = 8 << 20;
         dio().setMaxReplyBytes(limit);
         const bool announced = StreamingServer::Framing(framing) == StreamingServer::Framing::Length;
         StreamingServer server(StreamingServer::Framing(framing), qint64(96) << 20, !announced);
         QVERIFY(server.listen());
+        std::optional<bool> heldBackWhileStalled;
+        if (stalledAfterStart) {
+            ReplyLimits::setStartedHook(
+                [&server, &heldBackWhileStalled] { heldBackWhileStalled = server.clientHoldsBackWhileStalled(); });
+        }
+        const auto noHook = qScopeGuard([] { ReplyLimits::setStartedHook({}); });
         std::optional<ResponseInfo> result;
         dio().getRequest(server.url(QStringLiteral("api/v1/site/list/simple")), json(), this,
                          [&result](const ResponseInfo &r) { result = r; });
-        if (!announced) {
+        if (stalledAfterStart) {
+            QVERIFY(heldBackWhileStalled.has_value());
+            QVERIFY2(*heldBackWhileStalled, qPrintable(QString::number(server.bytesSent())));
+        } else if (!announced) {
             QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
         }
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);

@@ -95,6 +95,20 @@ public:
         return clientHoldsBack() && m_sent < heldBackBound;
     }
 
+    // As clientHoldsBackOnceReleased, for a calling thread stalled inside the console's own code: runs
+    // none of its events at any point.
+    bool clientHoldsBackWhileStalled()
+    {
+        QDeadlineTimer deadline(20000);
+        while (!headersSent()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(1);
+        }
+        releaseBody();
+        return clientHoldsBack() && m_sent < heldBackBound;
+    }
+
     // Waits, without running the calling thread's events (so the console there takes nothing from
     // the connection), until the client's receive window has closed or the whole body went out.
     // True when the window closed first: the client held back because the console did not read.

@@ -481,8 +481,8 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     pending->context = context;
     pending->done = std::move(done);
 
-    QNetworkReply *reply = start(verb, url, body, hasBody, &pending->sentToken);
-    ReplyLimits::limitReply(reply);
+    QNetworkReply *reply =
+        ReplyLimits::startLimited([&] { return start(verb, url, body, hasBody, &pending->sentToken); });
     watchTimeouts(reply, pending);
     // Read as it arrives, so the limit is checked before more than it is held.
     ReplyLimits::collectCapped(reply, pending, m_maxReplyBytes);
@@ -660,10 +660,11 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
     QNetworkRequest request = buildRequest(QUrl(url));
     // The bytes as sent, so their count can be held against Content-Length.
     request.setRawHeader("Accept-Encoding", "identity");
-    QNetworkReply *reply = m_nam->sendCustomRequest(
-        request, "GET", QByteArray::fromStdString(map.is_null() ? std::string("{}") : map.dump()));
     // The file takes each piece as it arrives; the network thread holds at most the read buffer.
-    ReplyLimits::limitReply(reply);
+    QNetworkReply *reply = ReplyLimits::startLimited([&] {
+        return m_nam->sendCustomRequest(request, "GET",
+                                        QByteArray::fromStdString(map.is_null() ? std::string("{}") : map.dump()));
+    });
     watchTimeouts(reply, pending);
 
     const auto statusOk = [reply] {

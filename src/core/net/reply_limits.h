@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class QNetworkReply;
@@ -22,13 +23,20 @@ constexpr qint64 readBufferBytes = 1 << 20;
 // HTTP/1.1 only.
 void limitRequest(QNetworkRequest &request);
 
-// The read buffer. A size set on a reply whose request carries a body does not reach the network
-// thread when set at once (the stack starts such a request later), so it is set again after that
-// start. Qt 6.4 applies it only once its network thread has taken the request up: bytes that thread
-// reads before (it runs beside the UI thread) are not held back, a window of microseconds unless the
-// UI thread is descheduled just then. A request with a body has none: its body reaches the network
-// thread through the UI thread, after the size.
-void limitReply(QNetworkReply *reply);
+// Starts a request through start() and gives its reply the read buffer.
+//
+// Qt 6.4 hands a started request to its network thread with a delegate object and tells that
+// delegate the read buffer only through the network thread's event queue, behind the start; a
+// size set on the reply after the start could arrive late: when the console's thread was
+// descheduled in between, the network thread read a whole body unbounded meanwhile (and kept that
+// much in flight after). So the size is queued for the delegate as it moves to the network thread,
+// where it lands right behind the start, whatever the console's thread does. A request with a body
+// starts later, from the event loop; it also gets the size right after its start, and its body
+// passes through the console's thread before the reply can come.
+QNetworkReply *startLimited(const std::function<QNetworkReply *()> &start);
+
+// Tests only: runs once a request has started, before its reply gets the read buffer.
+void setStartedHook(std::function<void()> hook);
 
 // A body read as it arrives, up to a limit.
 struct CappedBody

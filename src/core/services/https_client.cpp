@@ -222,8 +222,7 @@ void HttpsClient::watchConnect(QNetworkReply *reply)
 
 void HttpsClient::get(const QString &path, QObject *context, ReplyCallback done) const
 {
-    QNetworkReply *reply = manager().get(request(path));
-    ReplyLimits::limitReply(reply);
+    QNetworkReply *reply = ReplyLimits::startLimited([&] { return manager().get(request(path)); });
     watchConnect(reply);
     auto state = std::make_shared<JsonReply>();
     collectJson(reply, state);
@@ -258,9 +257,8 @@ void HttpsClient::downLoad(TransfersProvider &transfers, const QString &path, co
         return;
     }
 
-    QNetworkReply *reply = manager().get(request(path));
     // Each piece goes to the file as it arrives; the network thread holds at most the read buffer.
-    ReplyLimits::limitReply(reply);
+    QNetworkReply *reply = ReplyLimits::startLimited([&] { return manager().get(request(path)); });
     watchConnect(reply);
     struct State
     {
@@ -364,9 +362,8 @@ void HttpsClient::uploadFile(TransfersProvider &transfers, const Fields &fields,
     // what stops a resend.
     req.setRawHeader("Connection", "close");
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    QNetworkReply *reply = manager().post(req, body);
+    QNetworkReply *reply = ReplyLimits::startLimited([&] { return manager().post(req, body); });
     body->setParent(reply);
-    ReplyLimits::limitReply(reply);
     watchConnect(reply);
     auto state = std::make_shared<JsonReply>();
     collectJson(reply, state);

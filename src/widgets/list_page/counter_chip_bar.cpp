@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "list_page/list_page_state.h"
 #include "ui/flow_layout.h"
+#include "ui/retire_widget.h"
 #include "widgets/pill_button.h"
 
 #include <QTimer>
@@ -30,11 +31,8 @@ void CounterChipBar::refresh()
         current.append(chip.get());
     if (current != m_builtChips) {
         // A chip may be handling its own click right now.
-        for (PillButton *old : std::as_const(m_chips)) {
-            m_layout->removeWidget(old);
-            old->hide();
-            old->deleteLater();
-        }
+        for (PillButton *old : std::as_const(m_chips))
+            retireWidget(old);
         m_chips.clear();
         // The pointer is over none of the new chips until they say so.
         for (const MinerChip &chip : std::as_const(chips)) {

@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "list_page/list_page_state.h"
+#include "ui/retire_widget.h"
 #include "widgets/pill_button.h"
 
 #include <QFrame>
@@ -93,11 +94,8 @@ void FilterTagStrip::refresh()
     if (m_builtTags != m_state->filterTags) {
         // Tags are made anew only when the list changed, so the one under the pointer keeps its hover.
         // A tag may be handling its own click right now.
-        for (PillButton *old : std::as_const(m_tags)) {
-            m_tagLayout->removeWidget(old);
-            old->hide();
-            old->deleteLater();
-        }
+        for (PillButton *old : std::as_const(m_tags))
+            retireWidget(old);
         m_tags.clear();
         for (const QString &tag : std::as_const(m_state->filterTags)) {
             auto *button = new PillButton(m_clear->parentWidget());

@@ -1,6 +1,7 @@
 #include "widgets/segmented_control.h"
 
 #include "app/app_color.h"
+#include "ui/retire_widget.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -130,11 +131,8 @@ QAbstractButton *SegmentedControl::segmentButton(const QString &key) const
 
 void SegmentedControl::rebuild()
 {
-    for (SegmentButton *button : std::as_const(m_buttons)) {
-        m_layout->removeWidget(button);
-        button->hide();
-        button->deleteLater(); // it may be the one whose click led here
-    }
+    for (SegmentButton *button : std::as_const(m_buttons))
+        retireWidget(button); // it may be the one whose click led here
     m_buttons.clear();
     for (qsizetype i = 0; i < m_segments.size(); ++i) {
         const Segment &segment = m_segments.at(i);

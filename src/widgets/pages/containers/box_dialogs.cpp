@@ -4,6 +4,7 @@
 
 #include "app/localization.h"
 #include "ui/app_images.h"
+#include "ui/retire_widget.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
@@ -297,13 +298,14 @@ QWidget *addRowLine(int r, bool last, QWidget *parent)
 }
 
 // The row widgets follow listBoxAddData: made anew when the number of rows changed, their texts
-// brought in line otherwise (so typing keeps the cursor and the focus).
+// brought in line otherwise (so typing keeps the cursor and the focus). The add or remove icon whose
+// click led here sits in one of the old rows.
 void syncAddRows(BoxAddRows &rows)
 {
     using DialogHelper::listBoxAddData;
     if (rows.lines.size() != listBoxAddData.size()) {
         for (const QPointer<QWidget> &old : std::as_const(rows.lines))
-            delete old.data();
+            retireWidget(old);
         rows.lines.clear();
         DialogHelper::boxFocusNodes.clear();
         const int count = int(listBoxAddData.size());

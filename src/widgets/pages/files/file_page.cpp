@@ -11,6 +11,7 @@
 #include "services/https_client.h"
 #include "ui/accessible_names.h"
 #include "ui/app_images.h"
+#include "ui/retire_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -269,11 +270,9 @@ void FilePage::rebuild()
 
 void FilePage::rebuildCrumbs()
 {
+    // A crumb may be handling its own click.
     while (QLayoutItem *item = m_crumbs->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        retireWidget(item->widget());
         delete item;
     }
     const auto crumb = [this](const QString &text, int count, const QString &name) {

@@ -5,6 +5,7 @@
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "ui/app_images.h"
+#include "ui/retire_widget.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
@@ -426,7 +427,7 @@ void connectRowTools(DialogFrame *dialog, const RowTools &tools, const std::shar
                 const RangeRowPtr row = view->rows[it];
                 if (!row->select)
                     continue;
-                delete row->tile;
+                retireWidget(row->tile);
                 view->rows.erase(view->rows.begin() + qsizetype(it));
             }
         });

@@ -8,6 +8,7 @@
 #include "app/localization.h"
 #include "models/miner_list_page_items.h"
 #include "ui/app_images.h"
+#include "ui/retire_widget.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
@@ -309,11 +310,8 @@ void syncTimeRows(const std::shared_ptr<TimeRowsView> &view)
                                             : std::array<QString, 4>{});
     view->shown.resize(size_t(count));
     // The clicked icon may sit in one of these rows: they go once its click is over.
-    for (QWidget *row : std::as_const(view->rows)) {
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
-    }
+    for (QWidget *row : std::as_const(view->rows))
+        retireWidget(row);
     view->rows.clear();
     for (int i = 0; i < count; ++i) {
         QWidget *row = buildTimeRow(i, count, view);
