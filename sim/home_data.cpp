@@ -48,9 +48,27 @@ HomeData::HomeData(quint32 seed, SimData &data) : m_seed(seed), m_data(data) {}
 const json &HomeData::figures(int siteId)
 {
     auto it = m_figures.find(siteId);
-    if (it == m_figures.end())
-        it = m_figures.insert(siteId, count(siteId));
-    return *it;
+    if (it != m_figures.end())
+        return *it;
+    MinerData &miners = m_data.miners();
+    if (!miners.untouched(siteId))
+        return *m_figures.insert(siteId, count(siteId));
+    // Every test starts a back end of its own, and making and counting the 3,000 miners of the
+    // first site took a quarter of a page test's time. Miners nobody has touched are those their
+    // seed makes: their figures are counted once per process. The pools can change meanwhile.
+    static QHash<QByteArray, json> counted;
+    const QByteArray key = QByteArray::number(m_seed) + ' ' + miners.seedKey(siteId);
+    auto seeded = counted.constFind(key);
+    if (seeded == counted.constEnd())
+        seeded = counted.insert(key, count(siteId));
+    json figures = *seeded;
+    figures["pool_online"] = poolsOnline(siteId);
+    return *m_figures.insert(siteId, std::move(figures));
+}
+
+qint64 HomeData::poolsOnline(int siteId)
+{
+    return qint64(m_data.miners().poolGroups(siteId).size());
 }
 
 json HomeData::count(int siteId)
@@ -129,7 +147,7 @@ json HomeData::count(int siteId)
     out["online_count"] = online;
     out["pool_hashrate"] = round2(hashrate * 0.985);
     out["pool_hashrate_unit"] = "PH/s";
-    out["pool_online"] = qint64(miners.poolGroups(siteId).size());
+    out["pool_online"] = poolsOnline(siteId);
     if (siteId != 104)
         out["temperature"] = {{"inlet_temp", bands(rows, "inlet_temp")}, {"outlet_temp", bands(rows, "outlet_temp")}};
     out["workmod"] = {{"normal", in("workmod", QStringLiteral("0"))},

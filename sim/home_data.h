@@ -13,8 +13,8 @@ using json = nlohmann::ordered_json;
 
 class SimData;
 
-// The dashboard's figures, counted once per site from its miners and then kept, and its hashrate
-// series, which end at the server's clock.
+// The dashboard's figures, counted once per site from its miners and then kept (once per process
+// for miners as seeded), and its hashrate series, which end at the server's clock.
 class HomeData
 {
 public:
@@ -30,6 +30,7 @@ public:
 
 private:
     json count(int siteId);
+    qint64 poolsOnline(int siteId);
 
     quint32 m_seed;
     SimData &m_data;

@@ -264,6 +264,13 @@ bool MinerData::hasSite(int siteId) const
     return m_sites.contains(siteId);
 }
 
+QByteArray MinerData::seedKey(int siteId) const
+{
+    const auto site = m_sites.value(siteId);
+    return QByteArray::number(m_seed) + ' ' + QByteArray::number(siteId) + ' ' + QByteArray::number(site.first) + ' ' +
+           site.second.toUtf8() + ' ' + QByteArray::fromStdString(m_groups.value(siteId).dump());
+}
+
 std::vector<json> &MinerData::miners(int siteId)
 {
     // A site's miners are made the first time someone asks for them.

@@ -36,6 +36,11 @@ public:
     // Miners per site: 3,000 at 101, fewer elsewhere, none at an unknown site.
     std::vector<json> &miners(int siteId);
     bool hasSite(int siteId) const;
+    // Whether nobody has asked for (and so possibly changed) the site's miners yet: then they are
+    // the miners `seedKey` makes, the same in every server.
+    bool untouched(int siteId) const { return !m_miners.contains(siteId); }
+    // Everything the site's miners are made from.
+    QByteArray seedKey(int siteId) const;
 
     // The rows a ListFilter matches, in the filter's sort order. An error text for a bad filter.
     std::vector<const json *> select(int siteId, const json &filter, QString *error);

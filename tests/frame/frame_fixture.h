@@ -23,7 +23,7 @@ public:
         NavigationPage *page = open();
         QSignalSpy list(page, &NavigationPage::siteListLoaded);
         QSignalSpy details(page, &NavigationPage::siteDetailsLoaded);
-        if (!waitFor([&] { return !list.isEmpty() && (!expectDetails || !details.isEmpty()); }, 10000))
+        if (!waitFor([&] { return !list.isEmpty() && (!expectDetails || !details.isEmpty()); }))
             return nullptr;
         QCoreApplication::processEvents(); // the queued events reach the sink
         return waitForDashboard() ? page : nullptr;

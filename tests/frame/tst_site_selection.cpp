@@ -176,8 +176,9 @@ void TestSiteSelection::twoPicksShareOneDetailsLoad()
     QVERIFY(frame);
     QCOMPARE(frame->siteTimer()->interval(), 500);
     QVERIFY(frame->siteTimer()->isSingleShot());
-    // Room for the menu to reopen between the picks on a slow (sanitised) build.
-    frame->setSiteReloadDelay(1500);
+    // The second pick comes within the first one's wait however slow the machine: the wait is
+    // long, and cut short once both picks are made.
+    frame->setSiteReloadDelay(120000);
     QSignalSpy details(frame, &NavigationPage::siteDetailsLoaded);
 
     // First pick: the second site.
@@ -194,8 +195,6 @@ void TestSiteSelection::twoPicksShareOneDetailsLoad()
     QVERIFY(frame->siteTimer()->isActive());
     QTRY_COMPARE(f.siteNames, QStringList{QStringLiteral("Texas Hill Farm")});
 
-    QTest::qWait(300);
-
     // Second pick: the fourth site, which has no contract.
     details.clear();
     FrameFixture::press(f.titleBar()->sitePill());
@@ -207,9 +206,12 @@ void TestSiteSelection::twoPicksShareOneDetailsLoad()
     FrameFixture::choose(FrameFixture::popup(QStringLiteral("siteMenu")), QStringLiteral("siteMenuItem_3"));
     QCOMPARE(f.titleBar()->sitePill()->siteName(), QStringLiteral("Paraguay Itaipu B"));
     QTRY_COMPARE(f.siteNames, (QStringList{QStringLiteral("Texas Hill Farm"), QStringLiteral("Paraguay Itaipu B")}));
+    QVERIFY(frame->siteTimer()->isActive());
+    QCOMPARE(f.requestCount(QStringLiteral("site/list/all")), detailsBeforePick);
 
     // One details load after the second pick, for the site then selected.
     details.clear();
+    frame->setSiteReloadDelay(100);
     QTRY_COMPARE_WITH_TIMEOUT(details.size(), 1, 10000);
     QCOMPARE(f.requestCount(QStringLiteral("site/list/all")), detailsBeforePick + 1);
     QVERIFY(f.storedSite().startsWith(QStringLiteral(R"({"id":104,)")));

@@ -151,9 +151,8 @@ void TstReportPage::todayReplyForms()
             store.todayData[site] = data;
     });
     QVERIFY(o.page);
-    QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o.site)) >= 2; }));
-    QTest::qWait(50);
-    o.fixture->sim.drain();
+    // Both loads of the opening answered and handled: the last reply is the one shown.
+    QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o.site)) >= 2 && answered(); }));
     const ReportPageState *state = o.page->state();
     // The blank row stands until the reply lands: wait for what the reply makes of it.
     QVERIFY(waitFor([&] {

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -104,12 +103,6 @@ QStringList misnamed(QWidget *root, const QString &where, bool inLanguage = true
             found << what + QStringLiteral(" is not heard in Chinese");
     }
     return found;
-}
-
-// Every request the console sent has been answered.
-bool answered()
-{
-    return DioUtils::getInstance().findChildren<QNetworkReply *>().isEmpty();
 }
 
 DialogFrame *openDialog()

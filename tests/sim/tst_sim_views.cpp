@@ -1,6 +1,8 @@
 // The simulated back end's single views: container details and targets, the dashboard's figures
 // and series, the power chart.
 #include "models/box_details_entity.h"
+#include "miner_data.h"
+#include "pool_data.h"
 #include "power_data.h"
 #include "sim_client.h"
 #include "sim_data.h"
@@ -163,6 +165,30 @@ private Q_SLOTS:
         const json command = json{{"agent_id", "101"}, {"workmod", "1"}};
         QVERIFY(client->post(QStringLiteral("control/miner/workmod/101"), command).success);
         QCOMPARE(client->get(QStringLiteral("anggregation/homepage/101")).data, first.data);
+    }
+
+    // Each test has a back end of its own, and the figures of miners as seeded are counted once
+    // per process: a back end whose miners were changed first counts its own, and the pools in use
+    // are those of the back end asked.
+    void dashboardFiguresOfEachBackEnd()
+    {
+        const json seeded = *client->get(QStringLiteral("anggregation/homepage/101")).data;
+        QVERIFY(seeded["workmod"]["normal"].get<qint64>() > 0);
+        QCOMPARE(seeded["pool_online"], json(3));
+
+        client = std::make_unique<SimClient>();
+        for (json &row : client->server().data().miners().miners(101))
+            row["work_mode"] = "1";
+        const json changed = *client->get(QStringLiteral("anggregation/homepage/101")).data;
+        QCOMPARE(changed["workmod"]["normal"], json(0));
+        QCOMPARE(changed["workmod"]["sleep"], changed["miner_status"]["st2"]);
+
+        client = std::make_unique<SimClient>();
+        client->server().data().pools().pools(101).pop_back();
+        json fewerPools = *client->get(QStringLiteral("anggregation/homepage/101")).data;
+        QCOMPARE(fewerPools["pool_online"], json(2));
+        fewerPools["pool_online"] = 3;
+        QCOMPARE(fewerPools.dump(), seeded.dump()); // member order too
     }
 
     void dashboardOddSites()

@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMetaObject>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -41,10 +42,21 @@
 #include <functional>
 #include <memory>
 
+// How long a wait lasts before it fails. A sanitised build on a machine busy with other builds (load
+// 30 on 8 cores) runs several times slower than alone; the time is spent only when a wait fails.
+constexpr int waitLimitMs = 60000;
+
 // Runs the event loop until the condition holds; false once ms have passed.
-inline bool waitFor(const std::function<bool()> &condition, int ms = 20000)
+inline bool waitFor(const std::function<bool()> &condition, int ms = waitLimitMs)
 {
     return QTest::qWaitFor(condition, ms);
+}
+
+// Every request the console sent has been answered and its reply handled (a reply object lives
+// until its handler has run).
+inline bool answered()
+{
+    return DioUtils::getInstance().findChildren<QNetworkReply *>().isEmpty();
 }
 
 // Turns the mouse wheel by that many notches (positive: towards the operator, scrolling down) with
@@ -159,9 +171,9 @@ public:
         SelectedSite::store(site);
     }
 
-    // Shows the window with the frame around "/home" (the state after a start with a token),
-    // without waiting for its requests.
-    NavigationPage *showFrame(QSize size = WindowShell::afterLoginSize)
+    // Shows the window with the frame around "/home" (the state after a start with a token), or
+    // around the page of another route, without waiting for its requests.
+    NavigationPage *showFrame(QSize size = WindowShell::afterLoginSize, const QString &path = QStringLiteral("/home"))
     {
         if (!UserService::isLogin())
             storeToken();
@@ -173,7 +185,7 @@ public:
             WindowShell::applySize(window.get(), size);
             window->show();
         }
-        router().go(QStringLiteral("/home"));
+        router().go(path);
         return frame();
     }
 
@@ -185,7 +197,7 @@ public:
         if (!page)
             return nullptr;
         QSignalSpy details(page, &NavigationPage::siteDetailsLoaded);
-        if (!details.wait(10000))
+        if (!waitFor([&] { return !details.isEmpty(); }))
             return nullptr;
         QCoreApplication::processEvents(); // the queued events reach their subscribers
         return waitForDashboard() ? page : nullptr;
@@ -226,16 +238,24 @@ public:
         return qobject_cast<Page *>(openPage(menuItem));
     }
 
-    // Opens the frame (once) and goes to a route no menu item leads to; returns the page the
-    // frame then shows, or null. The requests recorded so far are forgotten, as with openPage.
+    // Goes to a route no menu item leads to; returns the page the frame then shows, or null. The
+    // requests recorded so far are forgotten, as with openPage. Without a frame yet, the frame
+    // opens on that route and settles (site details read, every request answered) first: the
+    // dashboard, which counts thousands of miners, is never built for such a page.
     QWidget *openRoute(const QString &routeName)
     {
-        NavigationPage *nav = frame() ? frame() : openFrame();
-        if (!nav)
-            return nullptr;
+        const QString path = QLatin1Char('/') + routeName;
+        if (!frame()) {
+            NavigationPage *nav = showFrame(WindowShell::afterLoginSize, path);
+            if (!nav)
+                return nullptr;
+            QSignalSpy details(nav, &NavigationPage::siteDetailsLoaded);
+            if (!waitFor([&] { return !details.isEmpty() && answered(); }))
+                return nullptr;
+        }
         server().clearRequests();
         router().goNamed(routeName);
-        return router().location() == QLatin1Char('/') + routeName ? nav->content() : nullptr;
+        return router().location() == path ? frame()->content() : nullptr;
     }
     template <typename Page> Page *openRoute(const QString &routeName)
     {
