@@ -1,8 +1,9 @@
-// The floor of start-up: a bare frameless window of the console's size that ends after its first
-// paint. See start_to_login.
+// The floor of start-up: a bare frameless window of the console's size, to its first paint. See
+// bench_startup.
+#include "first_paint.h"
+
 #include <QApplication>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -16,14 +17,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter(this).fillRect(rect(), QColor(0xFFEFF4F2));
-        if (!m_painted) {
-            m_painted = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit); // after this paint has finished
-        }
+        FirstPaint::reached();
     }
-
-private:
-    bool m_painted = false;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The console's font families and the font set-up that start-up can do ahead.
+// The console's font families and the font set-up that start-up does ahead, off the UI thread.
 
 #include <QFont>
 #include <QStringList>
@@ -8,18 +8,24 @@ namespace AppFonts {
 
 // families kept to those installed here, in their order; all of them when none is. A family that
 // is missing costs every text a search of the whole font set for a stand-in, so it is left out of
-// the request; where it is installed it stays first. Answers are kept for the program's life.
+// the request; where it is installed it stays first. Answers are kept for the program's life; any
+// thread may ask.
 QStringList installed(const QStringList &families);
 
-// The console's own type ("Microsoft YaHei", then the CJK and Latin stand-ins), kept to what is
-// installed: for widgets that set their font themselves.
+// The console's one type ("Microsoft YaHei", then the CJK and Latin stand-ins), kept to what is
+// installed.
 QStringList uiFamilies();
-// A font of those families at a pixel size.
+// The application font: those families at 14 px.
+QFont applicationFont();
+// The application font at another pixel size, for widgets whose text is larger or smaller.
 QFont uiFont(int pixelSize);
 
 // Loads the system's font configuration on a thread of its own while the application is made.
-// Call it first in main(); waitForConfiguration() before the first text is measured.
+// Call it first in main().
 void startLoadingConfiguration();
-void waitForConfiguration();
+// Once the application exists: finds on a worker thread, after the configuration, which of the
+// console's families are installed. Asking fills Qt's font database, the largest step before the
+// first text; uiFamilies() waits for the answer.
+void startFindingFamilies();
 
 } // namespace AppFonts

@@ -32,12 +32,7 @@ MyApp::~MyApp()
 
 void MyApp::applyFonts()
 {
-    AppFonts::waitForConfiguration();
-    QFont font = QApplication::font();
-    font.setFamilies(AppFonts::installed({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
-                                          QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")}));
-    font.setPixelSize(14);
-    QApplication::setFont(font);
+    QApplication::setFont(AppFonts::applicationFont());
 }
 
 void MyApp::applyTheme()
@@ -59,8 +54,8 @@ MainWindow *MyApp::start()
     const bool loggedIn = UserService::isLogin();
     if (!loggedIn)
         LoginPage::prepareBackground(WindowShell::loggedOutStartSize);
-
-    applyFonts();
+    // Which families are installed is found beside what follows, up to the first page's text.
+    AppFonts::startFindingFamilies();
 
     // The language of an earlier run, before anything looks a text up.
     Localization::instance().restore();
@@ -93,6 +88,7 @@ MainWindow *MyApp::start()
     DioUtils::setErrorNotifier([](const QString &text) { App::showError(WindowShell::window(), text); });
     SaveFileDialog::install();
 
+    applyFonts();
     // The window follows the stored login state.
     WindowShell::applySize(m_window, loggedIn ? WindowShell::loggedInStartSize : WindowShell::loggedOutStartSize);
     m_window->setWindowTitle(QStringLiteral("Zorvek"));

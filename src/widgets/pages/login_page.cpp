@@ -170,7 +170,7 @@ public:
         pal.setColor(QPalette::PlaceholderText, QColor(0xFF9AA3AE));
         setPalette(pal);
         setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFFF; border: 1px solid #D9DEE4; border-radius: 8px;"
-                                     " padding: 0 12px 0 42px; color: #1F2937; font-size: 14px;"
+                                     " padding: 0 12px 0 42px; color: #1F2937;"
                                      " selection-background-color: %1; selection-color: #FFFFFF;"
                                      " lineedit-password-character: 8226; }"
                                      "QLineEdit:hover { border-color: #BFC7D0; }"
@@ -284,10 +284,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     m_title = new QLabel(m_card);
     m_title->setObjectName(QStringLiteral("loginTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_title->font();
-    titleFont.setFamilies(AppFonts::installed({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                                               QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans")}));
-    titleFont.setPixelSize(28);
+    QFont titleFont = AppFonts::uiFont(28);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     m_title->setStyleSheet(QStringLiteral("color: #1F2937;"));

@@ -14,10 +14,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <future>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -55,49 +53,37 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
     return image;
 }
 
-// Draws the picture in horizontal bands, one worker thread each, straight into one image: the
-// picture's pixels, not its parse, take most of the time, so bands finish sooner than one thread.
-// Each worker parses a renderer of its own (a renderer is not shared between threads), so more
-// than two bands cost more in parses than they save in drawing on a busy machine.
+// Draws the picture on a worker thread from one parse, in horizontal bands one after another: two
+// bands where the machine has two cores or more, as it has always been drawn, so that rounding where
+// the bands meet gives the same pixels. Parsing is the larger part of a band's cost and a renderer
+// cannot draw on two threads at once, so a second thread would only parse the picture again.
 std::shared_future<QImage> renderInBands(const QString &source, const QSize &size, qreal ratio)
 {
-    const auto image = std::make_shared<QImage>(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image->fill(Qt::transparent);
-    const int width = image->width();
-    const int height = image->height();
-    const qsizetype stride = image->bytesPerLine();
-    uchar *const pixels = image->bits();
     const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
-    const auto valid = std::make_shared<std::atomic<bool>>(true);
-    std::vector<std::shared_future<void>> workers;
-    for (int band = 0; band < bands; ++band) {
-        const int top = height * band / bands;
-        const int rows = height * (band + 1) / bands - top;
-        if (rows <= 0)
-            continue;
-        workers.push_back(std::async(std::launch::async, [=] {
-                              QSvgRenderer renderer(source);
-                              if (!renderer.isValid()) {
-                                  *valid = false;
-                                  return;
-                              }
-                              // The band's rows of the shared image; no other worker writes them.
-                              QImage rowsOfBand(pixels + top * stride, width, rows, stride,
+    return std::async(std::launch::async,
+                      [source, size, ratio, bands] {
+                          QSvgRenderer renderer(source);
+                          if (!renderer.isValid())
+                              return QImage();
+                          QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+                          image.fill(Qt::transparent);
+                          const int width = image.width();
+                          const int height = image.height();
+                          for (int band = 0; band < bands; ++band) {
+                              const int top = height * band / bands;
+                              const int rows = height * (band + 1) / bands - top;
+                              if (rows <= 0)
+                                  continue;
+                              // The band's rows of the image, drawn as a picture of their own.
+                              QImage rowsOfBand(image.scanLine(top), width, rows, image.bytesPerLine(),
                                                 QImage::Format_ARGB32_Premultiplied);
                               QPainter painter(&rowsOfBand);
                               painter.setRenderHint(QPainter::Antialiasing);
                               painter.translate(0, -top);
                               renderer.render(&painter, QRectF(0, 0, width, height));
-                          }).share());
-    }
-    return std::async(std::launch::deferred,
-                      [image, workers, valid, ratio] {
-                          for (const std::shared_future<void> &worker : workers)
-                              worker.wait();
-                          if (!*valid)
-                              return QImage();
-                          image->setDevicePixelRatio(ratio);
-                          return *image;
+                          }
+                          image.setDevicePixelRatio(ratio);
+                          return image;
                       })
         .share();
 }

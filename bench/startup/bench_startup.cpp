@@ -1,0 +1,282 @@
+// Start-up, from launch to the first paint, against a bare frameless window measured the same way.
+//
+//   bench_startup [--rounds N] [--callgrind] [FLOOR PROGRAM...]
+//
+// Without programs: start_to_bare_window (the floor) and start_to_login beside this program. Each
+// round runs the floor and every program once, each in a fresh process with an empty
+// configuration folder (no token stored: the login page is the first page), in an order that
+// turns round by round, and pairs each program with that round's floor. A program reports when
+// its first paint has finished (first_paint.h) and ends there, so teardown is not counted.
+//
+// Wall: launch to the report. Main-thread CPU and process CPU: as the program reports them at its
+// first paint. Each is given as the median of the paired ratios with their spread; goal: wall at
+// most 1.25 times the floor.
+//
+// --callgrind: runs each program under callgrind with its threads kept apart and gives the main
+// thread's instructions to the first paint (goal: at most 2.2 times the floor's) and the whole
+// process's. Needs valgrind; one round is enough, the counts repeat.
+//
+// Needs a display: run it under xvfb-run -a -s "-screen 0 1600x1000x24".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample
+{
+    double wall = 0;          // seconds, launch to the report
+    double mainThreadCpu = 0; // seconds
+    double processCpu = 0;    // seconds
+    double mainThreadIr = 0;  // instructions (callgrind only)
+    double processIr = 0;
+    bool ok = false;
+};
+
+struct Options
+{
+    int rounds = 21;
+    bool callgrind = false;
+    std::vector<std::string> programs; // the floor first
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return 0;
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string tempDir(const char *stem)
+{
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + ".XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
+// "summary:" or "totals:" of a callgrind output file: its instructions.
+double callgrindTotal(const fs::path &file)
+{
+    std::ifstream in(file);
+    std::string line;
+    double total = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+            total = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+    }
+    return total;
+}
+
+Sample runOnce(const std::string &program, bool callgrind)
+{
+    Sample sample;
+    const std::string config = tempDir("zorvek-bench-config");
+    const std::string output = callgrind ? tempDir("zorvek-bench-callgrind") : std::string();
+
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + config);
+    std::vector<std::string> args;
+    if (callgrind) {
+        args = {"valgrind", "--tool=callgrind", "--separate-threads=yes", "--dump-instr=no",
+                "--callgrind-out-file=" + output + "/out"};
+    }
+    args.push_back(program);
+
+    std::vector<char *> argv, envp;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0); // the programs' own notes
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", argv[0], std::strerror(spawned));
+        std::exit(1);
+    }
+
+    // Everything up to the report line; the program ends right after it.
+    std::string text;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, size_t(n));
+        if (text.find("first-paint ") != std::string::npos && text.back() == '\n')
+            break;
+    }
+    const auto painted = std::chrono::steady_clock::now();
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    const size_t at = text.find("first-paint ");
+    if (at != std::string::npos) {
+        std::istringstream line(text.substr(at + 12));
+        long long threadNs = 0, processNs = 0;
+        line >> threadNs >> processNs;
+        sample.wall = std::chrono::duration<double>(painted - start).count();
+        sample.mainThreadCpu = double(threadNs) * 1e-9;
+        sample.processCpu = double(processNs) * 1e-9;
+        sample.ok = true;
+    }
+    if (callgrind) {
+        for (const auto &entry : fs::directory_iterator(output)) {
+            const std::string name = entry.path().filename().string();
+            const double total = callgrindTotal(entry.path());
+            sample.processIr += total;
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, "-01") == 0)
+                sample.mainThreadIr = total;
+        }
+        fs::remove_all(output);
+    }
+    fs::remove_all(config);
+    if (!sample.ok)
+        std::fprintf(stderr, "bench_startup: %s ended without reporting its first paint\n", program.c_str());
+    return sample;
+}
+
+Options parse(int argc, char **argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rounds" && i + 1 < argc) {
+            options.rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--callgrind") {
+            options.callgrind = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "usage: %s [--rounds N] [--callgrind] [FLOOR PROGRAM...]\n", argv[0]);
+            std::exit(2);
+        } else {
+            options.programs.push_back(fs::absolute(arg).string());
+        }
+    }
+    if (options.programs.empty()) {
+        const fs::path here = fs::canonical("/proc/self/exe").parent_path();
+        options.programs = {(here / "start_to_bare_window").string(), (here / "start_to_login").string()};
+    }
+    if (options.programs.size() < 2) {
+        std::fprintf(stderr, "bench_startup: give the floor and at least one program\n");
+        std::exit(2);
+    }
+    return options;
+}
+
+void printRatio(const char *what, const std::vector<double> &ratios)
+{
+    if (ratios.empty())
+        return;
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("    %-16s %.3fx  (min %.3f, max %.3f)\n", what, median(ratios), *low, *high);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options options = parse(argc, argv);
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_startup: needs a display (xvfb-run)\n");
+        return 2;
+    }
+    const size_t count = options.programs.size();
+    std::vector<std::vector<Sample>> samples(count);
+
+    runOnce(options.programs[0], false); // warm the file cache and the display server
+    for (int round = 0; round < options.rounds; ++round) {
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = (k + size_t(round)) % count;
+            samples[i].push_back(runOnce(options.programs[i], options.callgrind));
+        }
+    }
+
+    std::printf("%d rounds, cases interleaved; each against the floor %s\n", options.rounds,
+                options.programs[0].c_str());
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<double> wall, thread, process, ir, processIr;
+        for (const Sample &s : samples[i]) {
+            if (!s.ok)
+                continue;
+            wall.push_back(s.wall * 1e3);
+            thread.push_back(s.mainThreadCpu * 1e3);
+            process.push_back(s.processCpu * 1e3);
+            ir.push_back(s.mainThreadIr * 1e-6);
+            processIr.push_back(s.processIr * 1e-6);
+        }
+        std::printf("%s\n", options.programs[i].c_str());
+        // Under callgrind only the instruction counts mean anything.
+        if (options.callgrind)
+            std::printf("    main thread %.2f M Ir, whole process %.2f M Ir\n", median(ir), median(processIr));
+        else
+            std::printf("    medians: wall %.1f ms, main-thread CPU %.1f ms, process CPU %.1f ms\n", median(wall),
+                        median(thread), median(process));
+        if (i == 0)
+            continue;
+        std::vector<double> wallRatio, threadRatio, processRatio, irRatio;
+        for (size_t r = 0; r < samples[i].size(); ++r) {
+            const Sample &a = samples[i][r];
+            const Sample &floor = samples[0][r];
+            if (!a.ok || !floor.ok)
+                continue;
+            wallRatio.push_back(a.wall / floor.wall);
+            threadRatio.push_back(a.mainThreadCpu / floor.mainThreadCpu);
+            processRatio.push_back(a.processCpu / floor.processCpu);
+            if (options.callgrind && floor.mainThreadIr > 0)
+                irRatio.push_back(a.mainThreadIr / floor.mainThreadIr);
+        }
+        std::printf("  against the floor, median of paired ratios:\n");
+        if (options.callgrind) {
+            printRatio("main-thread Ir", irRatio);
+        } else {
+            printRatio("wall", wallRatio);
+            printRatio("main-thread CPU", threadRatio);
+            printRatio("process CPU", processRatio);
+        }
+    }
+    std::printf("goals: wall at most 1.25x, main-thread Ir at most 2.2x the floor's\n");
+    return 0;
+}
