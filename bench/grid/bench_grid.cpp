@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QScrollBar>
 
@@ -265,6 +266,10 @@ BENCHMARK(BM_PaintViewportRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_ReloadReadAloud(benchmark::State &state)
 {
     const bool replaceGrid = state.range(0) != 0;
+    // The bridge comes up once its bus has answered.
+    const QDeadlineTimer bridgeDeadline(10000);
+    while (!QAccessible::isActive() && !bridgeDeadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!QAccessible::isActive()) {
         state.SkipWithError("no accessibility bridge: run under scripts/with_atspi.sh");
         return;

@@ -74,6 +74,8 @@ private:
     // The reader reads the grid's table (every row, or the first rows); the rows as the grid shows
     // them.
     void readsWhatTheGridShows(TvItemsView<MinerListPageItemsPtr> *grid, int rows = -1);
+    // The miners page with its 100 rows, every cell read; its grid, or null.
+    TvItemsView<MinerListPageItemsPtr> *openAndRead(MinersFixture &f);
 
     std::unique_ptr<ScreenReader> m_reader;
 };
@@ -101,6 +103,21 @@ void TstMinersAccessible::readsWhatTheGridShows(TvItemsView<MinerListPageItemsPt
     }
 }
 
+TvItemsView<MinerListPageItemsPtr> *TstMinersAccessible::openAndRead(MinersFixture &f)
+{
+    MmMoniterPage *page = f.openPage();
+    if (!page)
+        return nullptr;
+    // The bridge sends the console's object events to the listener.
+    if (!waitFor([this] { return m_reader->eventsHeard() > 0; }))
+        return nullptr;
+    TvItemsView<MinerListPageItemsPtr> *grid = page->grid();
+    if (!grid || grid->body()->model()->rowCount() != 100)
+        return nullptr;
+    readsWhatTheGridShows(grid);
+    return QTest::currentTestFailed() ? nullptr : grid;
+}
+
 void TstMinersAccessible::reloadsLeaveTheWindowAnswering_data()
 {
     QTest::addColumn<QString>("reload");
@@ -113,14 +130,9 @@ void TstMinersAccessible::reloadsLeaveTheWindowAnswering()
 {
     QFETCH(QString, reload);
     MinersFixture f;
-    MmMoniterPage *page = f.openPage();
-    QVERIFY(page);
-    // The bridge sends the console's object events to the listener.
-    QTRY_VERIFY(m_reader->eventsHeard() > 0);
-    QPointer<TvItemsView<MinerListPageItemsPtr>> grid = page->grid();
+    QPointer<TvItemsView<MinerListPageItemsPtr>> grid = openAndRead(f);
     QVERIFY(grid);
-    QCOMPARE(grid->body()->model()->rowCount(), 100);
-    readsWhatTheGridShows(grid);
+    MmMoniterPage *page = f.page();
     const qint64 firstId = page->state()->rowList()->first()->id;
     grid->verticalBar()->setValue(grid->verticalBar()->maximum() / 2);
     const int listRequests = int(f.server().requestsTo(f.listPath()).size());
@@ -151,12 +163,8 @@ void TstMinersAccessible::reloadsLeaveTheWindowAnswering()
 void TstMinersAccessible::leavingThePageLeavesTheWindowAnswering()
 {
     MinersFixture f;
-    MmMoniterPage *page = f.openPage();
-    QVERIFY(page);
-    QTRY_VERIFY(m_reader->eventsHeard() > 0);
-    QPointer<TvItemsView<MinerListPageItemsPtr>> grid = page->grid();
+    QPointer<TvItemsView<MinerListPageItemsPtr>> grid = openAndRead(f);
     QVERIFY(grid);
-    readsWhatTheGridShows(grid);
 
     LoopAnswer answer;
     QVERIFY(f.openPage(QStringLiteral("leftMenu_ipconfig")));
