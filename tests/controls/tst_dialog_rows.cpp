@@ -154,18 +154,18 @@ void TestDialogRows::rowIconsNeverFreeWhatIsBeingClicked_data()
 void TestDialogRows::rowIconsNeverFreeWhatIsBeingClicked()
 {
     QFETCH(QString, dialog);
-    const RowDialog spec = rowDialog(dialog);
-    DialogFrame *frame = spec.open(m_window.get());
+    const RowDialog kind = rowDialog(dialog);
+    DialogFrame *frame = kind.open(m_window.get());
     QVERIFY(frame);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    QCOMPARE(shown(frame, spec.row).size(), 1);
+    QCOMPARE(shown(frame, kind.row).size(), 1);
 
     // Add, add, remove the second row, add; every row and icon met on the way is kept in view.
     const QList<std::pair<std::function<QAbstractButton *(DialogFrame *)>, int>> presses{
-        {spec.addIcon, 2}, {spec.addIcon, 3}, {spec.removeSecond, 2}, {spec.addIcon, 3}};
+        {kind.addIcon, 2}, {kind.addIcon, 3}, {kind.removeSecond, 2}, {kind.addIcon, 3}};
     QList<QPointer<QWidget>> met;
     for (const auto &[icon, rowsAfter] : presses) {
-        for (QWidget *row : shown(frame, spec.row))
+        for (QWidget *row : shown(frame, kind.row))
             met.append(row);
         const QPointer<QAbstractButton> pressed(icon(frame));
         QVERIFY(pressed);
@@ -173,10 +173,10 @@ void TestDialogRows::rowIconsNeverFreeWhatIsBeingClicked()
         click(pressed);
         // Qt's button code reads the icon after the handlers of its click return.
         QVERIFY2(pressed, "the pressed icon was freed inside its own click");
-        if (spec.stateRows)
-            QCOMPARE(spec.stateRows(), rowsAfter);
+        if (kind.stateRows)
+            QCOMPARE(kind.stateRows(), rowsAfter);
         // New rows show once the event loop turns.
-        QTRY_COMPARE(shown(frame, spec.row).size(), rowsAfter);
+        QTRY_COMPARE(shown(frame, kind.row).size(), rowsAfter);
     }
 
     // What went is freed once the event loop turns; nothing is left outside the dialog.
