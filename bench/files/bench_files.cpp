@@ -12,8 +12,8 @@
 #include <QListView>
 #include <QPainter>
 
+#include "net/json_instance.h"
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 using json = nlohmann::ordered_json;
 using BoxDetailTexts::CircuitFigure;

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 using json = nlohmann::ordered_json;
 

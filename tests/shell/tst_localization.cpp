@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 namespace {
 

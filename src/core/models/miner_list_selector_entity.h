@@ -5,7 +5,7 @@
 
 #include "models/record_support.h"
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #define ZORVEK_MINER_LIST_SELECTOR_ENTITY_FIELDS(X)                                                                    \
     X(QList<QString>, ctl_board_type, {})                                                                              \

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <optional>
 

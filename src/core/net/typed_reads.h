@@ -24,7 +24,7 @@
 #include <QObject>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 #include <optional>
 
 // The small key-value preferences store: login state, selected site, page key, colour,

@@ -10,7 +10,7 @@
 #include <QRectF>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 class LineChartPlot;
 class SeparatorWidget;

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 // The filter of a list page: the sort, the header searches and value filters, and the chosen
 // counter chip. The list, the export and the control commands all carry it, built anew from the

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 #include <memory>

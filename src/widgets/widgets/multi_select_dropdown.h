@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 #include <memory>

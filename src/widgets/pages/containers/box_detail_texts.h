@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 // A cooling circuit, or both at once (the strip's target selector).
 enum class BoxBoard { A, B, Both };

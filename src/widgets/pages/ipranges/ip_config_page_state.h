@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 struct IpRangeRow;
 

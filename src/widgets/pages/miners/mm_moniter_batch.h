@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 #include <memory>

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 #include <optional>

@@ -11,7 +11,7 @@
 #include <QList>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "net/json_instance.h"
 
 #include <optional>
 
