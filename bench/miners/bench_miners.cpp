@@ -4,9 +4,9 @@
 //
 // Goals of a page's arrival (BM_ArrivalVsFloor, this thread's CPU time, cases in turn each round):
 // the arrival at most 1.3 times its floor (read the page's records from its bytes with simdjson, every
-// value read and checked, and paint the grid once), and the arrival with 2,900 rows held at most 1.1
-// times the arrival with 100 held. Beside them: simdjson alone touching every value of the page, the
-// limit of any reading.
+// value read and checked, and repaint exactly what the arrival repaints), and the arrival with 2,900
+// rows held at most 1.1 times the arrival with 100 held. Beside them: simdjson alone touching every
+// value of the page, the limit of any reading.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
 #include "miner_data.h"
@@ -29,6 +29,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -255,6 +257,33 @@ QByteArray replyBytes(const nlohmann::ordered_json &body)
     return bytes;
 }
 
+// Counts the events this thread delivers.
+class EventCounter : public QObject
+{
+public:
+    int delivered = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++delivered;
+        return false;
+    }
+};
+
+// Delivers what is due until a pass delivers nothing: what a change set off (layouts, the header's and
+// the grid's deferred updates, the repaint they ask for) is done.
+void settle()
+{
+    EventCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    do {
+        counter.delivered = 0;
+        QCoreApplication::processEvents();
+    } while (counter.delivered > 0);
+    QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
 // Exactly the first `rows` of the loaded rows held again, the next page due.
 void restoreRows(OpenPage &open, const MinerRowList &loaded, int rows)
 {
@@ -262,13 +291,12 @@ void restoreRows(OpenPage &open, const MinerRowList &loaded, int rows)
     open.state()->pager.page = rows / MmMoniterPageState::pageSize + 1;
     eventBus().fire(TavroTableEven{});
     // The grid's refill and the repaint it asks for are done before the measured part starts.
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::processEvents();
+    settle();
     open.window->repaint();
 }
 
 // A further page from the end of the scroll to the rows on screen: request, reply, records, the
-// grid taking them and any repaint that follows. The page's thread only; the back end and the
+// grid taking them and the repaint that follows. The page's thread only; the back end and the
 // network run on threads of their own.
 [[gnu::noinline]] double arrivalSeconds(OpenPage &open)
 {
@@ -276,21 +304,71 @@ void restoreRows(OpenPage &open, const MinerRowList &loaded, int rows)
     const double t0 = threadSeconds();
     open.state()->onScrolledToEnd();
     sleepUntil([&] { return !open.state()->isLoading(); });
-    QCoreApplication::processEvents(); // the grid takes the rows and repaints what changed
+    settle(); // the grid takes the rows and repaints what changed
     const double seconds = threadSeconds() - t0;
     return open.state()->rowList()->size() == before + MmMoniterPageState::pageSize ? seconds : -1;
 }
 
+// The widgets a change repainted, each with the region it repainted.
+class PaintRecorder : public QObject
+{
+public:
+    struct Painted
+    {
+        QPointer<QWidget> widget;
+        QRegion region;
+    };
+    std::vector<Painted> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            painted.push_back({static_cast<QWidget *>(watched), static_cast<QPaintEvent *>(event)->region()});
+        return false;
+    }
+};
+
 // The least a page's arrival can cost: read its records from its bytes (simdjson, every value read
-// and checked), paint the grid's rows once.
-[[gnu::noinline]] double floorSeconds(OpenPage &open, const QByteArray &bytes)
+// and checked), repaint what the arrival repainted, in one pass.
+[[gnu::noinline]] double floorSeconds(const QByteArray &bytes, const std::vector<PaintRecorder::Painted> &repaint)
 {
     const double t0 = threadSeconds();
     std::optional<MinerListPageEntity> page;
     ReplyRecords::readRecord<MinerListPageEntity>(bytes, true, page);
-    open.page->grid()->body()->viewport()->repaint();
+    for (const PaintRecorder::Painted &painted : repaint) {
+        if (painted.widget)
+            painted.widget->update(painted.region);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const double seconds = threadSeconds() - t0;
     return page && page->items.size() == MmMoniterPageState::pageSize ? seconds : -1;
+}
+
+// The paints of a call of `run`.
+template <class Run> std::vector<PaintRecorder::Painted> paintsOf(Run run)
+{
+    PaintRecorder recorder;
+    QCoreApplication::instance()->installEventFilter(&recorder);
+    run();
+    QCoreApplication::instance()->removeEventFilter(&recorder);
+    return std::move(recorder.painted);
+}
+
+// The paints less those a painted ancestor's region holds: updating what is left repaints them all,
+// once.
+std::vector<PaintRecorder::Painted> outermost(const std::vector<PaintRecorder::Painted> &paints)
+{
+    std::vector<PaintRecorder::Painted> out;
+    for (const PaintRecorder::Painted &paint : paints) {
+        const bool held = std::any_of(paints.begin(), paints.end(), [&paint](const PaintRecorder::Painted &other) {
+            return other.widget != paint.widget && other.widget->isAncestorOf(paint.widget) &&
+                   (paint.region.translated(paint.widget->mapTo(other.widget, QPoint(0, 0))) - other.region).isEmpty();
+        });
+        if (!held)
+            out.push_back(paint);
+    }
+    return out;
 }
 
 // Every value below value read: texts unescaped, numbers parsed. Counts what it read.
@@ -361,11 +439,26 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     restoreRows(open, loaded, fewHeld);
     const QByteArray bytes = replyBytes(open.state()->listBody());
     const simdjson::padded_string padded(bytes.constData(), std::size_t(bytes.size()));
+    // What an arrival repaints (its rows land below the rows on screen: the scroll bars and what lies
+    // under them), and what the floor repaints of it.
+    restoreRows(open, loaded, fewHeld);
+    const std::vector<PaintRecorder::Painted> arrivalPaints = paintsOf([&] { arrivalSeconds(open); });
+    const std::vector<PaintRecorder::Painted> repaint = outermost(arrivalPaints);
+    restoreRows(open, loaded, fewHeld);
+    const std::vector<PaintRecorder::Painted> floorPaints = paintsOf([&] { floorSeconds(bytes, repaint); });
+    const auto samePaint = [](const PaintRecorder::Painted &a, const PaintRecorder::Painted &b) {
+        return a.widget == b.widget && a.region == b.region;
+    };
+    if (!std::is_permutation(arrivalPaints.begin(), arrivalPaints.end(), floorPaints.begin(), floorPaints.end(),
+                             samePaint)) {
+        state.SkipWithError("the floor does not repaint what the arrival repaints");
+        return;
+    }
     std::vector<double> few, many, floors, touches, toFloor, heldRatio;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
         const double a = arrivalWithFewHeld(open);
-        const double f = floorSeconds(open, bytes);
+        const double f = floorSeconds(bytes, repaint);
         const double t = touchSeconds(padded);
         restoreRows(open, loaded, manyHeld);
         const double b = arrivalWithManyHeld(open);
@@ -388,6 +481,8 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     state.counters["simdjson_touch_us"] = median(touches) * 1e6;
     state.counters["arrival_to_floor"] = median(toFloor);
     state.counters["held_2900_to_100"] = median(heldRatio);
+    state.counters["arrival_paints"] = double(arrivalPaints.size());
+    state.counters["floor_paints"] = double(floorPaints.size());
 }
 BENCHMARK(BM_ArrivalVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

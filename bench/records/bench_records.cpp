@@ -1,15 +1,23 @@
 // A miners page reply read into records through the client's real reply path, against the bare
 // nlohmann::ordered_json parse of the same reply bytes (the reference). The simulated back end serves
 // its own miner rows (every member a list row has, as the back end sends them) from a thread of its
-// own, so the console's thread does only the console's work: send, read the reply, parse it with
-// simdjson straight into the result and the records.
+// own, so the console's thread does only the console's work.
 //
 // Goal: reply bytes to records through the real reply path at most 0.35 times the bare parse, for
-// 100 and 1,000 rows.
+// 100 and 1,000 rows. The reply path runs from the reply's first bytes reaching this thread (its
+// headers) to the records in hand: the body taken through the capped reader, the result, the parse,
+// the records. The request before it (building it, handing it to the network thread, a connection of
+// its own for a write) is the same whatever reads the reply; it is timed beside it as the round trip.
 //
 // The two cases run in turn within every round and are timed in this thread's CPU time (the back
 // end's thread and the network thread are left out, and so is the time other processes take on a
-// shared machine); `ratio_median` is the median of the per-round ratios reply path / bare parse.
+// shared machine); `ratio_median` is the median of the per-round ratios reply path / bare parse,
+// `roundtrip_ratio` the same with the request included. `user_us`, `sys_us`, `waits` and
+// `preempted` split a round trip's CPU time by getrusage: user and kernel time, the times the thread
+// slept for an event and the times another thread took its core.
+//
+// Under callgrind (--collect-atstart=no) the reply path switches the count on and off itself; add
+// --toggle-collect='*bareParseSeconds*' for the reference (README, "Benchmarks").
 #include "bench_timing.h"
 #include "models/miner_list_page_entity.h"
 #include "net/address/backend_address.h"
@@ -27,6 +35,14 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <algorithm>
 #include <ctime>
@@ -138,26 +154,73 @@ std::string replyBytes(int rows)
     return bytes.toStdString();
 }
 
-// One page through DioUtils as the list pages read it: request out, reply in, its records read from
-// the bytes, the result handed over. Returns the thread's CPU seconds up to the records, or a
-// negative value on failure.
-[[gnu::noinline]] double replyPathSeconds(int rows)
+rusage threadUsage()
 {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+}
+
+double secondsOf(const timeval &time)
+{
+    return double(time.tv_sec) + double(time.tv_usec) * 1e-6;
+}
+
+struct Call
+{
+    double roundTrip = -1; // request out to records in hand
+    double reply = -1;     // the reply's first bytes on this thread to records in hand
+    double user = 0;
+    double sys = 0;
+    double waits = 0;
+    double preempted = 0;
+};
+
+// One page through DioUtils as the list pages read it: request out, reply in, its records read from
+// the bytes, the result handed over. Negative times on failure.
+[[gnu::noinline]] Call replyPathSeconds(int rows)
+{
+    Call call;
     bool done = false;
-    double seconds = -1;
+    double replyStart = -1;
     const json body = pageBody(rows);
     auto page = std::make_shared<std::optional<MinerListPageEntity>>();
+    const rusage before = threadUsage();
     const double t0 = threadSeconds();
     DioUtils::getInstance().postRequest(pageUrl(), nullptr, body, nullptr, TypedReads::recordReader(page),
-                                        [&done, &seconds, page, rows, t0](const ResponseInfo &info) {
-                                            if (info.success && *page && (*page)->items.size() == rows)
-                                                seconds = threadSeconds() - t0;
+                                        [&done, &call, &replyStart, page, rows, t0](const ResponseInfo &info) {
+                                            const double now = threadSeconds();
+                                            if (replyStart >= 0)
+                                                CALLGRIND_TOGGLE_COLLECT;
+                                            if (info.success && *page && (*page)->items.size() == rows &&
+                                                replyStart >= 0) {
+                                                call.roundTrip = now - t0;
+                                                call.reply = now - replyStart;
+                                            }
                                             benchmark::DoNotOptimize(*page);
                                             done = true;
                                         });
+    // The one reply in flight (a finished one may wait for its deferred delete).
+    for (QNetworkReply *reply : DioUtils::getInstance().findChildren<QNetworkReply *>()) {
+        if (reply->isFinished())
+            continue;
+        const auto arrived = [&replyStart] {
+            if (replyStart >= 0)
+                return;
+            replyStart = threadSeconds();
+            CALLGRIND_TOGGLE_COLLECT;
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, arrived);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, arrived);
+    }
     waitFor(done);
-    page->reset(); // freed inside, as the bare parse frees its tree
-    return seconds;
+    page->reset();
+    const rusage after = threadUsage();
+    call.user = secondsOf(after.ru_utime) - secondsOf(before.ru_utime);
+    call.sys = secondsOf(after.ru_stime) - secondsOf(before.ru_stime);
+    call.waits = double(after.ru_nvcsw - before.ru_nvcsw);
+    call.preempted = double(after.ru_nivcsw - before.ru_nivcsw);
+    return call;
 }
 
 [[gnu::noinline]] double bareParseSeconds(const std::string &bytes)
@@ -168,29 +231,49 @@ std::string replyBytes(int rows)
     return threadSeconds() - t0;
 }
 
+double mean(const std::vector<double> &values)
+{
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
 void BM_ReplyPathVsBareParse(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     const std::string bytes = replyBytes(rows);
-    std::vector<double> replyTimes;
-    std::vector<double> parseTimes;
-    std::vector<double> ratios;
+    std::vector<double> replyTimes, roundTrips, parseTimes, ratios, roundTripRatios;
+    std::vector<double> user, sys, waits, preempted;
     for (auto _ : state) {
-        const double reply = replyPathSeconds(rows);
+        const Call call = replyPathSeconds(rows);
         const double parse = bareParseSeconds(bytes);
-        if (reply < 0) {
+        if (call.reply < 0) {
             state.SkipWithError("the page did not arrive as records");
             break;
         }
-        replyTimes.push_back(reply);
+        replyTimes.push_back(call.reply);
+        roundTrips.push_back(call.roundTrip);
         parseTimes.push_back(parse);
-        if (parse > 0)
-            ratios.push_back(reply / parse);
+        user.push_back(call.user);
+        sys.push_back(call.sys);
+        waits.push_back(call.waits);
+        preempted.push_back(call.preempted);
+        if (parse > 0) {
+            ratios.push_back(call.reply / parse);
+            roundTripRatios.push_back(call.roundTrip / parse);
+        }
     }
     state.counters["reply_us"] = median(replyTimes) * 1e6;
+    state.counters["roundtrip_us"] = median(roundTrips) * 1e6;
     state.counters["parse_us"] = median(parseTimes) * 1e6;
     state.counters["ratio_median"] = median(ratios);
+    state.counters["roundtrip_ratio"] = median(roundTripRatios);
     state.counters["reply_bytes"] = double(bytes.size());
+    state.counters["user_us"] = mean(user) * 1e6;
+    state.counters["sys_us"] = mean(sys) * 1e6;
+    state.counters["waits"] = mean(waits);
+    state.counters["preempted"] = mean(preempted);
 }
 BENCHMARK(BM_ReplyPathVsBareParse)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void refillAppendKeepsSelectionAndScroll();
     void appendRepaintsOnlyNewRowsInView_data();
     void appendRepaintsOnlyNewRowsInView();
+    void appendedPageRedrawsHeaderBoxAsAFullPaint_data();
+    void appendedPageRedrawsHeaderBoxAsAFullPaint();
     void refillReplacedRowsKeepsSelection();
     void refillAfterShrinkAppendsAgain();
     void announcedAppendIsTrustedOnlyForItsList_data();
@@ -308,6 +311,38 @@ void TstTvItemsView::appendRepaintsOnlyNewRowsInView()
     QCOMPARE(recorder.painted.boundingRect(), newRows);
     QCOMPARE(grid.verticalBar()->value(), top);
     QCOMPARE(grid.verticalBar()->maximum(), qMax(0, (held + 100) * 40 - 600));
+}
+
+void TstTvItemsView::appendedPageRedrawsHeaderBoxAsAFullPaint_data()
+{
+    QTest::addColumn<int>("scrolledBy"); // header and body scrolled to the right, in px
+    QTest::newRow("box whole") << 0;
+    QTest::newRow("box cut at the left edge") << 12;
+}
+
+// A page appended with every row ticked turns the select-all box from all to some: the header
+// repaints the box's label alone, and what shows is what a full paint of the header shows.
+void TstTvItemsView::appendedPageRedrawsHeaderBoxAsAFullPaint()
+{
+    QFETCH(int, scrolledBy);
+    TempStore store;
+    auto rows = makeRows(10);
+    TestGrid grid(makeColumns({90, 140, 120, 160, 110, 150}), rows, makeSettings(true));
+    showWithBody(grid, QSize(400, 300));
+    clickHeaderLabel(grid, 0);
+    QCOMPARE(grid.headerContent(0).check, Qt::Checked);
+    grid.horizontalBar()->setValue(scrolledBy);
+    QCOMPARE(grid.horizontalBar()->value(), scrolledBy);
+    QWidget *header = grid.header()->viewport();
+    const QRect onScreen(header->mapTo(&grid, QPoint(0, 0)), header->size());
+    QTRY_COMPARE(grid.screen()->grabWindow(grid.winId()).toImage().copy(onScreen), header->grab().toImage());
+    const QImage allTicked = header->grab().toImage();
+
+    rows->append(makeRows(10, 10)->toList());
+    eventBus().fire(TavroTableEven{});
+    QTRY_COMPARE(grid.headerContent(0).check, Qt::PartiallyChecked);
+    QVERIFY(header->grab().toImage() != allTicked);
+    QTRY_COMPARE(grid.screen()->grabWindow(grid.winId()).toImage().copy(onScreen), header->grab().toImage());
 }
 
 void TstTvItemsView::refillReplacedRowsKeepsSelection()

@@ -11,6 +11,7 @@
 #include "services/pref_keys.h"
 #include "services/storage.h"
 #include "ui/app_images.h"
+#include "utils/drawn_ahead.h"
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
@@ -241,17 +242,17 @@ void LoginPage::prepareBackground(const QSize &windowSize)
         art = drawn.get_future().share();
     }
     // The rest of the background is composed on a worker too, once the picture is drawn.
-    pending = {windowSize, ratio, std::async(std::launch::async, [art, windowSize, ratio] {
-                                      const QImage picture = art.get();
-                                      if (picture.isNull())
-                                          return QImage();
-                                      QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
-                                      page.setDevicePixelRatio(ratio);
-                                      page.fill(QColor(0xFFEFF4F2));
-                                      QPainter painter(&page);
-                                      paintBackground(painter, picture, windowSize);
-                                      return page;
-                                  }).share()};
+    pending = {windowSize, ratio, DrawnAhead::start([art, windowSize, ratio] {
+                   const QImage picture = art.get();
+                   if (picture.isNull())
+                       return QImage();
+                   QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
+                   page.setDevicePixelRatio(ratio);
+                   page.fill(QColor(0xFFEFF4F2));
+                   QPainter painter(&page);
+                   paintBackground(painter, picture, windowSize);
+                   return page;
+               })};
 }
 
 void LoginPage::finishBackground()

@@ -1,5 +1,7 @@
 #include "ui/app_images.h"
 
+#include "utils/drawn_ahead.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -60,32 +62,30 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
 std::shared_future<QImage> renderInBands(const QString &source, const QSize &size, qreal ratio)
 {
     const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
-    return std::async(std::launch::async,
-                      [source, size, ratio, bands] {
-                          QSvgRenderer renderer(source);
-                          if (!renderer.isValid())
-                              return QImage();
-                          QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-                          image.fill(Qt::transparent);
-                          const int width = image.width();
-                          const int height = image.height();
-                          for (int band = 0; band < bands; ++band) {
-                              const int top = height * band / bands;
-                              const int rows = height * (band + 1) / bands - top;
-                              if (rows <= 0)
-                                  continue;
-                              // The band's rows of the image, drawn as a picture of their own.
-                              QImage rowsOfBand(image.scanLine(top), width, rows, image.bytesPerLine(),
-                                                QImage::Format_ARGB32_Premultiplied);
-                              QPainter painter(&rowsOfBand);
-                              painter.setRenderHint(QPainter::Antialiasing);
-                              painter.translate(0, -top);
-                              renderer.render(&painter, QRectF(0, 0, width, height));
-                          }
-                          image.setDevicePixelRatio(ratio);
-                          return image;
-                      })
-        .share();
+    return DrawnAhead::start([source, size, ratio, bands] {
+        QSvgRenderer renderer(source);
+        if (!renderer.isValid())
+            return QImage();
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const int width = image.width();
+        const int height = image.height();
+        for (int band = 0; band < bands; ++band) {
+            const int top = height * band / bands;
+            const int rows = height * (band + 1) / bands - top;
+            if (rows <= 0)
+                continue;
+            // The band's rows of the image, drawn as a picture of their own.
+            QImage rowsOfBand(image.scanLine(top), width, rows, image.bytesPerLine(),
+                              QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&rowsOfBand);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(0, -top);
+            renderer.render(&painter, QRectF(0, 0, width, height));
+        }
+        image.setDevicePixelRatio(ratio);
+        return image;
+    });
 }
 
 // Parsed sources of the UI thread, each parsed once.

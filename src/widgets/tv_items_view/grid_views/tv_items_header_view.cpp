@@ -56,7 +56,7 @@ TvPointerInfo TvItemsHeaderView::pointerInfo(const QMouseEvent *event, const QRe
     return makeTvPointerInfo(this, event, partRect);
 }
 
-void TvItemsHeaderView::paintEvent(QPaintEvent *)
+void TvItemsHeaderView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const TvItemsViewTheme &theme = m_grid->theme();
@@ -64,8 +64,10 @@ void TvItemsHeaderView::paintEvent(QPaintEvent *)
     if (count() == 0)
         return;
     const int h = qRound(m_grid->headerHeight());
-    int first = logicalIndexAt(0);
-    int last = logicalIndexAt(viewport()->width() - 1);
+    // Only the labels the repainted part crosses: each draws within its own section, and a hover or
+    // a scroll bar's change repaints a small part of a header of many labels.
+    int first = logicalIndexAt(event->rect().left());
+    int last = logicalIndexAt(event->rect().right());
     if (first < 0)
         first = 0;
     if (last < 0)

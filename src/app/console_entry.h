@@ -1,0 +1,16 @@
+#pragma once
+// The console module's one entry point, shared by the module and the launcher (launcher.h).
+
+extern "C" {
+// Runs the console on the UI thread once the application object exists; answers the exit code.
+typedef int (*ZorvekConsoleRun)();
+// Called on the loading thread as soon as the module is loaded, while the application object is
+// being made: starts what may run beside that and answers the function that runs the console.
+typedef ZorvekConsoleRun (*ZorvekConsoleEntry)();
+}
+
+namespace ConsoleModule {
+inline constexpr char entryName[] = "zorvek_console_entry";
+// The module's file name without its system's prefix and suffix; it lies beside the program.
+inline constexpr char baseName[] = "zorvek_console";
+} // namespace ConsoleModule

@@ -1,0 +1,39 @@
+// The console as a module: what the program runs once its application object exists (launcher.h).
+#include "app/app_fonts.h"
+#include "app/my_app.h"
+#include "console_entry.h"
+#include "net/address/backend_address.h"
+#include "services/file_service_settings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+int runConsole()
+{
+    const auto address = BackendAddress::resolve(qgetenv("ZORVEK_BACKEND_URL"), BackendAddress::defaultIniPath());
+    if (!address.ok()) {
+        std::fprintf(stderr, "zorvek: %s\n", qPrintable(address.error));
+        QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), address.error);
+        return 2;
+    }
+    BackendAddress::setOrigin(address.origin);
+    // The file service is optional: without it only the file page says it is not set up.
+    FileServiceSettings::setCurrent(FileServiceSettings::resolve(FileServiceSettings::programSources()));
+
+    MyApp root;
+    root.start();
+    return QApplication::exec();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT ZorvekConsoleRun zorvek_console_entry()
+{
+    // The font configuration loads beside the making of the application object.
+    AppFonts::startLoadingConfiguration();
+    return &runConsole;
+}

@@ -1,0 +1,68 @@
+#include "launcher.h"
+
+#include "app/safe_text.h"
+#include "console_entry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+struct LoadedConsole
+{
+    ZorvekConsoleRun run = nullptr;
+    QString error;
+};
+
+// The module in the program's own folder, never one found through a search path the environment
+// sets.
+LoadedConsole loadConsole(const QString &programDir)
+{
+    QLibrary module(QDir(programDir).filePath(QString::fromLatin1(ConsoleModule::baseName)));
+    // Every reference bound now, on the loading thread, not one at a time on the UI thread later.
+    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!module.load())
+        return {nullptr, module.errorString()};
+    const auto entry = reinterpret_cast<ZorvekConsoleEntry>(module.resolve(ConsoleModule::entryName));
+    if (!entry)
+        return {nullptr, module.errorString()};
+    // The module stays loaded for the program's life.
+    return {entry(), {}};
+}
+
+} // namespace
+
+int Launcher::run(int argc, char *argv[], const std::function<void()> &applicationMade)
+{
+    SafeText::installLogFilter();
+    LoadedConsole console;
+#ifdef Q_OS_LINUX
+    // The program's folder is known before the application object only through the system.
+    std::thread loading(
+        [&console] { console = loadConsole(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()); });
+#endif
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Zorvek"));
+    QApplication::setApplicationName(QStringLiteral("Zorvek"));
+    QApplication::setApplicationVersion(QStringLiteral(ZORVEK_VERSION));
+    if (applicationMade)
+        applicationMade();
+#ifdef Q_OS_LINUX
+    loading.join();
+#else
+    console = loadConsole(QCoreApplication::applicationDirPath());
+#endif
+    if (!console.run) {
+        const QString error = QStringLiteral("The console cannot be loaded: %1").arg(console.error);
+        std::fprintf(stderr, "zorvek: %s\n", qPrintable(error));
+        QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), error);
+        return 2;
+    }
+    return console.run();
+}
