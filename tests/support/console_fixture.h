@@ -46,10 +46,10 @@
 // 30 on 8 cores) runs several times slower than alone; the time is spent only when a wait fails.
 constexpr int waitLimitMs = 60000;
 
-// Runs the event loop until the condition holds; false once ms have passed.
+// Runs the event loop until the condition holds; false once waitMs(ms) have passed.
 inline bool waitFor(const std::function<bool()> &condition, int ms = waitLimitMs)
 {
-    return QTest::qWaitFor(condition, ms);
+    return QTest::qWaitFor(condition, waitMs(ms));
 }
 
 // Every request the console sent has been answered and its reply handled (a reply object lives

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 TempStore::TempStore()
 {
     Storage::setLocation(m_dir.path());
@@ -30,7 +32,13 @@ SimBackend::~SimBackend()
 
 void SimBackend::drain()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->pendingDelayed() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->pendingDelayed() == 0, waitMs(30000));
+}
+
+int waitMs(int ms)
+{
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("ZORVEK_TEST_WAIT_SCALE"));
+    return ms * scale;
 }
 
 QStringList recordedBodies(sim::SimServer &server, const QString &apiPath)

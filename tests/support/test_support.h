@@ -34,5 +34,10 @@ private:
     std::unique_ptr<sim::SimServer> m_server;
 };
 
+// The longest a wait of ms may last: ms times ZORVEK_TEST_WAIT_SCALE (1 when unset). The memory
+// check's tree sets it, since valgrind runs a program 20 to 50 times slower; only a wait that fails
+// lasts that long.
+int waitMs(int ms);
+
 // The request bodies the back end recorded for apiPath, as the text that was sent.
 QStringList recordedBodies(sim::SimServer &server, const QString &apiPath);
