@@ -7,8 +7,9 @@
 // value read and checked, and repaint exactly what the arrival repaints), and the arrival with 2,900
 // rows held at most 1.1 times the arrival with 100 held. Beside them: simdjson alone touching every
 // value of the page, the limit of any reading; the floor again right after the same request answered
-// past the client (untimed), so from the caches an arrival's reading starts from; and the page
-// thread's context switches during an arrival.
+// past the client, so from the caches an arrival's reading starts from; that round trip's own time
+// on this thread (Qt's request and reply of the page, nothing read); and the page thread's context
+// switches during an arrival.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
 #include "miner_data.h"
@@ -466,7 +467,7 @@ void BM_ArrivalVsFloor(benchmark::State &state)
         state.SkipWithError("the floor does not repaint what the arrival repaints");
         return;
     }
-    std::vector<double> few, many, floors, afterTrip, touches, toFloor, toFloorAfterTrip, heldRatio, switches;
+    std::vector<double> few, many, floors, afterTrip, trips, touches, toFloor, toFloorAfterTrip, heldRatio, switches;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
         const long switchesBefore = contextSwitches();
@@ -476,13 +477,15 @@ void BM_ArrivalVsFloor(benchmark::State &state)
         const double t = touchSeconds(padded);
         // The floor again from the caches an arrival's reading starts from: the grid at rest, then
         // the same request answered past the client (the back end and the network thread run on
-        // these cores meanwhile), untimed.
+        // these cores meanwhile), timed apart: Qt's own request and reply, nothing read.
         restoreRows(open, loaded, fewHeld);
-        replyBytes(nam, body);
+        const double r0 = threadSeconds();
+        const bool answered = replyBytes(nam, body).size() == bytes.size();
+        const double r = threadSeconds() - r0;
         const double g = floorSeconds(bytes, repaint);
         restoreRows(open, loaded, manyHeld);
         const double b = arrivalWithManyHeld(open);
-        if (a < 0 || b < 0 || f < 0 || g < 0 || t < 0) {
+        if (a < 0 || b < 0 || f < 0 || g < 0 || t < 0 || !answered) {
             state.SkipWithError("the page did not arrive");
             return;
         }
@@ -490,6 +493,7 @@ void BM_ArrivalVsFloor(benchmark::State &state)
         many.push_back(b);
         floors.push_back(f);
         afterTrip.push_back(g);
+        trips.push_back(r);
         touches.push_back(t);
         if (f > 0)
             toFloor.push_back(a / f);
@@ -504,6 +508,7 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     state.counters["floor_after_trip_us"] = median(afterTrip) * 1e6;
     state.counters["arrival_to_floor_after_trip"] = median(toFloorAfterTrip);
     state.counters["arrival_switches"] = median(switches);
+    state.counters["qt_round_trip_us"] = median(trips) * 1e6;
     state.counters["simdjson_touch_us"] = median(touches) * 1e6;
     state.counters["arrival_to_floor"] = median(toFloor);
     state.counters["held_2900_to_100"] = median(heldRatio);
