@@ -4,9 +4,11 @@
 #include "console_entry.h"
 #include "net/address/backend_address.h"
 #include "services/file_service_settings.h"
+#include "utils/pixel_cache.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -23,6 +25,9 @@ int runConsole()
     BackendAddress::setOrigin(address.origin);
     // The file service is optional: without it only the file page says it is not set up.
     FileServiceSettings::setCurrent(FileServiceSettings::resolve(FileServiceSettings::programSources()));
+
+    // Pictures drawn at one start are kept for the next in the user's cache folder.
+    PixelCache::setLocation(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 
     MyApp root;
     root.start();
