@@ -360,6 +360,11 @@ void TestLoginPage::firstStartIsChineseLaterChoiceKept()
         QVERIFY(page);
         QCOMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
         QCOMPARE(Localization::instance().localeIdentifier(), QStringLiteral("zh_ZH"));
+        // Both first-start values are on disk once the page is shown.
+        QFile onDisk(Storage::filePath());
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        const QByteArray written = onDisk.readAll();
+        QVERIFY2(written.contains("app_first=") && written.contains("translator_locale_key="), written.constData());
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("loginTitle"))->text(), QStringLiteral("登录"));
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("loginButton"))->text(), QStringLiteral("登录"));
         QCOMPARE(page->findChild<QLineEdit *>(QStringLiteral("loginUserField"))->placeholderText(),

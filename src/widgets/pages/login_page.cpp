@@ -388,6 +388,8 @@ void LoginPage::getUserName()
 {
     // The very first start of an installation is Chinese; a later choice is left alone.
     if (Storage::getString(PrefKeys::appFirst).isEmpty()) {
+        // Both values in one write: a start ended before it is a first start again.
+        const Storage::Together together;
         Localization::instance().switchLanguage(QStringLiteral("zh"));
         Storage::setString(PrefKeys::appFirst, QStringLiteral(" 1"));
     }
