@@ -16,6 +16,9 @@ namespace {
 
 int runConsole()
 {
+    // The first text waits for the installed families: finding them starts as soon as the
+    // application exists.
+    AppFonts::startFindingFamilies();
     const auto address = BackendAddress::resolve(qgetenv("ZORVEK_BACKEND_URL"), BackendAddress::defaultIniPath());
     if (!address.ok()) {
         std::fprintf(stderr, "zorvek: %s\n", qPrintable(address.error));
