@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake ninja-build pkg-config ccache
+    lld   # links the test programs faster (the default linker where it is missing)
     qt6-base-dev qt6-charts-dev qt6-httpserver-dev qt6-svg-dev qt6-websockets-dev qt6-qpa-plugins
     libqt6opengl6-dev libgl-dev
     libsodium-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev
