@@ -6,7 +6,10 @@
 // the arrival at most 1.3 times its floor (read the page's records from its bytes with simdjson, every
 // value read and checked, and repaint exactly what the arrival repaints), and the arrival with 2,900
 // rows held at most 1.1 times the arrival with 100 held. Beside them: simdjson alone touching every
-// value of the page, the limit of any reading.
+// value of the page, the limit of any reading; the floor again right after the same request answered
+// past the client, so from the caches an arrival's reading starts from; that round trip's own time
+// on this thread (Qt's request and reply of the page, nothing read); and the page thread's context
+// switches during an arrival.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
 #include "miner_data.h"
@@ -43,6 +46,7 @@
 #include <simdjson.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -242,9 +246,8 @@ void sleepUntil(const std::function<bool()> &condition)
 }
 
 // The bytes the back end answers to body, fetched past the client.
-QByteArray replyBytes(const nlohmann::ordered_json &body)
+QByteArray replyBytes(QNetworkAccessManager &nam, const nlohmann::ordered_json &body)
 {
-    QNetworkAccessManager nam;
     QNetworkRequest request{QUrl(Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), siteId))};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     request.setRawHeader("authorization", "Bearer " + backend->issued.token.toUtf8());
@@ -328,6 +331,14 @@ protected:
         return false;
     }
 };
+
+// The page thread's context switches so far, voluntary and not.
+long contextSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
 
 // The least a page's arrival can cost: read its records from its bytes (simdjson, every value read
 // and checked), repaint what the arrival repainted, in one pass.
@@ -437,7 +448,9 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     }
     const MinerRowList loaded = *open.state()->rowList();
     restoreRows(open, loaded, fewHeld);
-    const QByteArray bytes = replyBytes(open.state()->listBody());
+    QNetworkAccessManager nam;
+    const json body = open.state()->listBody();
+    const QByteArray bytes = replyBytes(nam, body);
     const simdjson::padded_string padded(bytes.constData(), std::size_t(bytes.size()));
     // What an arrival repaints (its rows land below the rows on screen: the scroll bars and what lies
     // under them), and what the floor repaints of it.
@@ -454,30 +467,48 @@ void BM_ArrivalVsFloor(benchmark::State &state)
         state.SkipWithError("the floor does not repaint what the arrival repaints");
         return;
     }
-    std::vector<double> few, many, floors, touches, toFloor, heldRatio;
+    std::vector<double> few, many, floors, afterTrip, trips, touches, toFloor, toFloorAfterTrip, heldRatio, switches;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
+        const long switchesBefore = contextSwitches();
         const double a = arrivalWithFewHeld(open);
+        switches.push_back(double(contextSwitches() - switchesBefore));
         const double f = floorSeconds(bytes, repaint);
         const double t = touchSeconds(padded);
+        // The floor again from the caches an arrival's reading starts from: the grid at rest, then
+        // the same request answered past the client (the back end and the network thread run on
+        // these cores meanwhile), timed apart: Qt's own request and reply, nothing read.
+        restoreRows(open, loaded, fewHeld);
+        const double r0 = threadSeconds();
+        const bool answered = replyBytes(nam, body).size() == bytes.size();
+        const double r = threadSeconds() - r0;
+        const double g = floorSeconds(bytes, repaint);
         restoreRows(open, loaded, manyHeld);
         const double b = arrivalWithManyHeld(open);
-        if (a < 0 || b < 0 || f < 0 || t < 0) {
+        if (a < 0 || b < 0 || f < 0 || g < 0 || t < 0 || !answered) {
             state.SkipWithError("the page did not arrive");
             return;
         }
         few.push_back(a);
         many.push_back(b);
         floors.push_back(f);
+        afterTrip.push_back(g);
+        trips.push_back(r);
         touches.push_back(t);
         if (f > 0)
             toFloor.push_back(a / f);
+        if (g > 0)
+            toFloorAfterTrip.push_back(a / g);
         if (a > 0)
             heldRatio.push_back(b / a);
     }
     state.counters["arrival_100_us"] = median(few) * 1e6;
     state.counters["arrival_2900_us"] = median(many) * 1e6;
     state.counters["floor_us"] = median(floors) * 1e6;
+    state.counters["floor_after_trip_us"] = median(afterTrip) * 1e6;
+    state.counters["arrival_to_floor_after_trip"] = median(toFloorAfterTrip);
+    state.counters["arrival_switches"] = median(switches);
+    state.counters["qt_round_trip_us"] = median(trips) * 1e6;
     state.counters["simdjson_touch_us"] = median(touches) * 1e6;
     state.counters["arrival_to_floor"] = median(toFloor);
     state.counters["held_2900_to_100"] = median(heldRatio);

@@ -271,6 +271,32 @@ protected:
     }
 };
 
+// Counts a window's repaint passes and sees a scroll bar repainted.
+class RepaintPasses : public QObject
+{
+public:
+    RepaintPasses(QWidget *window, QWidget *bar) : m_window(window), m_bar(bar)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int count = 0;
+    bool barPainted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched == m_window)
+            ++count;
+        else if (event->type() == QEvent::Paint && watched == m_bar)
+            barPainted = true;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QWidget *m_bar;
+};
+
 } // namespace
 
 void TstTvItemsView::appendRepaintsOnlyNewRowsInView_data()
@@ -300,7 +326,11 @@ void TstTvItemsView::appendRepaintsOnlyNewRowsInView()
     const int top = grid.verticalBar()->value();
 
     rows->append(makeRows(100, held)->toList());
+    RepaintPasses passes(grid.window(), grid.verticalBar());
     eventBus().fire(TavroTableEven{});
+    // The new scroll range is drawn in the one repaint that draws the rest of the change.
+    QTRY_VERIFY(passes.barPainted);
+    QCOMPARE(passes.count, 1);
     QTRY_COMPARE(grid.shownRowCount(), held + 100);
     QCoreApplication::processEvents();
 

@@ -150,6 +150,7 @@ void TvItemsViewBase::applyRefill(const TvRefillResult &result)
     }
     updateNoData();
     if (appended) {
+        m_body->layOutNow();
         // Only the new rows are drawn, and only where they are in view (a page appended below a
         // full viewport draws nothing). They stand below every row held, which the heights of all
         // rows tell: asking for a row's place would have Qt's header count up the place of every

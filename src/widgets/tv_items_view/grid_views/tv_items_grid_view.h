@@ -26,6 +26,9 @@ public:
     // ranges, without repainting the viewport; the caller then repaints what changed.
     void setLayoutWithoutRepaint(bool quiet) { m_quietLayout = quiet; }
     void doItemsLayout() override;
+    // The layout the view would do at its next timer event, done now: its scroll ranges then change
+    // before the next repaint, which draws them with the rest.
+    void layOutNow() { executeDelayedItemsLayout(); }
 
 protected:
     // Paints the cells in view column by column, so a column's font is set once.
