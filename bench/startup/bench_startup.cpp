@@ -3,10 +3,13 @@
 //   bench_startup [--rounds N] [--callgrind] [FLOOR PROGRAM...]
 //
 // Without programs: start_to_bare_window (the floor) and start_to_login beside this program. Each
-// round runs the floor and every program once, each in a fresh process with an empty
-// configuration folder (no token stored: the login page is the first page), in an order that
-// turns round by round, and pairs each program with that round's floor. A program reports when
-// its first paint has finished (first_paint.h) and ends there, so teardown is not counted.
+// program after the floor is measured in two cases: a later start, whose configuration and cache
+// folders are kept from round to round as a user's are (made by a start before the first round),
+// and a first start, with both folders new and empty each round. No token is ever stored, so the
+// login page is the first page. Each round runs the floor and every case once, each in a fresh
+// process, in an order that turns round by round, and pairs each case with that round's floor. A
+// program reports when its first paint has finished (first_paint.h) and ends there, so teardown is
+// not counted.
 //
 // Wall: launch to the report. Main-thread CPU and process CPU: as the program reports them at its
 // first paint. Each is given as the median of the paired ratios with their spread; goal: wall at
@@ -49,6 +52,14 @@ struct Sample
     bool ok = false;
 };
 
+// A program and the folders it starts with.
+struct Case
+{
+    std::string program;
+    std::string keptHome; // empty: new configuration and cache folders each start
+    std::string label;
+};
+
 struct Options
 {
     int rounds = 21;
@@ -88,18 +99,20 @@ double callgrindTotal(const fs::path &file)
     return total;
 }
 
-Sample runOnce(const std::string &program, bool callgrind)
+Sample runOnce(const Case &run, bool callgrind)
 {
     Sample sample;
-    const std::string config = tempDir("zorvek-bench-config");
+    const std::string &program = run.program;
+    const std::string home = run.keptHome.empty() ? tempDir("zorvek-bench-home") : run.keptHome;
     const std::string output = callgrind ? tempDir("zorvek-bench-callgrind") : std::string();
 
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
-        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
             env.emplace_back(*e);
     }
-    env.push_back("XDG_CONFIG_HOME=" + config);
+    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    env.push_back("XDG_CACHE_HOME=" + home + "/cache");
     std::vector<std::string> args;
     if (callgrind) {
         args = {"valgrind", "--tool=callgrind", "--separate-threads=yes", "--dump-instr=no",
@@ -173,7 +186,8 @@ Sample runOnce(const std::string &program, bool callgrind)
         }
         fs::remove_all(output);
     }
-    fs::remove_all(config);
+    if (run.keptHome.empty())
+        fs::remove_all(home);
     if (!sample.ok)
         std::fprintf(stderr, "bench_startup: %s ended without reporting its first paint\n", program.c_str());
     return sample;
@@ -223,15 +237,33 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup: needs a display (xvfb-run)\n");
         return 2;
     }
-    const size_t count = options.programs.size();
+    std::vector<Case> cases = {{options.programs[0], {}, "floor"}};
+    std::vector<std::string> keptHomes;
+    for (size_t p = 1; p < options.programs.size(); ++p) {
+        keptHomes.push_back(tempDir("zorvek-bench-kept"));
+        cases.push_back({options.programs[p], keptHomes.back(), "later start"});
+        cases.push_back({options.programs[p], {}, "first start"});
+    }
+    const size_t count = cases.size();
     std::vector<std::vector<Sample>> samples(count);
 
-    runOnce(options.programs[0], false); // warm the file cache and the display server
+    // Warms the file cache and the display server; the later starts' first start fills their folders.
+    for (const Case &c : cases)
+        runOnce(c, false);
     for (int round = 0; round < options.rounds; ++round) {
         for (size_t k = 0; k < count; ++k) {
             const size_t i = (k + size_t(round)) % count;
-            samples[i].push_back(runOnce(options.programs[i], options.callgrind));
+            samples[i].push_back(runOnce(cases[i], options.callgrind));
         }
+    }
+    // What the later starts found kept (a program that keeps nothing leaves the cache folder empty).
+    for (const std::string &home : keptHomes) {
+        size_t files = 0;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(home + "/cache", error), end; !error && it != end; it.increment(error))
+            files += it->is_regular_file() ? 1 : 0;
+        std::printf("kept cache folder %s: %zu files\n", home.c_str(), files);
+        fs::remove_all(home);
     }
 
     std::printf("%d rounds, cases interleaved; each against the floor %s\n", options.rounds,
@@ -247,7 +279,7 @@ int main(int argc, char **argv)
             ir.push_back(s.mainThreadIr * 1e-6);
             processIr.push_back(s.processIr * 1e-6);
         }
-        std::printf("%s\n", options.programs[i].c_str());
+        std::printf("%s (%s)\n", cases[i].program.c_str(), cases[i].label.c_str());
         // Under callgrind only the instruction counts mean anything.
         if (options.callgrind)
             std::printf("    main thread %.2f M Ir, whole process %.2f M Ir\n", median(ir), median(processIr));

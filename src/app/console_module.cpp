@@ -4,9 +4,11 @@
 #include "console_entry.h"
 #include "net/address/backend_address.h"
 #include "services/file_service_settings.h"
+#include "utils/pixel_cache.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -14,6 +16,9 @@ namespace {
 
 int runConsole()
 {
+    // The first text waits for the installed families: finding them starts as soon as the
+    // application exists.
+    AppFonts::startFindingFamilies();
     const auto address = BackendAddress::resolve(qgetenv("ZORVEK_BACKEND_URL"), BackendAddress::defaultIniPath());
     if (!address.ok()) {
         std::fprintf(stderr, "zorvek: %s\n", qPrintable(address.error));
@@ -23,6 +28,9 @@ int runConsole()
     BackendAddress::setOrigin(address.origin);
     // The file service is optional: without it only the file page says it is not set up.
     FileServiceSettings::setCurrent(FileServiceSettings::resolve(FileServiceSettings::programSources()));
+
+    // Pictures drawn at one start are kept for the next in the user's cache folder.
+    PixelCache::setLocation(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 
     MyApp root;
     root.start();

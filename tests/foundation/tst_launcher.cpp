@@ -20,11 +20,12 @@ private Q_SLOTS:
 
 namespace {
 
-// The program with a configuration folder and a back end of its own; the test ends it.
+// The program with configuration and cache folders and a back end of its own; the test ends it.
 void startProgram(QProcess &program, const QString &path, const QString &configHome, const QString &origin)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), configHome + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("ZORVEK_BACKEND_URL"), origin);
     program.setProcessEnvironment(environment);
     program.start(path, {});

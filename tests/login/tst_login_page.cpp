@@ -10,9 +10,12 @@
 #include "services/storage.h"
 #include "test_support.h"
 #include "ui/app_images.h"
+#include "utils/pixel_cache.h"
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +69,46 @@ struct Console
     MainWindow *window = nullptr;
 };
 
+// A cache folder of the test's own, where the program keeps its drawn pictures between starts.
+struct KeptPictures
+{
+    KeptPictures() { PixelCache::setLocation(dir.path()); }
+    ~KeptPictures() { PixelCache::setLocation(QString()); }
+
+    // The files kept so far.
+    QStringList files() const
+    {
+        QStringList paths;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            paths << dir.filePath(name);
+        return paths;
+    }
+
+    QTemporaryDir dir;
+};
+
+// The login page as a start with that cache folder shows it.
+QImage shownAtStart()
+{
+    Console console;
+    return console.page()->grab().toImage();
+}
+
+// The largest difference of a colour channel between two pictures of the same size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            worst = qMax(worst,
+                         qMax(qAbs(p.red() - q.red()), qMax(qAbs(p.green() - q.green()), qAbs(p.blue() - q.blue()))));
+        }
+    }
+    return worst;
+}
+
 InfoToast *lastToast()
 {
     const QList<InfoToast *> toasts = InfoToast::shownToasts();
@@ -105,6 +148,9 @@ private Q_SLOTS:
     void passwordShownAsBullets();
     void backgroundCoversThePage();
     void backgroundDrawnAheadIsTheOneDrawnOnPaint();
+    void backgroundKeptForTheNextStart();
+    void unusableKeptBackgroundIsDrawnAgain_data();
+    void unusableKeptBackgroundIsDrawnAgain();
     void captionMovesTheWindow();
     void followsLanguageAndColour();
 };
@@ -314,6 +360,11 @@ void TestLoginPage::firstStartIsChineseLaterChoiceKept()
         QVERIFY(page);
         QCOMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
         QCOMPARE(Localization::instance().localeIdentifier(), QStringLiteral("zh_ZH"));
+        // Both first-start values are on disk once the page is shown.
+        QFile onDisk(Storage::filePath());
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        const QByteArray written = onDisk.readAll();
+        QVERIFY2(written.contains("app_first=") && written.contains("translator_locale_key="), written.constData());
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("loginTitle"))->text(), QStringLiteral("登录"));
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("loginButton"))->text(), QStringLiteral("登录"));
         QCOMPARE(page->findChild<QLineEdit *>(QStringLiteral("loginUserField"))->placeholderText(),
@@ -384,17 +435,71 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
     page->resize(WindowShell::loggedOutStartSize);
     const QImage onPaint = page->grab().toImage();
     QCOMPARE(onPaint.size(), ahead.size());
-    int worst = 0;
-    for (int y = 0; y < ahead.height(); ++y) {
-        for (int x = 0; x < ahead.width(); ++x) {
-            const QColor a = ahead.pixelColor(x, y);
-            const QColor b = onPaint.pixelColor(x, y);
-            worst = qMax(worst,
-                         qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue()))));
-        }
-    }
     // Rounding where the workers' rows meet may differ by a step; a misplaced card or picture does not.
+    const int worst = largestDifference(ahead, onPaint);
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
+}
+
+// The first start keeps its drawn background in the cache folder; the next start shows the kept
+// pixels, which are the ones drawn.
+void TestLoginPage::backgroundKeptForTheNextStart()
+{
+    KeptPictures kept;
+    const QImage drawn = shownAtStart();
+    QCOMPARE(kept.files().size(), 1);
+    QCOMPARE(shownAtStart(), drawn);
+
+    // What the next start shows comes from the file: a kept plain picture shows plain.
+    const QString file = kept.files().constFirst();
+    QImage plain(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.fill(QColor(0x12, 0x34, 0x56));
+    QVERIFY(PixelCache::write(file, plain));
+    const QImage shown = shownAtStart();
+    QCOMPARE(shown.pixelColor(drawn.width() - 20, drawn.height() - 20), QColor(0x12, 0x34, 0x56));
+}
+
+// A kept file the start cannot use is ignored: the page shows the background drawn, and the file
+// is replaced by the drawn one.
+void TestLoginPage::unusableKeptBackgroundIsDrawnAgain_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut short") << "short";
+    QTest::newRow("from another build") << "build";
+    QTest::newRow("of another size") << "size";
+    QTest::newRow("not a picture") << "text";
+}
+
+void TestLoginPage::unusableKeptBackgroundIsDrawnAgain()
+{
+    QFETCH(QString, damage);
+    KeptPictures kept;
+    const QImage drawn = shownAtStart();
+    QCOMPARE(kept.files().size(), 1);
+    const QString file = kept.files().constFirst();
+
+    QImage plain(damage == QLatin1String("size") ? QSize(100, 100) : drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.fill(QColor(0x12, 0x34, 0x56));
+    if (damage == QLatin1String("short")) {
+        QFile cut(file);
+        QVERIFY(cut.resize(cut.size() / 2));
+    } else if (damage == QLatin1String("build")) {
+        QVERIFY(PixelCache::write(file, plain, QCryptographicHash::hash("another build", QCryptographicHash::Sha256)));
+    } else if (damage == QLatin1String("size")) {
+        QVERIFY(PixelCache::write(file, plain));
+    } else {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write("not a picture\n");
+    }
+
+    // Drawn as at a first start (in bands, where the first start may have taken a picture drawn
+    // earlier in one piece: a step of rounding apart).
+    const QImage shown = shownAtStart();
+    QCOMPARE(shown.size(), drawn.size());
+    QVERIFY(largestDifference(shown, drawn) <= 2);
+    QCOMPARE(kept.files(), QStringList{file});
+    QCOMPARE(PixelCache::read(file, drawn.size(), 1.0).isNull(), false);
+    QCOMPARE(shownAtStart(), shown);
 }
 
 void TestLoginPage::captionMovesTheWindow()

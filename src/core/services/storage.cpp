@@ -16,6 +16,7 @@ struct StoreState
 {
     QString dir;
     std::unique_ptr<QSettings> settings;
+    int together = 0; // Storage::Together alive
 };
 
 StoreState &state()
@@ -47,7 +48,25 @@ QString keyFile()
     return state().dir + QStringLiteral("/token.key");
 }
 
+// A change goes to disk at once, unless it is written together with others later.
+void written()
+{
+    if (state().together == 0)
+        settings().sync();
+}
+
 } // namespace
+
+Storage::Together::Together()
+{
+    ++state().together;
+}
+
+Storage::Together::~Together()
+{
+    if (--state().together == 0)
+        settings().sync();
+}
 
 void Storage::setLocation(const QString &dir)
 {
@@ -103,7 +122,7 @@ bool Storage::setString(const QString &key, const QString &value)
         }
     }
     settings().setValue(key, stored);
-    settings().sync();
+    written();
     return true;
 }
 
@@ -117,7 +136,7 @@ int Storage::getInt(const QString &key, int fallback)
 void Storage::setInt(const QString &key, int value)
 {
     settings().setValue(key, value);
-    settings().sync();
+    written();
 }
 
 bool Storage::contains(const QString &key)
@@ -128,7 +147,7 @@ bool Storage::contains(const QString &key)
 void Storage::remove(const QString &key)
 {
     settings().remove(key);
-    settings().sync();
+    written();
 }
 
 QStringList Storage::keys()

@@ -44,6 +44,17 @@ public:
 
     // Forgets the open store so the next access opens it again (tests).
     static void reset();
+
+    // While one lives, changes stay in memory; the last to end writes them all in one write, so
+    // either all of them reach the disk or none does.
+    class Together
+    {
+    public:
+        Together();
+        ~Together();
+        Together(const Together &) = delete;
+        Together &operator=(const Together &) = delete;
+    };
 };
 
 class UserService

@@ -12,9 +12,11 @@
 #include "services/storage.h"
 #include "ui/app_images.h"
 #include "utils/drawn_ahead.h"
+#include "utils/pixel_cache.h"
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +28,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <future>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -119,7 +123,21 @@ QPixmap composeBackground(const QSize &size, qreal ratio)
     return page;
 }
 
-// A background being composed on a worker thread for a page of that size.
+// The whole background of a page of that size over the drawn picture, as an image any thread makes.
+QImage composedPage(const QImage &picture, const QSize &size, qreal ratio)
+{
+    if (picture.isNull())
+        return QImage();
+    QImage page(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(ratio);
+    page.fill(QColor(0xFFEFF4F2));
+    QPainter painter(&page);
+    paintBackground(painter, picture, size);
+    return page;
+}
+
+// A background being composed (or read where an earlier run kept it) on a worker thread for a
+// page of that size.
 struct ComposingBackground
 {
     QSize size;
@@ -131,6 +149,13 @@ ComposingBackground &composing()
 {
     static ComposingBackground pending;
     return pending;
+}
+
+// Backgrounds being written for the next start.
+std::vector<std::shared_future<void>> &keeping()
+{
+    static std::vector<std::shared_future<void>> writes;
+    return writes;
 }
 
 QString colorCss(const QColor &color)
@@ -233,6 +258,21 @@ void LoginPage::prepareBackground(const QSize &windowSize)
     ComposingBackground &pending = composing();
     if (pending.image.valid() && pending.size == windowSize && pending.ratio == ratio)
         return;
+    const QString keptAt = PixelCache::filePath(QStringLiteral("login-background"), windowSize * ratio, ratio);
+    if (!keptAt.isEmpty() && QFileInfo::exists(keptAt)) {
+        // An earlier run kept this background: one read on a worker. A file that cannot be used is
+        // replaced by the background drawn there.
+        pending = {windowSize, ratio, DrawnAhead::start([keptAt, windowSize, ratio] {
+                       QImage page = PixelCache::read(keptAt, windowSize * ratio, ratio);
+                       if (page.isNull()) {
+                           page = composedPage(AppImages::drawHere(backgroundName, coverSize(windowSize), ratio),
+                                               windowSize, ratio);
+                           PixelCache::write(keptAt, page);
+                       }
+                       return page;
+                   })};
+        return;
+    }
     AppImages::prepare(backgroundName, coverSize(windowSize));
     std::shared_future<QImage> art = AppImages::takePrepared(backgroundName, coverSize(windowSize));
     if (!art.valid()) {
@@ -241,18 +281,19 @@ void LoginPage::prepareBackground(const QSize &windowSize)
         drawn.set_value(AppImages::pixmap(backgroundName, coverSize(windowSize)).toImage());
         art = drawn.get_future().share();
     }
-    // The rest of the background is composed on a worker too, once the picture is drawn.
-    pending = {windowSize, ratio, DrawnAhead::start([art, windowSize, ratio] {
-                   const QImage picture = art.get();
-                   if (picture.isNull())
-                       return QImage();
-                   QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
-                   page.setDevicePixelRatio(ratio);
-                   page.fill(QColor(0xFFEFF4F2));
-                   QPainter painter(&page);
-                   paintBackground(painter, picture, windowSize);
-                   return page;
-               })};
+    // The rest of the background is composed on a worker too, once the picture is drawn; then it
+    // is kept for the next start, beside the first paint.
+    pending = {windowSize, ratio,
+               DrawnAhead::start([art, windowSize, ratio] { return composedPage(art.get(), windowSize, ratio); })};
+    if (!keptAt.isEmpty()) {
+        std::erase_if(keeping(), [](const std::shared_future<void> &write) {
+            return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        keeping().push_back(DrawnAhead::start([page = pending.image, keptAt] {
+            if (!page.get().isNull())
+                PixelCache::write(keptAt, page.get());
+        }));
+    }
 }
 
 void LoginPage::finishBackground()
@@ -260,6 +301,9 @@ void LoginPage::finishBackground()
     if (composing().image.valid())
         composing().image.wait();
     composing() = {};
+    for (const std::shared_future<void> &write : keeping())
+        write.wait();
+    keeping().clear();
 }
 
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
@@ -344,6 +388,8 @@ void LoginPage::getUserName()
 {
     // The very first start of an installation is Chinese; a later choice is left alone.
     if (Storage::getString(PrefKeys::appFirst).isEmpty()) {
+        // Both values in one write: a start ended before it is a first start again.
+        const Storage::Together together;
         Localization::instance().switchLanguage(QStringLiteral("zh"));
         Storage::setString(PrefKeys::appFirst, QStringLiteral(" 1"));
     }

@@ -55,37 +55,34 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
     return image;
 }
 
-// Draws the picture on a worker thread from one parse, in horizontal bands one after another: two
-// bands where the machine has two cores or more, as it has always been drawn, so that rounding where
-// the bands meet gives the same pixels. Parsing is the larger part of a band's cost and a renderer
-// cannot draw on two threads at once, so a second thread would only parse the picture again.
-std::shared_future<QImage> renderInBands(const QString &source, const QSize &size, qreal ratio)
+// Draws the picture from one parse, in horizontal bands one after another: two bands where the
+// machine has two cores or more, as it has always been drawn, so that rounding where the bands meet
+// gives the same pixels. Parsing is the larger part of a band's cost and a renderer cannot draw on
+// two threads at once, so a second thread would only parse the picture again. Any thread.
+QImage drawInBands(const QString &source, const QSize &size, qreal ratio)
 {
     const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
-    return DrawnAhead::start([source, size, ratio, bands] {
-        QSvgRenderer renderer(source);
-        if (!renderer.isValid())
-            return QImage();
-        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        const int width = image.width();
-        const int height = image.height();
-        for (int band = 0; band < bands; ++band) {
-            const int top = height * band / bands;
-            const int rows = height * (band + 1) / bands - top;
-            if (rows <= 0)
-                continue;
-            // The band's rows of the image, drawn as a picture of their own.
-            QImage rowsOfBand(image.scanLine(top), width, rows, image.bytesPerLine(),
-                              QImage::Format_ARGB32_Premultiplied);
-            QPainter painter(&rowsOfBand);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(0, -top);
-            renderer.render(&painter, QRectF(0, 0, width, height));
-        }
-        image.setDevicePixelRatio(ratio);
-        return image;
-    });
+    QSvgRenderer renderer(source);
+    if (!renderer.isValid())
+        return QImage();
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const int width = image.width();
+    const int height = image.height();
+    for (int band = 0; band < bands; ++band) {
+        const int top = height * band / bands;
+        const int rows = height * (band + 1) / bands - top;
+        if (rows <= 0)
+            continue;
+        // The band's rows of the image, drawn as a picture of their own.
+        QImage rowsOfBand(image.scanLine(top), width, rows, image.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&rowsOfBand);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, -top);
+        renderer.render(&painter, QRectF(0, 0, width, height));
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 // Parsed sources of the UI thread, each parsed once.
@@ -206,7 +203,7 @@ void AppImages::prepare(const QString &name, const QSize &size)
         return true;
     }();
     Q_UNUSED(finishedAtExit);
-    preparing().insert(cacheKey, renderInBands(source, size, ratio));
+    preparing().insert(cacheKey, DrawnAhead::start([source, size, ratio] { return drawInBands(source, size, ratio); }));
 }
 
 std::shared_future<QImage> AppImages::takePrepared(const QString &name, const QSize &size)
@@ -217,6 +214,14 @@ std::shared_future<QImage> AppImages::takePrepared(const QString &name, const QS
     std::shared_future<QImage> image = *it;
     preparing().erase(it);
     return image;
+}
+
+QImage AppImages::drawHere(const QString &name, const QSize &size, qreal ratio)
+{
+    const QString source = sourcePath(name);
+    if (size.isEmpty() || !QFileInfo::exists(source))
+        return {};
+    return drawInBands(source, size, ratio);
 }
 
 void AppImages::finishPrepared()

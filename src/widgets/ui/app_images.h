@@ -27,6 +27,9 @@ public:
     // The image of a prepare() of that name and size still on its way or not yet taken, handed
     // over to the caller (the picture is then not kept here); an invalid future when there is none.
     static std::shared_future<QImage> takePrepared(const QString &name, const QSize &size);
+    // The picture drawn on the calling thread, any thread, exactly as prepare() draws it; neither
+    // kept nor looked up here. A null image when no such picture exists.
+    static QImage drawHere(const QString &name, const QSize &size, qreal ratio);
     // Waits for the pictures still being drawn and drops them: the workers use Qt, so they end
     // before the application does.
     static void finishPrepared();
