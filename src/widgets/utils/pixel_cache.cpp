@@ -115,11 +115,6 @@ void PixelCache::setLocation(const QString &dir)
     folder() = dir;
 }
 
-QString PixelCache::location()
-{
-    return folder();
-}
-
 QString PixelCache::filePath(const QString &name, const QSize &pixels, qreal ratio)
 {
     if (folder().isEmpty() || pixels.isEmpty())

@@ -14,7 +14,6 @@ namespace PixelCache {
 // The folder pictures are kept in; empty (the default) keeps none. The program sets the user's
 // cache folder at start; tests set a folder of their own.
 void setLocation(const QString &dir);
-QString location();
 
 // The file a picture of that name, pixel size and ratio is kept in; empty when none is kept.
 QString filePath(const QString &name, const QSize &pixels, qreal ratio);
