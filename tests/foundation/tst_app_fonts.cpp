@@ -11,8 +11,11 @@ class TestAppFonts : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void consoleFamiliesResolvedAhead();
     void keepsInstalledInOrder_data();
     void keepsInstalledInOrder();
+    void agreesWithTheFontDatabase_data();
+    void agreesWithTheFontDatabase();
 
 private:
     QString m_first;
@@ -25,6 +28,23 @@ void TestAppFonts::initTestCase()
     QVERIFY2(families.size() >= 2, "two installed font families are needed");
     m_first = families.at(0);
     m_second = families.at(1);
+}
+
+// The console's names are resolved on the configuration's thread before the application asks;
+// the answer is the one Qt's own family check gives.
+void TestAppFonts::consoleFamiliesResolvedAhead()
+{
+    AppFonts::startLoadingConfiguration();
+    const QStringList console{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+                              QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"),
+                              QStringLiteral("DejaVu Sans")};
+    QStringList expected;
+    for (const QString &family : console) {
+        if (QFontDatabase::hasFamily(family))
+            expected.append(family);
+    }
+    QVERIFY2(!expected.isEmpty(), "one of the console's families is needed");
+    QCOMPARE(AppFonts::uiFamilies(), expected);
 }
 
 void TestAppFonts::keepsInstalledInOrder_data()
@@ -57,6 +77,35 @@ void TestAppFonts::keepsInstalledInOrder()
     };
     QCOMPARE(AppFonts::installed(real(asked)), real(expected));
     QCOMPARE(AppFonts::installed(real(asked)), real(expected)); // the kept answer
+}
+
+// Generic names and aliases resolve through the font configuration as Qt's own check resolves them.
+void TestAppFonts::agreesWithTheFontDatabase_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("installed") << QStringLiteral("1");
+    QTest::newRow("other case") << QStringLiteral("1 lower");
+    QTest::newRow("sans-serif") << QStringLiteral("sans-serif");
+    QTest::newRow("serif") << QStringLiteral("serif");
+    QTest::newRow("monospace") << QStringLiteral("monospace");
+    QTest::newRow("metric alias") << QStringLiteral("Arial");
+    QTest::newRow("Chinese name") << QStringLiteral("微软雅黑");
+    QTest::newRow("missing") << QStringLiteral("Zorvek Missing Face");
+    QTest::newRow("empty") << QString();
+}
+
+void TestAppFonts::agreesWithTheFontDatabase()
+{
+    QFETCH(QString, family);
+    if (family == QLatin1String("1"))
+        family = m_first;
+    else if (family == QLatin1String("1 lower"))
+        family = m_first.toLower();
+    // A second installed family keeps the answer from falling back to everything asked.
+    const QString anchor = family.compare(m_second, Qt::CaseInsensitive) == 0 ? m_first : m_second;
+    const QStringList present = AppFonts::installed({family, anchor});
+    QCOMPARE(present.contains(family), QFontDatabase::hasFamily(family));
+    QVERIFY(present.contains(anchor));
 }
 
 QTEST_MAIN(TestAppFonts)

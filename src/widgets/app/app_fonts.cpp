@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
 #include <future>
 
 #ifdef ZORVEK_HAS_FONTCONFIG
@@ -36,6 +37,46 @@ std::shared_future<void> &finding()
     return found;
 }
 
+// The console's families as the font database's family check resolves them, worked out on the
+// configuration's thread once it is loaded; empty until then.
+QStringList &consoleResolved()
+{
+    static QStringList resolved;
+    return resolved;
+}
+
+#ifdef ZORVEK_HAS_FONTCONFIG
+// What Qt's fontconfig database resolves a family name to before looking it up: the first family
+// of the name after the configuration's substitutions (a generic name such as "sans-serif" becomes
+// the face it prefers). Needs nothing of Qt, so it can run before the application exists.
+QString resolvedFamily(const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return family;
+    if (!family.isEmpty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcChar8 *first = nullptr;
+    FcPatternGetString(pattern, FC_FAMILY, 0, &first);
+    const QString resolved = QString::fromUtf8(reinterpret_cast<const char *>(first));
+    FcPatternDestroy(pattern);
+    return resolved;
+}
+
+// Whether a resolved family is one the font database holds. A family made by several foundries is
+// listed once per foundry, as "Family [Foundry]".
+bool listed(const QStringList &databaseFamilies, const QString &resolved)
+{
+    return std::any_of(databaseFamilies.begin(), databaseFamilies.end(), [&resolved](const QString &name) {
+        return name.compare(resolved, Qt::CaseInsensitive) == 0 ||
+               (name.size() > resolved.size() + 2 && name.endsWith(QLatin1Char(']')) &&
+                name.startsWith(resolved + QLatin1String(" ["), Qt::CaseInsensitive));
+    });
+}
+#endif
+
 void waitForFamilies()
 {
     if (finding().valid())
@@ -56,10 +97,27 @@ QStringList installed(const QStringList &families)
     if (configuration().valid())
         configuration().wait();
     QStringList present;
+#ifdef ZORVEK_HAS_FONTCONFIG
+    // QFontDatabase::hasFamily answers the same, but resolves every name with the configuration's
+    // substitutions on this thread, after the database is filled; the console's own names were
+    // resolved beside the making of the application.
+    QStringList resolved = families == consoleFamilies() ? consoleResolved() : QStringList();
+    if (resolved.size() != families.size()) {
+        resolved.clear();
+        for (const QString &family : families)
+            resolved.append(resolvedFamily(family));
+    }
+    const QStringList databaseFamilies = QFontDatabase::families();
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        if (listed(databaseFamilies, resolved.at(i)))
+            present.append(families.at(i));
+    }
+#else
     for (const QString &family : families) {
         if (QFontDatabase::hasFamily(family))
             present.append(family);
     }
+#endif
     if (present.isEmpty())
         present = families;
     answers.insert(families, present);
@@ -71,8 +129,15 @@ void startLoadingConfiguration()
 #ifdef ZORVEK_HAS_FONTCONFIG
     // Reading the configuration and scanning the font files needs nothing of Qt, so it runs beside
     // the application's own set-up.
-    if (!configuration().valid())
-        configuration() = std::async(std::launch::async, [] { FcInit(); }).share();
+    if (!configuration().valid()) {
+        configuration() = std::async(std::launch::async, [] {
+                              FcInit();
+                              QStringList resolved;
+                              for (const QString &family : consoleFamilies())
+                                  resolved.append(resolvedFamily(family));
+                              consoleResolved() = resolved;
+                          }).share();
+    }
 #endif
 }
 

@@ -20,7 +20,8 @@ QFont applicationFont();
 // The application font at another pixel size, for widgets whose text is larger or smaller.
 QFont uiFont(int pixelSize);
 
-// Loads the system's font configuration on a thread of its own while the application is made.
+// Loads the system's font configuration on a thread of its own while the application is made,
+// and resolves there the console's family names as the font database will look them up.
 // Call it first in main().
 void startLoadingConfiguration();
 // Once the application exists: finds on a worker thread, after the configuration, which of the
