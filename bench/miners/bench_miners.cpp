@@ -34,11 +34,17 @@
 #include <QNetworkRequest>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <ctime>
+#include <map>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -116,6 +122,89 @@ private:
 };
 
 Backend *backend = nullptr;
+
+// The events delivered while a census runs, by thread, receiver and type: those delivered straight
+// from the event loop (posted events, timers, socket activity) apart from those sent while another
+// is handled.
+class CensusApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    struct Key
+    {
+        bool pageThread;
+        bool fromLoop;
+        int type;
+        std::string receiver;
+        auto operator<=>(const Key &) const = default;
+    };
+    std::map<Key, int> delivered;
+    std::atomic<bool> counting = false;
+    // What the replies of the counted requests announced to the console: readyRead, with the bytes
+    // it had then, and downloadProgress.
+    int readyReads = 0;
+    int progresses = 0;
+    qint64 bytesRead = 0;
+    std::vector<qint64> readyBytes;
+
+    void watchReply(QNetworkReply *reply)
+    {
+        m_watched.insert(reply);
+        QObject::connect(reply, &QObject::destroyed, reply, [this, reply] { m_watched.remove(reply); });
+        // Connected as the reply is made, so before the client's own handlers: the bytes seen are
+        // all the client would read.
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
+            ++readyReads;
+            readyBytes.push_back(reply->bytesAvailable());
+        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 received, qint64) {
+            ++progresses;
+            bytesRead = received;
+        });
+    }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        thread_local int depth = 0;
+        if (counting && receiver) {
+            const bool pageThread = QThread::currentThread() == thread();
+            // This thread counts in `delivered`, the others (network, back end) under a lock.
+            Key key{pageThread, depth == 0, int(event->type()), receiver->metaObject()->className()};
+            if (pageThread)
+                ++delivered[key];
+            else
+                countElsewhere(std::move(key));
+            // The reply's first event comes while its request starts (its time-out timer), before
+            // the client connects its own handlers.
+            if (auto *reply = qobject_cast<QNetworkReply *>(receiver);
+                reply && pageThread && !m_watched.contains(reply))
+                watchReply(reply);
+        }
+        ++depth;
+        const bool result = QApplication::notify(receiver, event);
+        --depth;
+        return result;
+    }
+    // The network thread's events, gathered under a lock and merged into `delivered` by take().
+    void countElsewhere(Key key)
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_elsewhere[std::move(key)];
+    }
+    std::map<Key, int> take()
+    {
+        std::lock_guard lock(m_mutex);
+        std::map<Key, int> all = std::exchange(delivered, {});
+        for (auto &[key, count] : std::exchange(m_elsewhere, {}))
+            all[key] += count;
+        return all;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<Key, int> m_elsewhere;
+    QSet<QObject *> m_watched;
+};
 
 bool waitUntil(const std::function<bool()> &condition)
 {
@@ -436,6 +525,54 @@ std::size_t touch(simdjson::ondemand::value value)
     return arrivalSeconds(open);
 }
 
+// The events of an arrival, per arrival, by thread, receiver and type (BENCH_EVENT_CENSUS=1): on
+// stderr, untimed, after the timed rounds.
+void eventCensus(OpenPage &open, const MinerRowList &loaded)
+{
+    constexpr int arrivals = 20;
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
+    auto *app = static_cast<CensusApplication *>(QCoreApplication::instance());
+    // The page thread's user and system time, page faults and context switches over the arrivals.
+    double user = 0, system = 0, faults = 0, waits = 0, preempted = 0;
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    for (int i = 0; i < arrivals; ++i) {
+        restoreRows(open, loaded, 100);
+        rusage before{}, after{};
+        app->counting = true;
+        getrusage(RUSAGE_THREAD, &before);
+        arrivalSeconds(open);
+        getrusage(RUSAGE_THREAD, &after);
+        app->counting = false;
+        user += seconds(after.ru_utime) - seconds(before.ru_utime);
+        system += seconds(after.ru_stime) - seconds(before.ru_stime);
+        faults += double(after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt);
+        waits += double(after.ru_nvcsw - before.ru_nvcsw);
+        preempted += double(after.ru_nivcsw - before.ru_nivcsw);
+    }
+    std::fprintf(stderr, "per arrival: user %.0f us, system %.0f us, %.2f page faults, %.2f waits, %.2f preempted\n",
+                 user / arrivals * 1e6, system / arrivals * 1e6, faults / arrivals, waits / arrivals,
+                 preempted / arrivals);
+    std::vector<std::pair<int, CensusApplication::Key>> rows;
+    for (const auto &[key, count] : app->take())
+        rows.emplace_back(count, key);
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<qint64> &bytes = app->readyBytes;
+    std::sort(bytes.begin(), bytes.end());
+    std::fprintf(stderr, "per arrival: %.2f readyRead, %.2f downloadProgress; reply %lld bytes\n",
+                 double(app->readyReads) / arrivals, double(app->progresses) / arrivals, (long long)app->bytesRead);
+    if (!bytes.empty()) {
+        std::fprintf(stderr, "bytes a readyRead found: least %lld, median %lld, most %lld\n", (long long)bytes.front(),
+                     (long long)bytes[bytes.size() / 2], (long long)bytes.back());
+    }
+    std::fprintf(stderr, "per arrival  thread  from  type  receiver\n");
+    for (const auto &[count, key] : rows) {
+        std::fprintf(stderr, "%11.2f  %-6s  %-4s  %4d  %s\n", double(count) / arrivals,
+                     key.pageThread ? "page" : "other", key.fromLoop ? "loop" : "sent", key.type, key.receiver.c_str());
+    }
+}
+
 // Each round: the arrival with 100 rows held, its floor, the arrival with 2,900 rows held.
 void BM_ArrivalVsFloor(benchmark::State &state)
 {
@@ -467,7 +604,8 @@ void BM_ArrivalVsFloor(benchmark::State &state)
         state.SkipWithError("the floor does not repaint what the arrival repaints");
         return;
     }
-    std::vector<double> few, many, floors, afterTrip, trips, touches, toFloor, toFloorAfterTrip, heldRatio, switches;
+    std::vector<double> few, many, floors, afterTrip, trips, touches, toFloor, toFloorAfterTrip, heldRatio, switches,
+        bound;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
         const long switchesBefore = contextSwitches();
@@ -499,6 +637,10 @@ void BM_ArrivalVsFloor(benchmark::State &state)
             toFloor.push_back(a / f);
         if (g > 0)
             toFloorAfterTrip.push_back(a / g);
+        // The best any client could do with Qt's request and reply on this thread: the floor from
+        // the caches a round trip leaves, plus that round trip, over the floor.
+        if (f > 0)
+            bound.push_back((g + r) / f);
         if (a > 0)
             heldRatio.push_back(b / a);
     }
@@ -511,9 +653,12 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     state.counters["qt_round_trip_us"] = median(trips) * 1e6;
     state.counters["simdjson_touch_us"] = median(touches) * 1e6;
     state.counters["arrival_to_floor"] = median(toFloor);
+    state.counters["qt_bound_to_floor"] = median(bound);
     state.counters["held_2900_to_100"] = median(heldRatio);
     state.counters["arrival_paints"] = double(arrivalPaints.size());
     state.counters["floor_paints"] = double(floorPaints.size());
+    if (qEnvironmentVariableIsSet("BENCH_EVENT_CENSUS"))
+        eventCensus(open, loaded);
 }
 BENCHMARK(BM_ArrivalVsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -550,7 +695,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    CensusApplication app(argc, argv);
     Backend data;
     backend = &data;
     benchmark::Initialize(&argc, argv);

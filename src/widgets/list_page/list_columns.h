@@ -33,6 +33,7 @@ struct ListTitle
 
     // As the header shows it now.
     QString shown() const;
+    bool operator==(const ListTitle &) const = default;
 };
 
 constexpr ListTitle titleKey(const char *key)
@@ -52,6 +53,7 @@ struct ListWidth
 
     // The width in a page of that room; never narrower than a pixel.
     double in(double room) const;
+    bool operator==(const ListWidth &) const = default;
 };
 
 constexpr ListWidth px(double pixels)
@@ -70,6 +72,7 @@ struct ListHeaderKeys
     const char *sort = "";
     const char *search = "";
     const char *selector = "";
+    bool operator==(const ListHeaderKeys &) const = default;
 };
 
 namespace ListColumns {
@@ -99,6 +102,8 @@ struct ListColumn
     Text status = nullptr;
 
     QString columnId() const { return QString::fromUtf8(id); }
+    // The same entry of a table: texts compared by address, as a table's own literals are.
+    bool operator==(const ListColumn &) const = default;
     QString shownTitle() const { return title.shown(); }
     QString textOf(const MinerListPageItems &row) const { return value ? value(row) : QString(); }
     QString unitOf(const MinerListPageItems &row) const { return unit ? unit(row) : QString(); }

@@ -12,6 +12,8 @@
 #include "services/storage.h"
 #include "widgets/dialog_helper.h"
 
+#include <algorithm>
+
 namespace {
 
 QString jsonValueText(const nlohmann::ordered_json &value)
@@ -210,9 +212,29 @@ double ListPageState::pageRoom() const
     return (page && page->window() ? page->window()->width() : 0) - navigationWidth;
 }
 
+bool ListPageState::columnsStandAsMade(const QList<ListColumn> &table, const QStringList &order, double room) const
+{
+    // Without a grid on screen the widths dragged in it go: definitions made anew differ.
+    if (!m_columnsMade || m_gridSelection.expired())
+        return false;
+    const ColumnsMade &made = *m_columnsMade;
+    // The list as made (the grid moves columns in place), from the same table, order and room: every
+    // width is then what it would be made with or one the operator dragged, which stays.
+    if (made.room != room || made.defs != *columnDefs || made.order != order || made.table != table)
+        return false;
+    // A width being dragged now would not outlive definitions made anew.
+    return std::all_of(columnDefs->cbegin(), columnDefs->cend(), [](const TvColumnDefPtr<MinerListPageItemsPtr> &def) {
+        return def->resizeWidth() == def->columnWidth();
+    });
+}
+
 void ListPageState::setColumns(const QList<ListColumn> &table, const QStringList &order)
 {
     const double room = pageRoom();
+    if (columnsStandAsMade(table, order, room)) {
+        fireTableChanged();
+        return;
+    }
     // Widths the operator dragged in the grid on screen; a grid made anew starts from the table.
     QHash<QString, double> dragged;
     if (!m_gridSelection.expired()) {
@@ -260,6 +282,7 @@ void ListPageState::setColumns(const QList<ListColumn> &table, const QStringList
     if (!columnDefs->isEmpty() && columnDefs->first()->columnType == QdItemsViewColumnTypes::select)
         made.prepend(columnDefs->first());
     *columnDefs = std::move(made);
+    m_columnsMade = ColumnsMade{table, order, room, *columnDefs};
     fireTableChanged();
 }
 

@@ -217,4 +217,15 @@ private:
     QHash<QString, double> m_madeWidths;
     // The selection list of the grid on screen; selection events of any other grid are stale.
     std::weak_ptr<MinerRowList> m_gridSelection;
+    // What the column definitions were last made from, and the list made. The same inputs make the
+    // same definitions, so setColumns keeps them then rather than make fifty anew for every page.
+    struct ColumnsMade
+    {
+        QList<ListColumn> table;
+        QStringList order;
+        double room = 0;
+        ListColumnList defs;
+    };
+    std::optional<ColumnsMade> m_columnsMade;
+    bool columnsStandAsMade(const QList<ListColumn> &table, const QStringList &order, double room) const;
 };
