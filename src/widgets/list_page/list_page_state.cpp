@@ -237,14 +237,15 @@ void ListPageState::setColumns(const QList<ListColumn> &table, const QStringList
     }
     // Widths the operator dragged in the grid on screen; a grid made anew starts from the table.
     QHash<QString, double> dragged;
-    if (!m_gridSelection.expired()) {
+    if (m_columnsMade && !m_gridSelection.expired()) {
+        const QHash<QString, double> &madeWidths = m_columnsMade->widths;
         for (const TvColumnDefPtr<MinerListPageItemsPtr> &def : std::as_const(*columnDefs)) {
-            const auto made = m_madeWidths.constFind(def->id);
-            if (made != m_madeWidths.cend() && *made != def->columnWidth())
+            const auto made = madeWidths.constFind(def->id);
+            if (made != madeWidths.cend() && *made != def->columnWidth())
                 dragged.insert(def->id, def->columnWidth());
         }
     }
-    m_madeWidths.clear();
+    QHash<QString, double> madeWidths;
     QHash<QString, TvColumnDefPtr<MinerListPageItemsPtr>> byId;
     ListColumnList made;
     const QPointer<ListPageState> self(this);
@@ -264,7 +265,7 @@ void ListPageState::setColumns(const QList<ListColumn> &table, const QStringList
         };
         const QString id = column.columnId();
         const double width = column.width.in(room);
-        m_madeWidths.insert(id, width);
+        madeWidths.insert(id, width);
         auto def = std::make_shared<TvItemsViewColumnDef<MinerListPageItemsPtr>>(id, dragged.value(id, width),
                                                                                  std::move(options));
         made.append(def);
@@ -282,7 +283,7 @@ void ListPageState::setColumns(const QList<ListColumn> &table, const QStringList
     if (!columnDefs->isEmpty() && columnDefs->first()->columnType == QdItemsViewColumnTypes::select)
         made.prepend(columnDefs->first());
     *columnDefs = std::move(made);
-    m_columnsMade = ColumnsMade{table, order, room, *columnDefs};
+    m_columnsMade = ColumnsMade{table, order, room, *columnDefs, std::move(madeWidths)};
     fireTableChanged();
 }
 

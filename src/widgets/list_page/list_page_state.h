@@ -213,18 +213,18 @@ private:
     ListFilter m_loadFilter;
     // The rows held before the page being handed to the page was appended; -1: no append.
     qsizetype m_appendedFrom = -1;
-    // The width each column was made with, to tell a width the operator dragged.
-    QHash<QString, double> m_madeWidths;
     // The selection list of the grid on screen; selection events of any other grid are stale.
     std::weak_ptr<MinerRowList> m_gridSelection;
-    // What the column definitions were last made from, and the list made. The same inputs make the
-    // same definitions, so setColumns keeps them then rather than make fifty anew for every page.
+    // What the column definitions were last made from, the list made and the width each column was
+    // made with (to tell a width the operator dragged). The same inputs make the same definitions,
+    // so setColumns keeps them then rather than make fifty anew for every page.
     struct ColumnsMade
     {
         QList<ListColumn> table;
         QStringList order;
         double room = 0;
         ListColumnList defs;
+        QHash<QString, double> widths;
     };
     std::optional<ColumnsMade> m_columnsMade;
     bool columnsStandAsMade(const QList<ListColumn> &table, const QStringList &order, double room) const;
