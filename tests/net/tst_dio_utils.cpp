@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <future>
+
 using json = nlohmann::ordered_json;
 using sim::Failure;
 
@@ -278,6 +281,73 @@ private Q_SLOTS:
         QVERIFY(!cancelled->success);
         QCOMPARE(cancelled->message, QStringLiteral("已取消"));
         qDeleteAll(held);
+    }
+
+    // A cancel reaches every request in flight, reads and writes alike: each ends once as cancelled,
+    // and the client goes on working afterwards.
+    void cancelReachesEveryRequestInFlight()
+    {
+        TempStore store;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                held << s;
+        });
+        const QString base = QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(silent.serverPort());
+        QList<QStringList> results(5);
+        const auto record = [&results](int i) { return [&results, i](const ResponseInfo &r) { results[i] << r.message; }; };
+        dio().getRequest(base + QStringLiteral("a"), json(), this, record(0));
+        dio().getRequest(base + QStringLiteral("b"), json(), nullptr, record(1));
+        dio().postRequest(base + QStringLiteral("c"), json(), json{{"id", 1}}, this, record(2));
+        dio().putRequest(json{{"id", 2}}, base + QStringLiteral("d"), this, record(3));
+        dio().deleteRequest(base + QStringLiteral("e"), this, record(4));
+        QVERIFY(waitUntil([&] {
+            return held.size() == 5 && std::all_of(held.cbegin(), held.cend(), [](QTcpSocket *s) {
+                       return s->bytesAvailable() > 0;
+                   });
+        }));
+        dio().cancelAll();
+        QVERIFY(waitUntil([&] {
+            return std::all_of(results.cbegin(), results.cend(), [](const QStringList &r) { return !r.isEmpty(); });
+        }));
+        QTest::qWait(50);
+        for (const QStringList &r : std::as_const(results))
+            QCOMPARE(r, QStringList{QStringLiteral("已取消")});
+        qDeleteAll(held);
+
+        SimBackend backend;
+        login(backend);
+        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+    }
+
+    // Many requests at once, each answered once to its own caller, and the client serves on after.
+    void manyRequestsEachAnsweredOnce()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        constexpr int count = 200;
+        QList<int> answers(count);
+        int readsSucceeded = 0;
+        for (int i = 0; i < count; ++i) {
+            // Every fourth a write, which goes on a connection of its own (the back end has no such write).
+            const bool write = i % 4 == 0;
+            const auto done = [&answers, &readsSucceeded, write, i](const ResponseInfo &r) {
+                ++answers[i];
+                readsSucceeded += !write && r.success ? 1 : 0;
+            };
+            if (write)
+                dio().postRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), json::object(),
+                                  this, done);
+            else
+                dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this, done);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(int(std::count(answers.cbegin(), answers.cend(), 1)), count, 60000);
+        QCOMPARE(readsSucceeded, count - count / 4);
+        QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).size(), qsizetype(count));
+        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
     }
 
     void headersBeforeAndAfterLogin()
@@ -638,9 +708,9 @@ private Q_SLOTS:
     }
 
     // The limit holds whatever the reply says about its end: a length beyond it is refused from the
-    // headers alone; a body without one is read only as fast as the console takes it (while it
-    // takes nothing, the network thread holds back after its read buffer) and refused on passing
-    // the limit. The network thread holds back too when the console's thread stops right after the
+    // headers alone; a body without one is read only as fast as the client's network thread takes it
+    // (while it takes nothing, Qt's network thread holds back after its read buffer) and refused on
+    // passing the limit. Qt's thread holds back too when the client's thread stops right after the
     // request starts (as when it is descheduled there) and the body comes meanwhile.
     void capHoldsWhateverTheFraming_data()
     {
@@ -662,21 +732,42 @@ private Q_SLOTS:
         const bool announced = StreamingServer::Framing(framing) == StreamingServer::Framing::Length;
         StreamingServer server(StreamingServer::Framing(framing), qint64(96) << 20, !announced);
         QVERIFY(server.listen());
-        std::optional<bool> heldBackWhileStalled;
+        // The hook runs on the client's network thread, right after the start.
+        std::atomic<int> heldBackWhileStalled = -1;
+        // An object on the client's network thread, to stop that thread from the test.
+        std::atomic<QObject *> onClientThread = nullptr;
         if (stalledAfterStart) {
             ReplyLimits::setStartedHook(
                 [&server, &heldBackWhileStalled] { heldBackWhileStalled = server.clientHoldsBackWhileStalled(); });
+        } else if (!announced) {
+            ReplyLimits::setStartedHook([&onClientThread] { onClientThread = new QObject; });
         }
+        std::promise<void> resume;
+        const auto resumed = resume.get_future().share();
+        auto resumeClient = qScopeGuard([&resume] { resume.set_value(); });
+        // The client's network thread takes nothing more until the test has looked.
+        const auto stopClient = [&onClientThread, resumed] {
+            QObject *stall = onClientThread;
+            QMetaObject::invokeMethod(
+                stall,
+                [stall, resumed] {
+                    resumed.wait();
+                    delete stall;
+                },
+                Qt::QueuedConnection);
+        };
         const auto noHook = qScopeGuard([] { ReplyLimits::setStartedHook({}); });
         std::optional<ResponseInfo> result;
         dio().getRequest(server.url(QStringLiteral("api/v1/site/list/simple")), json(), this,
                          [&result](const ResponseInfo &r) { result = r; });
         if (stalledAfterStart) {
-            QVERIFY(heldBackWhileStalled.has_value());
-            QVERIFY2(*heldBackWhileStalled, qPrintable(QString::number(server.bytesSent())));
+            QTRY_VERIFY_WITH_TIMEOUT(heldBackWhileStalled != -1, 60000);
+            QVERIFY2(heldBackWhileStalled == 1, qPrintable(QString::number(server.bytesSent())));
         } else if (!announced) {
-            QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
+            QVERIFY2(server.clientHoldsBackOnceReleased(stopClient), qPrintable(QString::number(server.bytesSent())));
         }
+        resume.set_value();
+        resumeClient.dismiss();
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000);
         QVERIFY(!result->success);
         QCOMPARE(result->message, QStringLiteral("数据格式无法识别"));

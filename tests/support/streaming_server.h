@@ -84,14 +84,17 @@ public:
 
     // Lets the body go once its headers are out and the console read 2 MiB of it, then runs no more
     // of the calling thread's events: true when the client then holds back (clientHoldsBack) having
-    // taken less than heldBackBound.
-    bool clientHoldsBackOnceReleased()
+    // taken less than heldBackBound. stopReading: stops the thread that reads the reply when that is
+    // not the calling one.
+    bool clientHoldsBackOnceReleased(const std::function<void()> &stopReading = {})
     {
         if (!QTest::qWaitFor([this] { return headersSent(); }, 20000))
             return false;
         releaseBody();
         if (!QTest::qWaitFor([this] { return m_sent >= (2 << 20); }, 20000))
             return false;
+        if (stopReading)
+            stopReading();
         return clientHoldsBack() && m_sent < heldBackBound;
     }
 

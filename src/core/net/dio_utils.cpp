@@ -20,11 +20,13 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcNet, "zorvek.net")
 
@@ -115,13 +117,6 @@ Parsed parseReply(const QByteArray &bytes, json &out)
         return Parsed::TooDeep;
     out = json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
     return out.is_discarded() ? Parsed::Invalid : Parsed::Ok;
-}
-
-bool isJsonContentType(const QNetworkReply *reply)
-{
-    const QByteArray value = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    const QByteArray mime = value.split(';').constFirst().trimmed().toLower();
-    return mime == "application/json";
 }
 
 // A reply object: success unless its "code" is present and not a whole number. The "data"
@@ -323,32 +318,73 @@ QUrl withQuery(const QUrl &url, const json &queryParameters)
 
 } // namespace
 
-// The reply body as it arrives, up to the size limit (CappedBody), and the request's state.
-struct DioUtils::Pending : ReplyLimits::CappedBody
+// How a finished reply ended, as the UI thread needs it: read from the reply on the thread it lives
+// on and handed over as plain values.
+struct DioUtils::Outcome
 {
-    enum class Phase { Connect, Send, Receive };
+    // The HTTP status; none when no reply came.
+    std::optional<int> status;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray contentType;
+    QString path;
+    QByteArray body;
+    bool tooLarge = false;
+    bool timedOut = false;
+    int timedOutIn = 0;
+};
+
+// A request as the UI thread hands it to the network thread.
+struct Outgoing
+{
+    quint64 id = 0;
+    QByteArray verb;
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    bool hasBody = false;
+    DioUtils::Timeouts timeouts;
+    qint64 maxReplyBytes = 0;
+};
+
+// What the UI thread keeps of a request until its outcome comes back.
+struct DioUtils::Pending
+{
     Kind kind = Kind::Normal;
     QByteArray verb;
     bool bound = false;
     QPointer<QObject> context;
     Callback done;
-    Phase phase = Phase::Connect;
-    bool timedOut = false;
-    Phase timedOutIn = Phase::Connect;
-    QTimer *timer = nullptr;
     // The bearer token the request went out with; empty when it carried none.
     QString sentToken;
     // Reads a 2xx body; decodeReply when empty.
     DioUtils::BodyReader read;
-    // Downloads only.
-    bool download = false;
+};
+
+namespace {
+
+// The time-outs of one reply, watched on the reply's own thread.
+struct Watch
+{
+    enum class Phase { Connect, Send, Receive };
+    Phase phase = Phase::Connect;
+    bool timedOut = false;
+    Phase timedOutIn = Phase::Connect;
+    QTimer *timer = nullptr;
+};
+
+// A request on the network thread: the body as it arrives, up to the size limit, and its time-outs.
+struct Flight : ReplyLimits::CappedBody, Watch
+{
+};
+
+// A download on the UI thread.
+struct Download : Watch
+{
     std::shared_ptr<QFile> file;
     QByteArray errorBody;
     qint64 written = 0;
     bool writeFailed = false;
 };
-
-namespace {
 
 QNetworkAccessManager *makeManager(QObject *parent)
 {
@@ -359,15 +395,156 @@ QNetworkAccessManager *makeManager(QObject *parent)
     return nam;
 }
 
+QNetworkRequest makeRequest(const QUrl &url, const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    ReplyLimits::limitRequest(request);
+    return request;
+}
+
+void watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Watch> &watch, const DioUtils::Timeouts &timeouts)
+{
+    using Phase = Watch::Phase;
+    watch->timer = new QTimer(reply);
+    watch->timer->setSingleShot(true);
+    const auto enter = [watch, timeouts](Phase phase) {
+        watch->phase = phase;
+        const qint64 ms = phase == Phase::Connect ? timeouts.connectMs
+                          : phase == Phase::Send  ? timeouts.sendMs
+                                                  : timeouts.receiveMs;
+        watch->timer->start(timerMs(ms));
+    };
+    QObject::connect(watch->timer, &QTimer::timeout, reply, [reply, watch] {
+        watch->timedOut = true;
+        watch->timedOutIn = watch->phase;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, watch->timer, [watch, enter](qint64 sent, qint64) {
+        // Bytes going out mean the connection stands; the send time-out runs from here.
+        if (sent > 0 && watch->phase == Phase::Connect)
+            enter(Phase::Send);
+        else if (watch->phase == Phase::Send)
+            enter(Phase::Send);
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, watch->timer, [enter] { enter(Phase::Receive); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch->timer, [enter] { enter(Phase::Receive); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, watch->timer,
+                     [enter](qint64, qint64) { enter(Phase::Receive); });
+    enter(Phase::Connect);
+}
+
+DioUtils::Outcome outcomeOf(QNetworkReply *reply, const Watch &watch)
+{
+    DioUtils::Outcome outcome;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        outcome.status = status.toInt();
+    outcome.error = reply->error();
+    outcome.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    outcome.path = reply->url().path();
+    outcome.timedOut = watch.timedOut;
+    outcome.timedOutIn = int(watch.timedOutIn);
+    return outcome;
+}
+
 } // namespace
 
+// Lives on the client's network thread with the managers and every request's Qt objects.
+class DioUtils::Network : public QObject
+{
+public:
+    // Starts the request; its outcome goes to the client's finish() in one queued call.
+    void start(const Outgoing &out, DioUtils *client)
+    {
+        auto flight = std::make_shared<Flight>();
+        QNetworkReply *reply = ReplyLimits::startLimited([&] { return open(out); });
+        watchTimeouts(reply, flight, out.timeouts);
+        // Read as it arrives, so the limit is checked before more than it is held.
+        ReplyLimits::collectCapped(reply, flight, out.maxReplyBytes);
+        connect(reply, &QNetworkReply::finished, this, [reply, flight, client, id = out.id, limit = out.maxReplyBytes] {
+            reply->deleteLater();
+            flight->timer->stop();
+            if (reply->error() != QNetworkReply::OperationCanceledError)
+                ReplyLimits::readCapped(reply, *flight, limit);
+            Outcome outcome = outcomeOf(reply, *flight);
+            outcome.body = std::move(flight->body);
+            outcome.tooLarge = flight->tooLarge;
+            QMetaObject::invokeMethod(
+                client, [client, id, outcome = std::move(outcome)] { client->finish(id, outcome); },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void cancelAll()
+    {
+        for (QNetworkAccessManager *nam : {m_reads, m_writes}) {
+            if (!nam)
+                continue;
+            const auto replies = nam->findChildren<QNetworkReply *>();
+            for (QNetworkReply *reply : replies) {
+                if (reply->isRunning())
+                    reply->abort();
+            }
+        }
+    }
+
+private:
+    QNetworkReply *open(const Outgoing &out)
+    {
+        if (!m_reads) {
+            m_reads = makeManager(this);
+            m_writes = makeManager(this);
+        }
+        QNetworkRequest request = makeRequest(out.url, out.headers);
+        if (out.verb == "GET")
+            return out.hasBody ? m_reads->sendCustomRequest(request, out.verb, out.body) : m_reads->get(request);
+        // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
+        // silently reopen) with a body that cannot be read a second time.
+        request.setRawHeader("Connection", "close");
+        // HTTP/1.1 only: there the one-read body is what stops a resend; HTTP/2 replays streams itself.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, out.body.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *device = new OnceBody(out.body, nullptr);
+        QNetworkReply *reply = m_writes->sendCustomRequest(request, out.verb, device);
+        device->setParent(reply);
+        return reply;
+    }
+
+    QNetworkAccessManager *m_reads = nullptr;
+    // Writes only: each goes out on a connection of its own that closes after the reply.
+    QNetworkAccessManager *m_writes = nullptr;
+};
+
 DioUtils::DioUtils()
-    : m_nam(makeManager(this)), m_writeNam(makeManager(this)),
+    : m_downloadNam(makeManager(this)), m_thread(new QThread), m_network(new Network),
       m_maxReplyBytes(BackendAddress::maxReplyBytes(BackendAddress::defaultIniPath()))
 {
+    m_thread->setObjectName(QStringLiteral("zorvek.net"));
+    m_network->moveToThread(m_thread);
+    // The managers and whatever requests are left go on the network thread as it ends.
+    connect(m_thread, &QThread::finished, m_network, &QObject::deleteLater);
+    m_thread->start();
+    // Before the application object goes: no Qt object of a request outlives it.
+    qAddPostRoutine(&DioUtils::stopNetwork);
 }
 
 DioUtils::~DioUtils() = default;
+
+void DioUtils::stopNetwork()
+{
+    DioUtils &client = getInstance();
+    if (!client.m_thread)
+        return;
+    client.m_thread->quit();
+    client.m_thread->wait();
+    delete client.m_thread;
+    client.m_thread = nullptr;
+    client.m_network = nullptr;
+}
 
 DioUtils &DioUtils::getInstance()
 {
@@ -401,7 +578,7 @@ void DioUtils::setMaxReplyBytes(qint64 bytes)
     m_maxReplyBytes = std::max<qint64>(bytes, 1);
 }
 
-QNetworkRequest DioUtils::buildRequest(const QUrl &url, QString *token)
+QList<QPair<QByteArray, QByteArray>> DioUtils::headers(QString *token)
 {
     if (!m_appVersionKnown) {
         m_appVersion = QCoreApplication::applicationVersion();
@@ -419,66 +596,14 @@ QNetworkRequest DioUtils::buildRequest(const QUrl &url, QString *token)
         *token = stored;
     m_headers.insert(QStringLiteral("content-type"), "application/json;charset=UTF-8");
 
-    QNetworkRequest request(url);
+    QList<QPair<QByteArray, QByteArray>> out;
     static const char *const order[] = {"productId", "application", "appVersion", "content-type", "authorization"};
     for (const char *name : order) {
         const auto it = m_headers.constFind(QLatin1String(name));
         if (it != m_headers.constEnd())
-            request.setRawHeader(name, *it);
+            out.append({QByteArray(name), *it});
     }
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    ReplyLimits::limitRequest(request);
-    return request;
-}
-
-QNetworkReply *DioUtils::start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody,
-                               QString *token)
-{
-    QNetworkRequest request = buildRequest(url, token);
-    if (verb == "GET")
-        return hasBody ? m_nam->sendCustomRequest(request, verb, body) : m_nam->get(request);
-    // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
-    // silently reopen) with a body that cannot be read a second time.
-    request.setRawHeader("Connection", "close");
-    // HTTP/1.1 only: there the one-read body is what stops a resend; HTTP/2 replays streams itself.
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto *device = new OnceBody(body, nullptr);
-    QNetworkReply *reply = m_writeNam->sendCustomRequest(request, verb, device);
-    device->setParent(reply);
-    return reply;
-}
-
-void DioUtils::watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending> &pending)
-{
-    using Phase = Pending::Phase;
-    pending->timer = new QTimer(reply);
-    pending->timer->setSingleShot(true);
-    const auto enter = [this, pending](Phase phase) {
-        pending->phase = phase;
-        const qint64 ms = phase == Phase::Connect ? m_timeouts.connectMs
-                          : phase == Phase::Send  ? m_timeouts.sendMs
-                                                  : m_timeouts.receiveMs;
-        pending->timer->start(timerMs(ms));
-    };
-    connect(pending->timer, &QTimer::timeout, reply, [reply, pending] {
-        pending->timedOut = true;
-        pending->timedOutIn = pending->phase;
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::uploadProgress, pending->timer, [pending, enter](qint64 sent, qint64) {
-        // Bytes going out mean the connection stands; the send time-out runs from here.
-        if (sent > 0 && pending->phase == Phase::Connect)
-            enter(Phase::Send);
-        else if (pending->phase == Phase::Send)
-            enter(Phase::Send);
-    });
-    connect(reply, &QNetworkReply::requestSent, pending->timer, [enter] { enter(Phase::Receive); });
-    connect(reply, &QNetworkReply::metaDataChanged, pending->timer, [enter] { enter(Phase::Receive); });
-    connect(reply, &QNetworkReply::downloadProgress, pending->timer,
-            [enter](qint64, qint64) { enter(Phase::Receive); });
-    enter(Phase::Connect);
+    return out;
 }
 
 void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
@@ -496,54 +621,62 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     pending->done = std::move(done);
     pending->read = std::move(read);
 
-    QNetworkReply *reply =
-        ReplyLimits::startLimited([&] { return start(verb, url, body, hasBody, &pending->sentToken); });
-    watchTimeouts(reply, pending);
-    // Read as it arrives, so the limit is checked before more than it is held.
-    ReplyLimits::collectCapped(reply, pending, m_maxReplyBytes);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, pending] { finish(reply, pending); });
+    Outgoing out;
+    out.id = ++m_lastId;
+    out.verb = verb;
+    out.url = url;
+    out.headers = headers(&pending->sentToken);
+    out.body = body;
+    out.hasBody = hasBody;
+    out.timeouts = m_timeouts;
+    out.maxReplyBytes = m_maxReplyBytes;
+    if (!m_network)
+        return; // exit has begun
+    m_inFlight.insert(out.id, std::move(pending));
+    QMetaObject::invokeMethod(
+        m_network, [network = m_network, out = std::move(out), this] { network->start(out, this); },
+        Qt::QueuedConnection);
 }
 
 namespace {
 
-// The result of a finished reply, by the reply and failure tables.
-ResponseInfo evaluate(QNetworkReply *reply, bool timedOut, int timedOutPhase, const QByteArray &body,
-                      const DioUtils::BodyReader &read = {})
+bool isJsonContentType(const QByteArray &value)
 {
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool httpError = statusAttr.isValid() && (status < 200 || status > 299);
+    const QByteArray mime = value.split(';').constFirst().trimmed().toLower();
+    return mime == "application/json";
+}
+
+// The result of a finished reply, by the reply and failure tables.
+ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyReader &read = {})
+{
+    const int status = outcome.status.value_or(0);
+    const QNetworkReply::NetworkError error = outcome.error;
+    const bool httpError = outcome.status && (status < 200 || status > 299);
     if (!httpError && error != QNetworkReply::NoError) {
-        if (error == QNetworkReply::OperationCanceledError && timedOut) {
+        if (error == QNetworkReply::OperationCanceledError && outcome.timedOut) {
             static const QString texts[] = {QStringLiteral("连接超时"), QStringLiteral("请求超时"),
                                             QStringLiteral("响应超时")};
-            return failure(texts[timedOutPhase]);
+            return failure(texts[outcome.timedOutIn]);
         }
         return failure(transportMessage(error));
     }
     if (httpError)
-        return failure(errorBodyMessage(body, status));
-    const bool jsonContent = isJsonContentType(reply);
-    return read ? read(body, jsonContent) : DioUtils::decodeReply(body, jsonContent);
+        return failure(errorBodyMessage(outcome.body, status));
+    const bool jsonContent = isJsonContentType(outcome.contentType);
+    return read ? read(outcome.body, jsonContent) : DioUtils::decodeReply(outcome.body, jsonContent);
 }
 
 } // namespace
 
-void DioUtils::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pending)
+void DioUtils::finish(quint64 id, const Outcome &outcome)
 {
-    reply->deleteLater();
-    if (pending->timer)
-        pending->timer->stop();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::OperationCanceledError)
-        ReplyLimits::readCapped(reply, *pending, m_maxReplyBytes);
-    QByteArray body = std::move(pending->body);
-    ResponseInfo info = pending->tooLarge
-                            ? failure(formatText)
-                            : evaluate(reply, pending->timedOut, int(pending->timedOutIn), body, pending->read);
+    const std::shared_ptr<Pending> pending = m_inFlight.take(id);
+    if (!pending)
+        return;
+    const int status = outcome.status.value_or(0);
+    ResponseInfo info = outcome.tooLarge ? failure(formatText) : evaluate(outcome, pending->read);
 
-    if (status == 401 && pending->kind == Kind::Normal && !pending->tooLarge) {
+    if (status == 401 && pending->kind == Kind::Normal && !outcome.tooLarge) {
         info = failure(unauthorizedText);
         // Only a 401 to the token in use now says it has expired. A late one to an older token (a
         // refresh has replaced it, or a refused refresh has logged out) or to a request sent
@@ -553,12 +686,11 @@ void DioUtils::finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pend
     }
     if (!info.success) {
         const bool secret = pending->kind != Kind::Normal;
-        qCWarning(lcNet).noquote() << pending->verb << reply->url().path() << "failed:" << status
+        qCWarning(lcNet).noquote() << pending->verb << outcome.path << "failed:" << status
                                    << (secret ? QStringLiteral("(auth)") : SafeText::logLine(info.message))
-                                   << (pending->tooLarge ? QStringLiteral("over the size limit")
-                                                         : QStringLiteral("%1 bytes").arg(body.size()));
+                                   << (outcome.tooLarge ? QStringLiteral("over the size limit")
+                                                        : QStringLiteral("%1 bytes").arg(outcome.body.size()));
     }
-    body = QByteArray();
     if (pending->bound && !pending->context)
         return;
     if (pending->done)
@@ -662,13 +794,11 @@ void DioUtils::putRequest(bool, const json &map, const QString &url, QObject *co
 
 void DioUtils::cancelAll()
 {
-    for (QNetworkAccessManager *nam : {m_nam, m_writeNam}) {
-        const auto replies = nam->findChildren<QNetworkReply *>();
-        for (QNetworkReply *reply : replies) {
-            if (reply->isRunning())
-                reply->abort();
-        }
-    }
+    if (!m_network)
+        return;
+    // Every request handed over before this call has started there by now; each is aborted before
+    // this returns and completes from the event loop.
+    QMetaObject::invokeMethod(m_network, [network = m_network] { network->cancelAll(); }, Qt::BlockingQueuedConnection);
 }
 
 void DioUtils::downloadFile(const json &map, const QString &url, std::function<void()> finished)
@@ -687,20 +817,18 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
         return;
     }
 
-    auto pending = std::make_shared<Pending>();
-    pending->kind = Kind::Normal;
-    pending->download = true;
+    auto pending = std::make_shared<Download>();
     pending->file = file;
 
-    QNetworkRequest request = buildRequest(QUrl(url));
+    QNetworkRequest request = makeRequest(QUrl(url), headers());
     // The bytes as sent, so their count can be held against Content-Length.
     request.setRawHeader("Accept-Encoding", "identity");
     // The file takes each piece as it arrives; the network thread holds at most the read buffer.
     QNetworkReply *reply = ReplyLimits::startLimited([&] {
-        return m_nam->sendCustomRequest(request, "GET",
-                                        QByteArray::fromStdString(map.is_null() ? std::string("{}") : map.dump()));
+        return m_downloadNam->sendCustomRequest(
+            request, "GET", QByteArray::fromStdString(map.is_null() ? std::string("{}") : map.dump()));
     });
-    watchTimeouts(reply, pending);
+    watchTimeouts(reply, pending, m_timeouts);
 
     const auto statusOk = [reply] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -746,7 +874,9 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
         const bool failed = reply->error() != QNetworkReply::NoError || !statusOk();
         if (failed) {
             // A 401 here starts no refresh: the export is not worth a logout.
-            const ResponseInfo info = evaluate(reply, pending->timedOut, int(pending->timedOutIn), errorBody);
+            Outcome outcome = outcomeOf(reply, *pending);
+            outcome.body = errorBody;
+            const ResponseInfo info = evaluate(outcome);
             qCWarning(lcNet).noquote() << "download of" << reply->url().path()
                                        << "failed:" << SafeText::logLine(info.message);
             temp.remove();

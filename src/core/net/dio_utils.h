@@ -3,6 +3,8 @@
 #include "net/response_info.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +17,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QThread;
 
 // The one client of the back end. Adds the identification headers and the bearer token, applies
 // the time-outs and the same-origin redirect policy, turns every outcome into a ResponseInfo and
@@ -22,6 +25,10 @@ class QNetworkRequest;
 //
 // Every request is asynchronous. `done` runs once on the UI thread, and never after `context` has
 // been destroyed (a null context means the callback is not bound to any object).
+//
+// The requests' network work (Qt's request and reply objects, the time-outs, the size limit) runs on
+// a thread of the client's own: the UI thread hands a request over and gets its outcome back in one
+// queued call, then reads the body there. Downloads run on the UI thread.
 class DioUtils : public QObject
 {
     Q_OBJECT
@@ -81,7 +88,7 @@ public:
     // sequence has ended: saved, cancelled or failed.
     void downloadFile(const nlohmann::ordered_json &map, const QString &url, std::function<void()> finished = {});
 
-    // Aborts every request in flight; each completes with "已取消".
+    // Aborts every request in flight; each completes with "已取消" (later, from the event loop).
     void cancelAll();
 
     // Seams the shell (and tests) fill in.
@@ -110,6 +117,9 @@ public:
     // Whether a token refresh is running.
     bool refreshRunning() const { return m_refreshRunning; }
 
+    // How a request ended, as its reply's thread hands it over (defined with the client).
+    struct Outcome;
+
     DioUtils(const DioUtils &) = delete;
     DioUtils &operator=(const DioUtils &) = delete;
 
@@ -118,22 +128,27 @@ private:
     ~DioUtils() override;
 
     struct Pending;
+    class Network;
     enum class Kind { Normal, Refresh, Login };
 
-    // token: receives the bearer token the request carries (empty when none).
-    QNetworkRequest buildRequest(const QUrl &url, QString *token = nullptr);
+    // The headers of a request in the order they go out; token: receives the bearer token they
+    // carry (empty when none).
+    QList<QPair<QByteArray, QByteArray>> headers(QString *token = nullptr);
     void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
               Callback done, BodyReader read = {});
-    QNetworkReply *start(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody,
-                         QString *token = nullptr);
-    void watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
-    void finish(QNetworkReply *reply, const std::shared_ptr<Pending> &pending);
+    void finish(quint64 id, const Outcome &outcome);
     void startRefresh();
     void refreshFailed();
+    // Stops the network thread; its Qt objects go with it.
+    static void stopNetwork();
 
-    QNetworkAccessManager *m_nam = nullptr;
-    // Writes only: each goes out on a connection of its own that closes after the reply.
-    QNetworkAccessManager *m_writeNam = nullptr;
+    // Downloads only; the requests go through m_network.
+    QNetworkAccessManager *m_downloadNam = nullptr;
+    QThread *m_thread = nullptr;
+    Network *m_network = nullptr;
+    // The requests handed to the network thread, by id.
+    QHash<quint64, std::shared_ptr<Pending>> m_inFlight;
+    quint64 m_lastId = 0;
     QHash<QString, QByteArray> m_headers;
     QString m_appVersion;
     bool m_appVersionKnown = false;

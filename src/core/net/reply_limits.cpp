@@ -1,6 +1,7 @@
 #include "net/reply_limits.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QEvent>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,38 +18,57 @@ std::function<void()> &startedHook()
     return hook;
 }
 
-// Sees the stack's delegate of a request as it moves to the network thread (still in this thread,
-// inside the start) and has the read buffer queued for it there right behind the start, before the
-// network thread reads any reply. A call queued now goes with the delegate and may run in the
-// network thread before the start is queued, so it waits until the start has returned (a few
-// microseconds, or as long as this thread is descheduled: the network thread reads nothing
+// Sees the stack's delegate of a request as it moves to the network thread (still in the starting
+// thread, inside the start) and has the read buffer queued for it there right behind the start,
+// before the network thread reads any reply. A call queued now goes with the delegate and may run in
+// the network thread before the start is queued, so it waits until the start has returned (a few
+// microseconds, or as long as the starting thread is descheduled: the network thread reads nothing
 // meanwhile), then queues the size behind it.
-class DelegateLimiter : public QObject
+class DelegateLimiter
 {
 public:
     // Lets the waiting calls go on; the start has been queued for every delegate seen.
-    ~DelegateLimiter() override { m_started.set_value(); }
+    ~DelegateLimiter() { m_started.set_value(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void seen(QObject *delegate)
     {
-        if (event->type() == QEvent::ThreadChange && watched->inherits("QHttpThreadDelegate")) {
-            QMetaObject::invokeMethod(
-                watched,
-                [watched, started = m_startedFuture] {
-                    started.wait();
-                    QMetaObject::invokeMethod(watched, "readBufferSizeChanged", Qt::QueuedConnection,
-                                              Q_ARG(qint64, readBufferBytes));
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
+        QMetaObject::invokeMethod(
+            delegate,
+            [delegate, started = m_startedFuture] {
+                started.wait();
+                QMetaObject::invokeMethod(delegate, "readBufferSizeChanged", Qt::QueuedConnection,
+                                          Q_ARG(qint64, readBufferBytes));
+            },
+            Qt::QueuedConnection);
     }
 
 private:
     std::promise<void> m_started;
     std::shared_future<void> m_startedFuture = m_started.get_future().share();
 };
+
+// The limiter of the start running on this thread, if any.
+thread_local DelegateLimiter *armedLimiter = nullptr;
+
+// Sees every event of every thread as it is delivered: the client's requests start on a thread of
+// their own, where an application event filter sees nothing. Returns false: the event goes on.
+bool watchDelivery(void **data)
+{
+    const auto *event = static_cast<const QEvent *>(data[1]);
+    if (event->type() != QEvent::ThreadChange || !armedLimiter)
+        return false;
+    auto *receiver = static_cast<QObject *>(data[0]);
+    if (receiver->inherits("QHttpThreadDelegate"))
+        armedLimiter->seen(receiver);
+    return false;
+}
+
+// Registered before main, while no other thread runs: the table of such hooks is not guarded.
+void registerWatch()
+{
+    QInternal::registerCallback(QInternal::EventNotifyCallback, &watchDelivery);
+}
+Q_CONSTRUCTOR_FUNCTION(registerWatch)
 
 // The size on the reply itself: it frees the delegate's buffer as the console reads. A request with
 // a body starts from the event loop, so the size is set again after that start.
@@ -78,8 +98,9 @@ QNetworkReply *startLimited(const std::function<QNetworkReply *()> &start)
     QNetworkReply *reply = nullptr;
     {
         DelegateLimiter limiter;
-        QCoreApplication::instance()->installEventFilter(&limiter);
+        armedLimiter = &limiter;
         reply = start();
+        armedLimiter = nullptr;
     }
     if (startedHook())
         startedHook()();
