@@ -8,8 +8,11 @@
 // rows held at most 1.1 times the arrival with 100 held. Beside them: simdjson alone touching every
 // value of the page, the limit of any reading; the floor again right after the same request answered
 // past the client, so from the caches an arrival's reading starts from; that round trip's own time
-// on this thread (Qt's request and reply of the page, nothing read); and the page thread's context
-// switches during an arrival.
+// on this thread (Qt's request and reply of the page, nothing read: the console's client does that on
+// a thread of its own, so qt_bound_to_floor is what the page thread would pay were it done here); the
+// page thread's context switches during an arrival; and, per arrival, the CPU time of the client's
+// network thread, of Qt's network threads and of the whole process (the back end's serving included),
+// to show where the work went.
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
 #include "miner_data.h"
@@ -29,6 +32,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -573,6 +578,46 @@ void eventCensus(OpenPage &open, const MinerRowList &loaded)
     }
 }
 
+// The CPU time so far of the threads of this process whose name starts with one of `names`, read
+// through each thread's own clock (nanoseconds, where /proc counts in ticks).
+class ThreadClocks
+{
+public:
+    explicit ThreadClocks(const QList<QByteArray> &names)
+    {
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+            if (!comm.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray name = comm.readAll().trimmed();
+            if (std::any_of(names.begin(), names.end(), [&name](const QByteArray &n) { return name.startsWith(n); }))
+                m_clocks.push_back(clockid_t((~clockid_t(tid.toInt()) << 3) | 6)); // the thread's scheduler clock
+        }
+    }
+    double seconds() const
+    {
+        double total = 0;
+        for (const clockid_t clock : m_clocks) {
+            timespec ts{};
+            if (clock_gettime(clock, &ts) == 0)
+                total += double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+        }
+        return total;
+    }
+    bool empty() const { return m_clocks.empty(); }
+
+private:
+    std::vector<clockid_t> m_clocks;
+};
+
+double processSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // Each round: the arrival with 100 rows held, its floor, the arrival with 2,900 rows held.
 void BM_ArrivalVsFloor(benchmark::State &state)
 {
@@ -604,12 +649,20 @@ void BM_ArrivalVsFloor(benchmark::State &state)
         state.SkipWithError("the floor does not repaint what the arrival repaints");
         return;
     }
+    // The client's network thread, and Qt's (one per manager: the client's, and this benchmark's idle
+    // during an arrival).
+    const ThreadClocks clientNetwork({QByteArrayLiteral("zorvek.net")});
+    const ThreadClocks qtNetwork({QByteArrayLiteral("QNetworkAccessM")});
     std::vector<double> few, many, floors, afterTrip, trips, touches, toFloor, toFloorAfterTrip, heldRatio, switches,
-        bound;
+        bound, clientNet, qtNet, process;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
         const long switchesBefore = contextSwitches();
+        const double c0 = clientNetwork.seconds(), q0 = qtNetwork.seconds(), p0 = processSeconds();
         const double a = arrivalWithFewHeld(open);
+        clientNet.push_back(clientNetwork.seconds() - c0);
+        qtNet.push_back(qtNetwork.seconds() - q0);
+        process.push_back(processSeconds() - p0);
         switches.push_back(double(contextSwitches() - switchesBefore));
         const double f = floorSeconds(bytes, repaint);
         const double t = touchSeconds(padded);
@@ -655,6 +708,9 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     state.counters["arrival_to_floor"] = median(toFloor);
     state.counters["qt_bound_to_floor"] = median(bound);
     state.counters["held_2900_to_100"] = median(heldRatio);
+    state.counters["client_net_thread_us"] = clientNetwork.empty() ? -1 : median(clientNet) * 1e6;
+    state.counters["qt_net_threads_us"] = median(qtNet) * 1e6;
+    state.counters["process_per_arrival_us"] = median(process) * 1e6;
     state.counters["arrival_paints"] = double(arrivalPaints.size());
     state.counters["floor_paints"] = double(floorPaints.size());
     if (qEnvironmentVariableIsSet("BENCH_EVENT_CENSUS"))

@@ -297,16 +297,17 @@ private Q_SLOTS:
         });
         const QString base = QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(silent.serverPort());
         QList<QStringList> results(5);
-        const auto record = [&results](int i) { return [&results, i](const ResponseInfo &r) { results[i] << r.message; }; };
+        const auto record = [&results](int i) {
+            return [&results, i](const ResponseInfo &r) { results[i] << r.message; };
+        };
         dio().getRequest(base + QStringLiteral("a"), json(), this, record(0));
         dio().getRequest(base + QStringLiteral("b"), json(), nullptr, record(1));
         dio().postRequest(base + QStringLiteral("c"), json(), json{{"id", 1}}, this, record(2));
         dio().putRequest(json{{"id", 2}}, base + QStringLiteral("d"), this, record(3));
         dio().deleteRequest(base + QStringLiteral("e"), this, record(4));
         QVERIFY(waitUntil([&] {
-            return held.size() == 5 && std::all_of(held.cbegin(), held.cend(), [](QTcpSocket *s) {
-                       return s->bytesAvailable() > 0;
-                   });
+            return held.size() == 5 &&
+                   std::all_of(held.cbegin(), held.cend(), [](QTcpSocket *s) { return s->bytesAvailable() > 0; });
         }));
         dio().cancelAll();
         QVERIFY(waitUntil([&] {

@@ -19,8 +19,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -798,7 +798,8 @@ void DioUtils::cancelAll()
         return;
     // Every request handed over before this call has started there by now; each is aborted before
     // this returns and completes from the event loop.
-    QMetaObject::invokeMethod(m_network, [network = m_network] { network->cancelAll(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_network, [network = m_network] { network->cancelAll(); }, Qt::BlockingQueuedConnection);
 }
 
 void DioUtils::downloadFile(const json &map, const QString &url, std::function<void()> finished)

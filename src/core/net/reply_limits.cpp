@@ -1,10 +1,10 @@
 #include "net/reply_limits.h"
 
 #include <QCoreApplication>
-#include <QObject>
 #include <QEvent>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QObject>
 
 #include <future>
 
