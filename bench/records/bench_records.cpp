@@ -4,10 +4,10 @@
 // own, so the console's thread does only the console's work.
 //
 // Goal: reply bytes to records through the real reply path at most 0.35 times the bare parse, for
-// 100 and 1,000 rows. The reply path runs from the reply's first bytes reaching this thread (its
-// headers) to the records in hand: the body taken through the capped reader, the result, the parse,
-// the records. The request before it (building it, handing it to the network thread, a connection of
-// its own for a write) is the same whatever reads the reply; it is timed beside it as the round trip.
+// 100 and 1,000 rows. The reply path runs from the reply's outcome reaching this thread (the client's
+// network thread took the body through the capped reader and hands it over in one queued call) to the
+// records in hand: the result, the parse, the records. The request before it (building it, handing it
+// to the network thread) is the same whatever reads the reply; it is timed beside it as the round trip.
 //
 // The two cases run in turn within every round and are timed in this thread's CPU time (the back
 // end's thread and the network thread are left out, and so is the time other processes take on a
@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -166,6 +167,24 @@ double secondsOf(const timeval &time)
     return double(time.tv_sec) + double(time.tv_usec) * 1e-6;
 }
 
+// Runs `arrived` as a queued call reaches the object it watches, before the call runs.
+class OutcomeArrival : public QObject
+{
+public:
+    explicit OutcomeArrival(std::function<void()> arrived) : m_arrived(std::move(arrived)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            m_arrived();
+        return false;
+    }
+
+private:
+    std::function<void()> m_arrived;
+};
+
 struct Call
 {
     double roundTrip = -1; // request out to records in hand
@@ -200,20 +219,16 @@ struct Call
                                             benchmark::DoNotOptimize(*page);
                                             done = true;
                                         });
-    // The one reply in flight (a finished one may wait for its deferred delete).
-    for (QNetworkReply *reply : DioUtils::getInstance().findChildren<QNetworkReply *>()) {
-        if (reply->isFinished())
-            continue;
-        const auto arrived = [&replyStart] {
-            if (replyStart >= 0)
-                return;
-            replyStart = threadSeconds();
-            CALLGRIND_TOGGLE_COLLECT;
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, arrived);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, arrived);
-    }
+    // The reply's outcome reaching this thread: the client's one queued call.
+    OutcomeArrival arrival([&replyStart] {
+        if (replyStart >= 0)
+            return;
+        replyStart = threadSeconds();
+        CALLGRIND_TOGGLE_COLLECT;
+    });
+    DioUtils::getInstance().installEventFilter(&arrival);
     waitFor(done);
+    DioUtils::getInstance().removeEventFilter(&arrival);
     page->reset();
     const rusage after = threadUsage();
     call.user = secondsOf(after.ru_utime) - secondsOf(before.ru_utime);

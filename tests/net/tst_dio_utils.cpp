@@ -80,6 +80,23 @@ struct HeldServer
     }
 };
 
+// A server that accepts every connection and never answers.
+struct SilentServer
+{
+    QTcpServer server;
+    QList<QTcpSocket *> held;
+
+    SilentServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection())
+                held << s;
+        });
+    }
+    ~SilentServer() { qDeleteAll(held); }
+};
+
 } // namespace
 
 class TstDioUtils : public QObject
@@ -257,14 +274,10 @@ private Q_SLOTS:
     void timeoutVersusCancel()
     {
         TempStore store;
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> held;
-        connect(&silent, &QTcpServer::newConnection, this, [&] {
-            while (QTcpSocket *s = silent.nextPendingConnection())
-                held << s;
-        });
-        BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+        SilentServer silent;
+        QVERIFY(silent.server.isListening());
+        QList<QTcpSocket *> &held = silent.held;
+        BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.server.serverPort())));
         const QString url = Endpoints::url(QLatin1String(Endpoints::siteListSimple));
 
         dio().setTimeouts({20000, 20000, 300});
@@ -280,7 +293,6 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return cancelled.has_value(); }));
         QVERIFY(!cancelled->success);
         QCOMPARE(cancelled->message, QStringLiteral("已取消"));
-        qDeleteAll(held);
     }
 
     // A cancel reaches every request in flight, reads and writes alike: each ends once as cancelled,
@@ -288,14 +300,10 @@ private Q_SLOTS:
     void cancelReachesEveryRequestInFlight()
     {
         TempStore store;
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> held;
-        connect(&silent, &QTcpServer::newConnection, this, [&] {
-            while (QTcpSocket *s = silent.nextPendingConnection())
-                held << s;
-        });
-        const QString base = QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(silent.serverPort());
+        SilentServer silent;
+        QVERIFY(silent.server.isListening());
+        QList<QTcpSocket *> &held = silent.held;
+        const QString base = QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(silent.server.serverPort());
         QList<QStringList> results(5);
         const auto record = [&results](int i) {
             return [&results, i](const ResponseInfo &r) { results[i] << r.message; };
@@ -316,7 +324,6 @@ private Q_SLOTS:
         QTest::qWait(50);
         for (const QStringList &r : std::as_const(results))
             QCOMPARE(r, QStringList{QStringLiteral("已取消")});
-        qDeleteAll(held);
 
         SimBackend backend;
         login(backend);
@@ -347,6 +354,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE_WITH_TIMEOUT(int(std::count(answers.cbegin(), answers.cend(), 1)), count, 60000);
         QCOMPARE(readsSucceeded, count - count / 4);
+        QCOMPARE(dio().requestsInFlight(), 0);
         QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).size(), qsizetype(count));
         QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
     }

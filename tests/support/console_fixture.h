@@ -31,7 +31,6 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMetaObject>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -52,11 +51,10 @@ inline bool waitFor(const std::function<bool()> &condition, int ms = waitLimitMs
     return QTest::qWaitFor(condition, waitMs(ms));
 }
 
-// Every request the console sent has been answered and its reply handled (a reply object lives
-// until its handler has run).
+// Every request the console sent has been answered and its reply handled.
 inline bool answered()
 {
-    return DioUtils::getInstance().findChildren<QNetworkReply *>().isEmpty();
+    return DioUtils::getInstance().requestsInFlight() == 0;
 }
 
 // Turns the mouse wheel by that many notches (positive: towards the operator, scrolling down) with

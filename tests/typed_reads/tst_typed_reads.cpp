@@ -5,8 +5,6 @@
 #include "services/storage.h"
 #include "test_support.h"
 
-#include <QNetworkAccessManager>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <optional>
@@ -134,9 +132,6 @@ void TestTypedReads::replies()
 void TestTypedReads::staleReplyCallsNothing()
 {
     answerNext(sim::Failure::delay(200));
-    auto *network = DioUtils::getInstance().findChild<QNetworkAccessManager *>();
-    QVERIFY(network);
-    QSignalSpy replies(network, &QNetworkAccessManager::finished);
     LoadGeneration loads;
     QObject context;
     bool called = false;
@@ -149,7 +144,7 @@ void TestTypedReads::staleReplyCallsNothing()
     bool current = false;
     getRecordList<SiteListSimpleEntity>(url(), &context, loads,
                                         [&current](const QList<SiteListSimpleEntity> &) { current = true; });
-    QVERIFY(QTest::qWaitFor([&] { return replies.size() >= 2; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return DioUtils::getInstance().requestsInFlight() == 0; }, 20000));
     QVERIFY(current);
     QVERIFY(!called);
 }

@@ -792,6 +792,12 @@ void DioUtils::putRequest(bool, const json &map, const QString &url, QObject *co
     putRequest(map, url, context, std::move(done));
 }
 
+int DioUtils::requestsInFlight() const
+{
+    // A download's reply lives until its handler has run.
+    return int(m_inFlight.size() + m_downloadNam->findChildren<QNetworkReply *>().size());
+}
+
 void DioUtils::cancelAll()
 {
     if (!m_network)

@@ -114,6 +114,9 @@ public:
     void setMaxReplyBytes(qint64 bytes);
     qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
+    // The requests and downloads sent whose outcome has not been handled yet.
+    int requestsInFlight() const;
+
     // Whether a token refresh is running.
     bool refreshRunning() const { return m_refreshRunning; }
 

@@ -2,7 +2,7 @@
 
 // What a reply of the console's two clients (the back end's and the file service's) may hold in
 // memory. Qt's network thread reads a reply as fast as the connection delivers and queues the bytes
-// for the UI thread; without a read buffer those queues grow with the body. So every reply gets a
+// for the thread the reply lives on; without a read buffer those queues grow with the body. So every reply gets a
 // bounded read buffer, and goes over HTTP/1.1, where that buffer stops the network thread from
 // reading further (over HTTP/2 Qt 6.4 acknowledges data as it arrives, whatever the buffer).
 
@@ -27,12 +27,12 @@ void limitRequest(QNetworkRequest &request);
 //
 // Qt 6.4 hands a started request to its network thread with a delegate object and tells that
 // delegate the read buffer only through the network thread's event queue, behind the start; a
-// size set on the reply after the start could arrive late: when the console's thread was
-// descheduled in between, the network thread read a whole body unbounded meanwhile (and kept that
-// much in flight after). So the size is queued for the delegate as it moves to the network thread,
-// where it lands right behind the start, whatever the console's thread does. A request with a body
+// size set on the reply after the start could arrive late: when the starting thread was descheduled
+// in between, the network thread read a whole body unbounded meanwhile (and kept that much in flight
+// after). So the size is queued for the delegate as it moves to the network thread, where it lands
+// right behind the start, whatever the starting thread does (on any thread). A request with a body
 // starts later, from the event loop; it also gets the size right after its start, and its body
-// passes through the console's thread before the reply can come.
+// passes through the starting thread before the reply can come.
 QNetworkReply *startLimited(const std::function<QNetworkReply *()> &start);
 
 // Tests only: runs once a request has started, before its reply gets the read buffer.
