@@ -473,6 +473,8 @@ void TestPowerPage::editLoadAdjustment()
     QCOMPARE(timeFields(dialog), (QStringList{"08", "00", "12", "00", "18", "30", "22", "00"}));
     QCOMPARE(dialog->height(), 255 + 2 * 45);
     type(timeField(dialog, 1, 1), QStringLiteral("45"));
+    // The toast awaited is the write's own.
+    closeToasts();
     click(dialog->okButton());
 
     const QString taskPath = QStringLiteral("power/adjust/task/101/%1").arg(row.id);
@@ -528,6 +530,8 @@ void TestPowerPage::newRestriction()
     type(child<QLineEdit>(dialog, "restoreCountField"), QString());
     QCOMPARE(DialogHelper::restoreCountText, QStringLiteral("2.5"));
     type(child<QLineEdit>(dialog, "restoreCountField"), QStringLiteral("2"));
+    // The toast awaited is the write's own.
+    closeToasts();
     click(dialog->okButton());
 
     const QString taskPath = f.path("power/adjust/task");
