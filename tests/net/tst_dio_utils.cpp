@@ -295,8 +295,8 @@ private Q_SLOTS:
         QCOMPARE(cancelled->message, QStringLiteral("已取消"));
     }
 
-    // A cancel reaches every request in flight, reads and writes alike: each ends once as cancelled,
-    // and the client goes on working afterwards.
+    // A cancel reaches every request in flight, reads, writes and downloads alike: each ends once as
+    // cancelled, and the client goes on working afterwards.
     void cancelReachesEveryRequestInFlight()
     {
         TempStore store;
@@ -313,8 +313,13 @@ private Q_SLOTS:
         dio().postRequest(base + QStringLiteral("c"), json(), json{{"id", 1}}, this, record(2));
         dio().putRequest(json{{"id", 2}}, base + QStringLiteral("d"), this, record(3));
         dio().deleteRequest(base + QStringLiteral("e"), this, record(4));
+        QStringList notices;
+        bool downloadEnded = false;
+        DioUtils::setErrorNotifier([&notices](const QString &text) { notices << text; });
+        const auto noNotifier = qScopeGuard([] { DioUtils::setErrorNotifier({}); });
+        dio().downloadFile(json::object(), base + QStringLiteral("f"), [&downloadEnded] { downloadEnded = true; });
         QVERIFY(waitUntil([&] {
-            return held.size() == 5 &&
+            return held.size() == 6 &&
                    std::all_of(held.cbegin(), held.cend(), [](QTcpSocket *s) { return s->bytesAvailable() > 0; });
         }));
         dio().cancelAll();
@@ -324,6 +329,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         for (const QStringList &r : std::as_const(results))
             QCOMPARE(r, QStringList{QStringLiteral("已取消")});
+        QVERIFY(waitUntil([&] { return downloadEnded; }));
+        QCOMPARE(notices, QStringList{QStringLiteral("已取消")});
 
         SimBackend backend;
         login(backend);

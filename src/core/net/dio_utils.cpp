@@ -800,6 +800,12 @@ int DioUtils::requestsInFlight() const
 
 void DioUtils::cancelAll()
 {
+    // Downloads run here, on the UI thread's manager; each ends through its own failure path.
+    const auto downloads = m_downloadNam->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : downloads) {
+        if (reply->isRunning())
+            reply->abort();
+    }
     if (!m_network)
         return;
     // Every request handed over before this call has started there by now; each is aborted before
