@@ -584,25 +584,17 @@ QList<QPair<QByteArray, QByteArray>> DioUtils::headers(QString *token)
         m_appVersion = QCoreApplication::applicationVersion();
         m_appVersionKnown = true;
     }
-    m_headers.insert(QStringLiteral("productId"), "IOS");
-    m_headers.insert(QStringLiteral("application"), "quelt");
-    m_headers.insert(QStringLiteral("appVersion"), m_appVersion.toUtf8());
     const QString stored = Storage::getString(PrefKeys::token);
-    if (!stored.isEmpty())
-        m_headers.insert(QStringLiteral("authorization"), "Bearer " + stored.toUtf8());
-    else
-        m_headers.remove(QStringLiteral("authorization"));
     if (token)
         *token = stored;
-    m_headers.insert(QStringLiteral("content-type"), "application/json;charset=UTF-8");
-
-    QList<QPair<QByteArray, QByteArray>> out;
-    static const char *const order[] = {"productId", "application", "appVersion", "content-type", "authorization"};
-    for (const char *name : order) {
-        const auto it = m_headers.constFind(QLatin1String(name));
-        if (it != m_headers.constEnd())
-            out.append({QByteArray(name), *it});
-    }
+    QList<QPair<QByteArray, QByteArray>> out = {
+        {"productId", "IOS"},
+        {"application", "quelt"},
+        {"appVersion", m_appVersion.toUtf8()},
+        {"content-type", "application/json;charset=UTF-8"},
+    };
+    if (!stored.isEmpty())
+        out.append({"authorization", "Bearer " + stored.toUtf8()});
     return out;
 }
 

@@ -152,7 +152,6 @@ private:
     // The requests handed to the network thread, by id.
     QHash<quint64, std::shared_ptr<Pending>> m_inFlight;
     quint64 m_lastId = 0;
-    QHash<QString, QByteArray> m_headers;
     QString m_appVersion;
     bool m_appVersionKnown = false;
     Timeouts m_timeouts;
