@@ -395,6 +395,16 @@ QNetworkAccessManager *makeManager(QObject *parent)
     return nam;
 }
 
+// Aborts the manager's requests still running; each ends through its own finished handler.
+void abortRunning(const QNetworkAccessManager *nam)
+{
+    const auto replies = nam->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies) {
+        if (reply->isRunning())
+            reply->abort();
+    }
+}
+
 QNetworkRequest makeRequest(const QUrl &url, const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     QNetworkRequest request(url);
@@ -480,14 +490,9 @@ public:
 
     void cancelAll()
     {
-        for (QNetworkAccessManager *nam : {m_reads, m_writes}) {
-            if (!nam)
-                continue;
-            const auto replies = nam->findChildren<QNetworkReply *>();
-            for (QNetworkReply *reply : replies) {
-                if (reply->isRunning())
-                    reply->abort();
-            }
+        for (const QNetworkAccessManager *nam : {m_reads, m_writes}) {
+            if (nam)
+                abortRunning(nam);
         }
     }
 
@@ -793,11 +798,7 @@ int DioUtils::requestsInFlight() const
 void DioUtils::cancelAll()
 {
     // Downloads run here, on the UI thread's manager; each ends through its own failure path.
-    const auto downloads = m_downloadNam->findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : downloads) {
-        if (reply->isRunning())
-            reply->abort();
-    }
+    abortRunning(m_downloadNam);
     if (!m_network)
         return;
     // Every request handed over before this call has started there by now; each is aborted before
