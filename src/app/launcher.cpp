@@ -4,6 +4,9 @@
 #include "console_entry.h"
 
 #include <QApplication>
+#ifdef Q_OS_LINUX
+#include <QDBusConnection>
+#endif
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -36,6 +39,20 @@ LoadedConsole loadConsole(const QString &programDir)
     return {entry(), {}};
 }
 
+#ifdef Q_OS_LINUX
+// Whether Qt is to run on a desktop platform (xcb, wayland): their accessibility bridge connects to
+// the session bus. -platform wins over QT_QPA_PLATFORM; neither chooses the desktop's.
+bool desktopPlatform(int argc, char *argv[])
+{
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            platform = argv[i + 1];
+    }
+    return platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+}
+#endif
+
 } // namespace
 
 int Launcher::run(int argc, char *argv[], const std::function<void()> &applicationMade)
@@ -43,6 +60,13 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     SafeText::installLogFilter();
     LoadedConsole console;
 #ifdef Q_OS_LINUX
+    // The accessibility bridge connects to the session bus when the first page sets an accessible
+    // name, and the UI thread waits there. Without a bus address (a bare X session, xvfb-run) D-Bus
+    // forks to look for one, and a fork costs in proportion to the process, which is smallest now:
+    // connected here on a thread of its own, the bridge finds the connection made.
+    std::jthread sessionBus;
+    if (desktopPlatform(argc, argv))
+        sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
     // The program's folder is known before the application object only through the system.
     std::thread loading(
         [&console] { console = loadConsole(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()); });
