@@ -11,8 +11,9 @@
 // on this thread (Qt's request and reply of the page, nothing read: the console's client does that on
 // a thread of its own, so qt_bound_to_floor is what the page thread would pay were it done here); the
 // page thread's context switches during an arrival; and, per arrival, the CPU time of the client's
-// network thread, of Qt's network threads and of the whole process (the back end's serving included),
-// to show where the work went.
+// network thread (the reply's reading included), of Qt's network threads and of the whole process (the
+// back end's serving included), to show where the work went, with the arrival on the page thread and
+// the client's network thread together over the floor (the reading moved, not saved).
 #include "app/even/event_bus.h"
 #include "bench_timing.h"
 #include "miner_data.h"
@@ -654,13 +655,14 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     const ThreadClocks clientNetwork({QByteArrayLiteral("zorvek.net")});
     const ThreadClocks qtNetwork({QByteArrayLiteral("QNetworkAccessM")});
     std::vector<double> few, many, floors, afterTrip, trips, touches, toFloor, toFloorAfterTrip, heldRatio, switches,
-        bound, clientNet, qtNet, process;
+        bound, clientNet, qtNet, process, withNetwork;
     for (auto _ : state) {
         restoreRows(open, loaded, fewHeld);
         const long switchesBefore = contextSwitches();
         const double c0 = clientNetwork.seconds(), q0 = qtNetwork.seconds(), p0 = processSeconds();
         const double a = arrivalWithFewHeld(open);
-        clientNet.push_back(clientNetwork.seconds() - c0);
+        const double n = clientNetwork.seconds() - c0;
+        clientNet.push_back(n);
         qtNet.push_back(qtNetwork.seconds() - q0);
         process.push_back(processSeconds() - p0);
         switches.push_back(double(contextSwitches() - switchesBefore));
@@ -686,8 +688,10 @@ void BM_ArrivalVsFloor(benchmark::State &state)
         afterTrip.push_back(g);
         trips.push_back(r);
         touches.push_back(t);
-        if (f > 0)
+        if (f > 0) {
             toFloor.push_back(a / f);
+            withNetwork.push_back((a + n) / f);
+        }
         if (g > 0)
             toFloorAfterTrip.push_back(a / g);
         // The best any client could do with Qt's request and reply on this thread: the floor from
@@ -709,6 +713,7 @@ void BM_ArrivalVsFloor(benchmark::State &state)
     state.counters["qt_bound_to_floor"] = median(bound);
     state.counters["held_2900_to_100"] = median(heldRatio);
     state.counters["client_net_thread_us"] = clientNetwork.empty() ? -1 : median(clientNet) * 1e6;
+    state.counters["arrival_with_net_to_floor"] = clientNetwork.empty() ? -1 : median(withNetwork);
     state.counters["qt_net_threads_us"] = median(qtNet) * 1e6;
     state.counters["process_per_arrival_us"] = median(process) * 1e6;
     state.counters["arrival_paints"] = double(arrivalPaints.size());

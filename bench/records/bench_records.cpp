@@ -4,20 +4,22 @@
 // own, so the console's thread does only the console's work.
 //
 // Goal: reply bytes to records through the real reply path at most 0.35 times the bare parse, for
-// 100 and 1,000 rows. The reply path runs from the reply's outcome reaching this thread (the client's
-// network thread took the body through the capped reader and hands it over in one queued call) to the
-// records in hand: the result, the parse, the records. The request before it (building it, handing it
-// to the network thread) is the same whatever reads the reply; it is timed beside it as the round trip.
+// 100 and 1,000 rows. The reply path is the reading of the body into the result and the records, on
+// the client's network thread where the body arrived (the capped reader took it there), plus this
+// thread's part from the one queued call that hands the outcome over to the records in hand. The
+// request before it (building it, handing it to the network thread) is the same whatever reads the
+// reply; it is timed beside it as the round trip (this thread's part and the read).
 //
-// The two cases run in turn within every round and are timed in this thread's CPU time (the back
-// end's thread and the network thread are left out, and so is the time other processes take on a
-// shared machine); `ratio_median` is the median of the per-round ratios reply path / bare parse,
-// `roundtrip_ratio` the same with the request included. `user_us`, `sys_us`, `waits` and
-// `preempted` split a round trip's CPU time by getrusage: user and kernel time, the times the thread
-// slept for an event and the times another thread took its core.
+// The two cases run in turn within every round and are timed in CPU time of the thread each part runs
+// on (the back end's thread and the network thread's own request work are left out, and so is the time
+// other processes take on a shared machine); `read_us` is the read's share of the reply path,
+// `ratio_median` the median of the per-round ratios reply path / bare parse, `roundtrip_ratio` the
+// same with the request included. `user_us`, `sys_us`, `waits` and `preempted` split this thread's
+// part of a round trip by getrusage: user and kernel time, the times the thread slept for an event and
+// the times another thread took its core.
 //
-// Under callgrind (--collect-atstart=no) the reply path switches the count on and off itself; add
-// --toggle-collect='*bareParseSeconds*' for the reference (README, "Benchmarks").
+// Under callgrind (--collect-atstart=no) the reply path switches the count on and off itself, on both
+// threads; add --toggle-collect='*bareParseSeconds*' for the reference (README, "Benchmarks").
 #include "bench_timing.h"
 #include "models/miner_list_page_entity.h"
 #include "net/address/backend_address.h"
@@ -188,7 +190,8 @@ private:
 struct Call
 {
     double roundTrip = -1; // request out to records in hand
-    double reply = -1;     // the reply's first bytes on this thread to records in hand
+    double reply = -1;     // the read on the network thread, and the outcome on this thread to records in hand
+    double read = -1;      // the read alone
     double user = 0;
     double sys = 0;
     double waits = 0;
@@ -204,17 +207,30 @@ struct Call
     double replyStart = -1;
     const json body = pageBody(rows);
     auto page = std::make_shared<std::optional<MinerListPageEntity>>();
+    // The list pages' reader, timed on the thread it runs on (the client's network thread); the
+    // result reaches this thread in the queued call, after the read.
+    double read = -1;
+    DioUtils::BodyReader reader = [records = TypedReads::recordReader(page), &read](const QByteArray &bytes,
+                                                                                    bool jsonContent) {
+        CALLGRIND_TOGGLE_COLLECT;
+        const double r0 = threadSeconds();
+        ResponseInfo info = records(bytes, jsonContent);
+        read = threadSeconds() - r0;
+        CALLGRIND_TOGGLE_COLLECT;
+        return info;
+    };
     const rusage before = threadUsage();
     const double t0 = threadSeconds();
-    DioUtils::getInstance().postRequest(pageUrl(), nullptr, body, nullptr, TypedReads::recordReader(page),
-                                        [&done, &call, &replyStart, page, rows, t0](const ResponseInfo &info) {
+    DioUtils::getInstance().postRequest(pageUrl(), nullptr, body, nullptr, std::move(reader),
+                                        [&done, &call, &replyStart, &read, page, rows, t0](const ResponseInfo &info) {
                                             const double now = threadSeconds();
                                             if (replyStart >= 0)
                                                 CALLGRIND_TOGGLE_COLLECT;
                                             if (info.success && *page && (*page)->items.size() == rows &&
-                                                replyStart >= 0) {
-                                                call.roundTrip = now - t0;
-                                                call.reply = now - replyStart;
+                                                replyStart >= 0 && read >= 0) {
+                                                call.roundTrip = now - t0 + read;
+                                                call.reply = now - replyStart + read;
+                                                call.read = read;
                                             }
                                             benchmark::DoNotOptimize(*page);
                                             done = true;
@@ -258,7 +274,7 @@ void BM_ReplyPathVsBareParse(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     const std::string bytes = replyBytes(rows);
-    std::vector<double> replyTimes, roundTrips, parseTimes, ratios, roundTripRatios;
+    std::vector<double> replyTimes, readTimes, roundTrips, parseTimes, ratios, roundTripRatios;
     std::vector<double> user, sys, waits, preempted;
     for (auto _ : state) {
         const Call call = replyPathSeconds(rows);
@@ -268,6 +284,7 @@ void BM_ReplyPathVsBareParse(benchmark::State &state)
             break;
         }
         replyTimes.push_back(call.reply);
+        readTimes.push_back(call.read);
         roundTrips.push_back(call.roundTrip);
         parseTimes.push_back(parse);
         user.push_back(call.user);
@@ -280,6 +297,7 @@ void BM_ReplyPathVsBareParse(benchmark::State &state)
         }
     }
     state.counters["reply_us"] = median(replyTimes) * 1e6;
+    state.counters["read_us"] = median(readTimes) * 1e6;
     state.counters["roundtrip_us"] = median(roundTrips) * 1e6;
     state.counters["parse_us"] = median(parseTimes) * 1e6;
     state.counters["ratio_median"] = median(ratios);

@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -924,6 +925,40 @@ private Q_SLOTS:
         backend.drain();
         QTest::qWait(50);
         QVERIFY(!called);
+    }
+
+    // A reply's body is read off the UI thread, which keeps handling its events meanwhile: the reader
+    // here finishes only once the UI thread has run a call it queued there.
+    void uiThreadRunsWhileABodyIsRead()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        QSemaphore uiRan;
+        std::atomic<bool> uiRanDuringRead = false;
+        std::atomic<int> reads = 0;
+        const DioUtils::BodyReader read = [this, &uiRan, &uiRanDuringRead, &reads](const QByteArray &body,
+                                                                                   bool jsonContent) {
+            ++reads;
+            QMetaObject::invokeMethod(this, [&uiRan] { uiRan.release(); }, Qt::QueuedConnection);
+            uiRanDuringRead = uiRan.tryAcquire(1, waitMs(10000));
+            return DioUtils::decodeReply(body, jsonContent);
+        };
+        int answers = 0;
+        const auto r = awaitResponse([&](DioUtils::Callback done) {
+            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this, read,
+                             [&answers, done](const ResponseInfo &info) {
+                                 ++answers;
+                                 done(info);
+                             });
+        });
+        QVERIFY(r);
+        QVERIFY(r->success);
+        QVERIFY(r->data && r->data->is_array());
+        QVERIFY(uiRanDuringRead);
+        QTest::qWait(20);
+        QCOMPARE(reads.load(), 1);
+        QCOMPARE(answers, 1);
     }
 
     void redirectsStayOnTheOrigin()

@@ -328,6 +328,8 @@ struct DioUtils::Outcome
     QByteArray contentType;
     QString path;
     QByteArray body;
+    // The body's size; a request's body is read where it arrived and goes no further.
+    qsizetype bodySize = 0;
     bool tooLarge = false;
     bool timedOut = false;
     int timedOutIn = 0;
@@ -344,6 +346,8 @@ struct Outgoing
     bool hasBody = false;
     DioUtils::Timeouts timeouts;
     qint64 maxReplyBytes = 0;
+    // Reads a 2xx body on the network thread; decodeReply when empty.
+    DioUtils::BodyReader read;
 };
 
 // What the UI thread keeps of a request until its outcome comes back.
@@ -356,8 +360,6 @@ struct DioUtils::Pending
     Callback done;
     // The bearer token the request went out with; empty when it carried none.
     QString sentToken;
-    // Reads a 2xx body; decodeReply when empty.
-    DioUtils::BodyReader read;
 };
 
 namespace {
@@ -460,6 +462,9 @@ DioUtils::Outcome outcomeOf(QNetworkReply *reply, const Watch &watch)
     return outcome;
 }
 
+// The result of a finished reply; read (when given) reads a 2xx body.
+ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyReader &read = {});
+
 } // namespace
 
 // Lives on the client's network thread with the managers and every request's Qt objects.
@@ -474,18 +479,27 @@ public:
         watchTimeouts(reply, flight, out.timeouts);
         // Read as it arrives, so the limit is checked before more than it is held.
         ReplyLimits::collectCapped(reply, flight, out.maxReplyBytes);
-        connect(reply, &QNetworkReply::finished, this, [reply, flight, client, id = out.id, limit = out.maxReplyBytes] {
-            reply->deleteLater();
-            flight->timer->stop();
-            if (reply->error() != QNetworkReply::OperationCanceledError)
-                ReplyLimits::readCapped(reply, *flight, limit);
-            Outcome outcome = outcomeOf(reply, *flight);
-            outcome.body = std::move(flight->body);
-            outcome.tooLarge = flight->tooLarge;
-            QMetaObject::invokeMethod(
-                client, [client, id, outcome = std::move(outcome)] { client->finish(id, outcome); },
-                Qt::QueuedConnection);
-        });
+        connect(reply, &QNetworkReply::finished, this,
+                [reply, flight, client, id = out.id, limit = out.maxReplyBytes, read = out.read] {
+                    reply->deleteLater();
+                    flight->timer->stop();
+                    if (reply->error() != QNetworkReply::OperationCanceledError)
+                        ReplyLimits::readCapped(reply, *flight, limit);
+                    Outcome outcome = outcomeOf(reply, *flight);
+                    outcome.body = std::move(flight->body);
+                    outcome.tooLarge = flight->tooLarge;
+                    // The body is read here, on the core that received it, and freed here; the UI
+                    // thread gets the result (and the records in the reader's keeping) in the same call.
+                    ResponseInfo info = outcome.tooLarge ? failure(formatText) : evaluate(outcome, read);
+                    outcome.bodySize = outcome.body.size();
+                    outcome.body = QByteArray();
+                    QMetaObject::invokeMethod(
+                        client,
+                        [client, id, outcome = std::move(outcome), info = std::move(info)] {
+                            client->finish(id, outcome, info);
+                        },
+                        Qt::QueuedConnection);
+                });
     }
 
     void cancelAll()
@@ -616,7 +630,6 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     pending->bound = context != nullptr;
     pending->context = context;
     pending->done = std::move(done);
-    pending->read = std::move(read);
 
     Outgoing out;
     out.id = ++m_lastId;
@@ -627,6 +640,7 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     out.hasBody = hasBody;
     out.timeouts = m_timeouts;
     out.maxReplyBytes = m_maxReplyBytes;
+    out.read = std::move(read);
     if (!m_network)
         return; // exit has begun
     m_inFlight.insert(out.id, std::move(pending));
@@ -644,7 +658,7 @@ bool isJsonContentType(const QByteArray &value)
 }
 
 // The result of a finished reply, by the reply and failure tables.
-ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyReader &read = {})
+ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyReader &read)
 {
     const int status = outcome.status.value_or(0);
     const QNetworkReply::NetworkError error = outcome.error;
@@ -665,13 +679,12 @@ ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyRead
 
 } // namespace
 
-void DioUtils::finish(quint64 id, const Outcome &outcome)
+void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
 {
     const std::shared_ptr<Pending> pending = m_inFlight.take(id);
     if (!pending)
         return;
     const int status = outcome.status.value_or(0);
-    ResponseInfo info = outcome.tooLarge ? failure(formatText) : evaluate(outcome, pending->read);
 
     if (status == 401 && pending->kind == Kind::Normal && !outcome.tooLarge) {
         info = failure(unauthorizedText);
@@ -686,7 +699,7 @@ void DioUtils::finish(quint64 id, const Outcome &outcome)
         qCWarning(lcNet).noquote() << pending->verb << outcome.path << "failed:" << status
                                    << (secret ? QStringLiteral("(auth)") : SafeText::logLine(info.message))
                                    << (outcome.tooLarge ? QStringLiteral("over the size limit")
-                                                        : QStringLiteral("%1 bytes").arg(outcome.body.size()));
+                                                        : QStringLiteral("%1 bytes").arg(outcome.bodySize));
     }
     if (pending->bound && !pending->context)
         return;

@@ -26,9 +26,10 @@ class QThread;
 // Every request is asynchronous. `done` runs once on the UI thread, and never after `context` has
 // been destroyed (a null context means the callback is not bound to any object).
 //
-// The requests' network work (Qt's request and reply objects, the time-outs, the size limit) runs on
-// a thread of the client's own: the UI thread hands a request over and gets its outcome back in one
-// queued call, then reads the body there. Downloads run on the UI thread.
+// The requests' network work (Qt's request and reply objects, the time-outs, the size limit) and the
+// reading of their bodies (the BodyReader, or decodeReply) run on a thread of the client's own: the UI
+// thread hands a request over and gets its result back in one queued call. Downloads run on the UI
+// thread.
 class DioUtils : public QObject
 {
     Q_OBJECT
@@ -37,7 +38,8 @@ public:
     using Callback = std::function<void(const ResponseInfo &)>;
     // Turns the body of a 2xx reply into its result; jsonContent: it came as application/json. The
     // requests without one decode the body into ResponseInfo::data (decodeReply); typed reads read
-    // their records straight from the bytes.
+    // their records straight from the bytes. Runs on the client's network thread: what it fills in is
+    // read by `done`, which runs after it.
     using BodyReader = std::function<ResponseInfo(const QByteArray &body, bool jsonContent)>;
 
     // Called after a failed token refresh has cleared the token: goes to the login route and
@@ -139,7 +141,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> headers(QString *token = nullptr);
     void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
               Callback done, BodyReader read = {});
-    void finish(quint64 id, const Outcome &outcome);
+    void finish(quint64 id, const Outcome &outcome, ResponseInfo info);
     void startRefresh();
     void refreshFailed();
     // Stops the network thread; its Qt objects go with it.
