@@ -269,7 +269,8 @@ void TestInspectionPage::resultPopupChangesNothing()
 {
     InspectionFixture f;
     QVERIFY(f.open());
-    QVERIFY(waitFor([&] { return f.requestCount(f.path("site/list/childs")) == 1; }));
+    // The load's chained requests (the pool fault count follows the counters) are all answered.
+    QVERIFY(waitFor([&] { return f.requestCount(f.path("site/list/childs")) == 1 && answered(); }));
     f.server().clearRequests();
     QVERIFY(!f.page()->grid()->cellContent(2, InspectionFixture::column(QStringLiteral("checkjieguo"))).copyable);
 
@@ -304,7 +305,7 @@ void TestInspectionPage::timePickChangesNothing()
     QFETCH(bool, picked);
     InspectionFixture f;
     QVERIFY(f.open());
-    QVERIFY(waitFor([&] { return f.requestCount(f.path("site/list/childs")) == 1; }));
+    QVERIFY(waitFor([&] { return f.requestCount(f.path("site/list/childs")) == 1 && ::answered(); }));
     QList<DateTimePickerRequest> asked;
     int answered = 0;
     DateTimePicker::setAnswerForTests([&](const DateTimePickerRequest &request) -> std::optional<QDateTime> {
