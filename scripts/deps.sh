@@ -10,6 +10,7 @@ packages=(
     libqt6opengl6-dev libgl-dev
     libsodium-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev
     libfontconfig-dev   # the font configuration is loaded ahead at start-up
+    libxcb1-dev         # bench_startup keeps its own connection to the display
     xvfb xauth xdotool imagemagick fonts-noto-cjk
     dbus-daemon at-spi2-core   # the test with the accessibility bridge running (scripts/with_atspi.sh)
     qt6-translations-l10n

@@ -19,7 +19,10 @@
 // thread's instructions to the first paint (goal: at most 2.2 times the floor's) and the whole
 // process's. Needs valgrind; one round is enough, the counts repeat.
 //
-// Needs a display: run it under xvfb-run -a -s "-screen 0 1600x1000x24".
+// Needs a display: run it under xvfb-run -a -s "-screen 0 1600x1000x24". It stays connected to the
+// display for the whole run: an X server left without clients resets itself (Xvfb compiles its
+// keymap again, with xkbcomp in a process of its own), and the next program's first requests wait
+// about 70 ms for that. A user's display outlives any one program, so neither program may pay it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +38,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 extern char **environ;
 
@@ -237,6 +242,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup: needs a display (xvfb-run)\n");
         return 2;
     }
+    xcb_connection_t *const display = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(display)) {
+        std::fprintf(stderr, "bench_startup: cannot connect to the display %s\n", std::getenv("DISPLAY"));
+        xcb_disconnect(display);
+        return 2;
+    }
     std::vector<Case> cases = {{options.programs[0], {}, "floor"}};
     std::vector<std::string> keptHomes;
     for (size_t p = 1; p < options.programs.size(); ++p) {
@@ -310,5 +321,6 @@ int main(int argc, char **argv)
         }
     }
     std::printf("goals: wall at most 1.25x, main-thread Ir at most 2.2x the floor's\n");
+    xcb_disconnect(display);
     return 0;
 }
