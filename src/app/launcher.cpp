@@ -2,6 +2,7 @@
 
 #include "app/safe_text.h"
 #include "console_entry.h"
+#include "platform_plugin.h"
 
 #include <QApplication>
 #ifdef Q_OS_LINUX
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QPluginLoader>
 
 #include <cstdio>
 #include <thread>
@@ -41,14 +43,10 @@ LoadedConsole loadConsole(const QString &programDir)
 
 #ifdef Q_OS_LINUX
 // Whether Qt is to run on a desktop platform (xcb, wayland): their accessibility bridge connects to
-// the session bus. -platform wins over QT_QPA_PLATFORM; neither chooses the desktop's.
+// the session bus. Nothing asked for chooses the desktop's.
 bool desktopPlatform(int argc, char *argv[])
 {
-    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
-            platform = argv[i + 1];
-    }
+    const QByteArray platform = PlatformPlugin::requested(argc, argv);
     return platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
 }
 #endif
@@ -68,8 +66,14 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     if (desktopPlatform(argc, argv))
         sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
     // The program's folder is known before the application object only through the system.
-    std::thread loading(
-        [&console] { console = loadConsole(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()); });
+    const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    // The platform plugin first, then the module beside the application object's making: the
+    // constructor finds the plugin loaded instead of waiting for the module's load
+    // (platform_plugin.h). The loader lives until the application object exists.
+    QPluginLoader platformPlugin;
+    if (PlatformPlugin::xcbCertain(argc, argv))
+        PlatformPlugin::loadXcb(platformPlugin, programDir);
+    std::thread loading([&console, &programDir] { console = loadConsole(programDir); });
 #endif
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvek"));
