@@ -26,6 +26,8 @@ struct Console
     {
         Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
         window = root.start();
+        // The tray comes once the window's first frame is shown.
+        QTest::qWaitFor([] { return SystemTray::instance() != nullptr; });
         tray = SystemTray::instance();
     }
     QAction *action(const char *name) const { return tray->menu()->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -68,6 +70,8 @@ class TestWindowChrome : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void trayComesWithTheFirstFrame_data();
+    void trayComesWithTheFirstFrame();
     void trayMenuEntries();
     void trayWorksWithoutSystemTray();
     void trayBringsWindowBack_data();
@@ -83,6 +87,29 @@ private Q_SLOTS:
 
     void dragAreaMovesWindowByHand();
 };
+
+void TestWindowChrome::trayComesWithTheFirstFrame_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("login page first") << false;
+    QTest::newRow("frame first") << true;
+}
+
+void TestWindowChrome::trayComesWithTheFirstFrame()
+{
+    QFETCH(bool, loggedIn);
+    TempStore store;
+    SimBackend backend;
+    Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+    if (loggedIn)
+        Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
+    MyApp root;
+    MainWindow *window = root.start();
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(SystemTray::instance());
+    QCOMPARE(SystemTray::instance()->parent(), window);
+    QCOMPARE(router().location(), loggedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
+}
 
 void TestWindowChrome::trayMenuEntries()
 {

@@ -98,8 +98,12 @@ MainWindow *MyApp::start()
     r.go(QStringLiteral("/login"));
     m_window->show();
 
-    // Last: the tray icon and its menu (reachable through SystemTray::instance()).
-    initSystemTray(m_window);
+    // Once the first frame is shown: the tray icon and its menu (reachable through
+    // SystemTray::instance()), which asks the display whether there is a tray.
+    WindowShell::afterFirstFrame(m_window, [window = m_window] {
+        if (window)
+            initSystemTray(window);
+    });
 
     return m_window;
 }

@@ -15,7 +15,8 @@ public:
     MyApp();
     ~MyApp() override;
 
-    // Start-up: localisation, root view, login state, window, tray. Returns the shown window.
+    // Start-up: localisation, root view, login state, window; the tray once the window's first frame
+    // is shown. Returns the shown window.
     MainWindow *start();
     MainWindow *window() const { return m_window; }
 

@@ -3,10 +3,13 @@
 #include "utils/shell_window.h"
 #include "widgets/drop_down_wheel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -35,6 +38,43 @@ void MainWindow::setView(QWidget *view)
         view->show();
     }
 }
+
+namespace {
+
+// Watches a window's native surface for its first exposure. The window draws its frame while that
+// event is handled; the work, posted then at low priority, runs after the frame and after anything
+// posted meanwhile.
+class FirstFrameWatch : public QObject
+{
+public:
+    FirstFrameWatch(QWidget *window, std::function<void()> work) : QObject(window), m_work(std::move(work)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed() && !m_posted) {
+            m_posted = true;
+            watched->removeEventFilter(this);
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        }
+        return false;
+    }
+
+    void customEvent(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        deleteLater();
+        work();
+    }
+
+private:
+    std::function<void()> m_work;
+    bool m_posted = false;
+};
+
+} // namespace
 
 namespace WindowShell {
 
@@ -72,6 +112,16 @@ void resetWindow(QWidget *window, const QSize &size)
     QThread::msleep(50);
     applySize(window, size);
     window->show();
+}
+
+void afterFirstFrame(QWidget *window, std::function<void()> work)
+{
+    auto *watch = new FirstFrameWatch(window, std::move(work));
+    QWindow *surface = window->windowHandle();
+    if (surface && !surface->isExposed())
+        surface->installEventFilter(watch);
+    else // drawn already, or never to be shown: behind what is queued
+        QCoreApplication::postEvent(watch, new QEvent(QEvent::User), Qt::LowEventPriority);
 }
 
 } // namespace WindowShell

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 // The console's one frameless top-level window. It shows either the login page or the
 // navigation frame; the router puts them in.
 class MainWindow : public QWidget
@@ -38,5 +40,10 @@ void applySize(QWidget *window, const QSize &size);
 // thread, minimum size and size, centre, show. Callers navigate first.
 void resetWindow(const QSize &size);
 void resetWindow(QWidget *window, const QSize &size);
+
+// Runs work once, after the shown window's first frame has been drawn and handed to the display and
+// after whatever else was waiting then: what the first page does not need waits until the user
+// sees it. Nothing runs if the window goes first.
+void afterFirstFrame(QWidget *window, std::function<void()> work);
 
 } // namespace WindowShell

@@ -46,5 +46,5 @@ private:
     bool m_installed = false;
 };
 
-// Installs the tray icon and its menu for window; called once, last in start-up.
+// Installs the tray icon and its menu for window; called once, when start-up has shown the window.
 SystemTray *initSystemTray(QWidget *window);
