@@ -15,10 +15,18 @@
 #include "services/tray.h"
 #include "tv_drag_utils/tv_drag_drop_provider.h"
 #include "ui/app_images.h"
+#include "utils/heap_ahead.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
+
+namespace {
+
+// What the login page and the window take from the heap up to their first frame, with room to spare.
+constexpr long heapAheadBytes = 6 * 1024 * 1024;
+
+} // namespace
 
 MyApp::MyApp() = default;
 
@@ -56,6 +64,9 @@ void MyApp::onTranslatedLanguage()
 
 MainWindow *MyApp::start()
 {
+    // The first page grows the heap by a few megabytes; grown here at once, its pages are made
+    // present on a worker while the page is built.
+    HeapAhead::start(heapAheadBytes);
     // The login page's picture takes longer to draw than the rest of start-up: it starts first.
     const bool loggedIn = UserService::isLogin();
     if (!loggedIn)
@@ -99,10 +110,12 @@ MainWindow *MyApp::start()
     m_window->show();
 
     // Once the first frame is shown: the tray icon and its menu (reachable through
-    // SystemTray::instance()), which asks the display whether there is a tray.
+    // SystemTray::instance()), which asks the display whether there is a tray, and the heap's room
+    // handed back.
     WindowShell::afterFirstFrame(m_window, [window = m_window] {
         if (window)
             initSystemTray(window);
+        HeapAhead::finish();
     });
 
     return m_window;

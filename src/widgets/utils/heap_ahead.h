@@ -1,0 +1,22 @@
+#pragma once
+// The UI thread's heap grown once, ahead of start-up, with its pages made present on a worker.
+//
+// Building the first page (widgets, style sheets, font engines, their shaping tables) grows the
+// UI thread's heap by a few megabytes, a page at a time, and every new page costs that thread a
+// fault; on a virtual machine a fault costs about 14 us, so the faults were a large part of the
+// first page's time. Made present from a worker, the same pages cost a fraction of that and the
+// UI thread finds them ready. Until finish() the allocator keeps the grown room and takes blocks
+// of up to 1 MB from it instead of mapping each on its own; finish() hands the room back.
+//
+// Does nothing where the allocator is not glibc's heap (sanitizers, valgrind) or the kernel cannot
+// make pages present ahead.
+namespace HeapAhead {
+
+// Grows the calling thread's heap by that many bytes and starts making them present. Call it on
+// the UI thread, before the first page is built; once.
+void start(long bytes);
+// After the first frame: waits for the worker and lets the allocator give back what start-up left
+// unused.
+void finish();
+
+} // namespace HeapAhead
