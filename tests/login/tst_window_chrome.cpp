@@ -19,16 +19,18 @@
 
 namespace {
 
-// A started console and its tray.
+// A started console and its tray; logged in, it starts on the frame instead of the login page.
 struct Console
 {
-    Console()
+    explicit Console(bool loggedIn = false)
     {
         Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+        if (loggedIn)
+            Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
         window = root.start();
-        // The tray comes once the window's first frame is shown.
-        QTest::qWaitFor([] { return SystemTray::instance() != nullptr; });
-        tray = SystemTray::instance();
+        // The tray comes once the window's first frame is shown; the tests check that it came.
+        if (QTest::qWaitFor([] { return SystemTray::instance() != nullptr; }))
+            tray = SystemTray::instance();
     }
     QAction *action(const char *name) const { return tray->menu()->findChild<QAction *>(QString::fromLatin1(name)); }
 
@@ -98,16 +100,10 @@ void TestWindowChrome::trayComesWithTheFirstFrame_data()
 void TestWindowChrome::trayComesWithTheFirstFrame()
 {
     QFETCH(bool, loggedIn);
-    TempStore store;
-    SimBackend backend;
-    Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
-    if (loggedIn)
-        Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
-    MyApp root;
-    MainWindow *window = root.start();
-    QVERIFY(window->isVisible());
-    QTRY_VERIFY(SystemTray::instance());
-    QCOMPARE(SystemTray::instance()->parent(), window);
+    Console console(loggedIn);
+    QVERIFY(console.window->isVisible());
+    QVERIFY(console.tray);
+    QCOMPARE(console.tray->parent(), console.window);
     QCOMPARE(router().location(), loggedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
 }
 
