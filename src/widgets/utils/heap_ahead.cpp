@@ -34,6 +34,24 @@ bool &started()
     static bool once = false;
     return once;
 }
+
+// In steps, lowest first, so that the UI thread, which takes the heap from its low end, finds the
+// first pages ready soonest, and its own mappings (a font file, a large image) never wait long for
+// the address space. Each byte read lies in the range: a sanitizer sees only what was asked for.
+void makePresent(const char *begin, const char *end)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    constexpr uintptr_t step = 512 * 1024;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(begin);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end);
+    for (uintptr_t at = first & ~(page - 1); at < last; at += step) {
+        const uintptr_t stepEnd = std::min(last, at + step);
+        if (madvise(reinterpret_cast<void *>(at), stepEnd - at, MADV_POPULATE_WRITE) != 0)
+            return; // an older kernel
+        for (uintptr_t byte = std::max(at, first); byte < stepEnd; byte = (byte & ~(page - 1)) + page)
+            (void)__atomic_load_n(reinterpret_cast<const char *>(byte), __ATOMIC_RELAXED);
+    }
+}
 #endif
 
 } // namespace
@@ -65,15 +83,9 @@ void start(long bytes)
     const long page = sysconf(_SC_PAGESIZE);
     char *const from = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(end - mallinfo2().keepcost) &
                                                 ~uintptr_t(page - 1));
-    worker() = std::jthread([from, end] {
-        // In steps, lowest first, so the UI thread's own mappings (a font file, a large image)
-        // never wait long for the address space.
-        constexpr long step = 512 * 1024;
-        for (char *at = from; at < end; at += step) {
-            if (madvise(at, size_t(std::min<long>(step, end - at)), MADV_POPULATE_WRITE) != 0)
-                return; // an older kernel, or the heap already shrank
-        }
-    });
+    // The room stays mapped while the worker reads it: the heap is not trimmed before finish(),
+    // which joins the worker first.
+    worker() = std::jthread([from, end] { makePresent(from, end); });
 #else
     (void)bytes;
 #endif

@@ -8,6 +8,11 @@
 // UI thread finds them ready. Until finish() the allocator keeps the grown room and takes blocks
 // of up to 1 MB from it instead of mapping each on its own; finish() hands the room back.
 //
+// A virtual machine that keeps page tables of its own for each process (shadow paging) charges the
+// first access to each page from the program another exit to the hypervisor, about 5 us, even when
+// the kernel has made the page present: the worker also reads a byte of every page, which makes
+// that entry too, and is cheap where there is no such cost.
+//
 // Does nothing where the allocator is not glibc's heap (sanitizers, valgrind) or the kernel cannot
 // make pages present ahead.
 namespace HeapAhead {
