@@ -1,4 +1,5 @@
-// The tray icon with its menu, the window buttons and the caption strip of the frameless window.
+// The window's first frame, the tray icon with its menu, the window buttons and the caption strip of
+// the frameless window.
 #include "app/localization.h"
 #include "app/my_app.h"
 #include "app/window_shell.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -72,6 +75,8 @@ class TestWindowChrome : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void firstFrameShowsTheWholeWindow_data();
+    void firstFrameShowsTheWholeWindow();
     void trayComesWithTheFirstFrame_data();
     void trayComesWithTheFirstFrame();
     void trayMenuEntries();
@@ -89,6 +94,34 @@ private Q_SLOTS:
 
     void dragAreaMovesWindowByHand();
 };
+
+void TestWindowChrome::firstFrameShowsTheWholeWindow_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("login page first") << false;
+    QTest::newRow("frame first") << true;
+}
+
+// The backing store is made before the window is shown, so the first paint does not repaint the
+// window as a whole by itself: what it left in the store must be the whole window, as drawn afresh.
+void TestWindowChrome::firstFrameShowsTheWholeWindow()
+{
+    QFETCH(bool, loggedIn);
+    Console console(loggedIn);
+    QVERIFY(console.tray); // the first frame is shown
+    QBackingStore *store = console.window->backingStore();
+    QVERIFY(store);
+    QCOMPARE(store->size(), console.window->size());
+    const QPaintDevice *device = store->paintDevice();
+    QVERIFY(device && device->devType() == QInternal::Image);
+    // Compared between events: a blinking caret or a page's reply may have asked for a repaint
+    // that the store has not had yet.
+    const auto shownAsDrawn = [&] {
+        const QImage shown = static_cast<const QImage *>(device)->convertToFormat(QImage::Format_RGB32);
+        return shown == console.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_VERIFY(shownAsDrawn());
+}
 
 void TestWindowChrome::trayComesWithTheFirstFrame_data()
 {

@@ -107,6 +107,7 @@ MainWindow *MyApp::start()
     WindowShell::applySize(m_window, loggedIn ? WindowShell::loggedInStartSize : WindowShell::loggedOutStartSize);
     m_window->setWindowTitle(QStringLiteral("Zorvek"));
     r.go(QStringLiteral("/login"));
+    m_window->prepareFirstFrame();
     m_window->show();
 
     // Once the first frame is shown: the tray icon and its menu (reachable through

@@ -1,11 +1,14 @@
 #include "app/window_shell.h"
 
+#include "utils/heap_ahead.h"
 #include "utils/shell_window.h"
 #include "widgets/drop_down_wheel.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
@@ -20,6 +23,42 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frame
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+}
+
+MainWindow::~MainWindow()
+{
+    // Before QWidget's destructor frees the backing store.
+    m_storeAhead = {};
+}
+
+void MainWindow::prepareFirstFrame()
+{
+    if (testAttribute(Qt::WA_WState_Created))
+        return;
+    // What show() would do first.
+    create();
+    QBackingStore *store = backingStore();
+    if (!store)
+        return;
+    // Sized as the first paint finds the window, the store is not made again there.
+    store->resize(size());
+    // Null under a high-DPI scale factor until the first paint begins: then nothing is read ahead.
+    const QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const QImage *image = static_cast<const QImage *>(device);
+    m_storeAhead = HeapAhead::populate(image->constBits(), size_t(image->sizeInBytes()));
+    windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        // Painting starts here; Qt may also make the store again here.
+        m_storeAhead = {};
+        watched->removeEventFilter(this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::setView(QWidget *view)

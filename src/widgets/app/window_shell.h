@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
 
 // The console's one frameless top-level window. It shows either the login page or the
 // navigation frame; the router puts them in.
@@ -14,13 +15,27 @@ class MainWindow : public QWidget
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Replaces the shown top view; the old one is deleted once control returns to the loop.
     void setView(QWidget *view);
     QWidget *view() const { return m_view; }
 
+    // Makes the native window and its backing store, at the window's present size, before show(),
+    // and has a worker make the store's pages present while show() and the events before the first
+    // frame run: the first paint writes the whole store, and each page it found missing cost it a
+    // fault. Call it right before the first show(). Should the size change before the first paint,
+    // Qt makes the store again, as it would have.
+    void prepareFirstFrame();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<QWidget> m_view;
+    // Reads the backing store's pages; joined before the first exposure paints into them, or when
+    // the window goes.
+    std::jthread m_storeAhead;
 };
 
 namespace WindowShell {

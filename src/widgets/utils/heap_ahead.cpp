@@ -91,6 +91,19 @@ void start(long bytes)
 #endif
 }
 
+std::jthread populate(const void *begin, size_t bytes)
+{
+#ifdef ZORVEK_HEAP_AHEAD
+    const char *const from = static_cast<const char *>(begin);
+    if (bytes > 0)
+        return std::jthread([from, bytes] { makePresent(from, from + bytes); });
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+    return {};
+}
+
 void finish()
 {
 #ifdef ZORVEK_HEAP_AHEAD

@@ -1,5 +1,6 @@
 #pragma once
-// The UI thread's heap grown once, ahead of start-up, with its pages made present on a worker.
+// Memory the UI thread writes for the first time during start-up, made present on a worker ahead of
+// it: the UI thread's heap, grown once, and the window's backing store.
 //
 // Building the first page (widgets, style sheets, font engines, their shaping tables) grows the
 // UI thread's heap by a few megabytes, a page at a time, and every new page costs that thread a
@@ -13,15 +14,23 @@
 // the kernel has made the page present: the worker also reads a byte of every page, which makes
 // that entry too, and is cheap where there is no such cost.
 //
-// Does nothing where the allocator is not glibc's heap (sanitizers, valgrind) or the kernel cannot
-// make pages present ahead.
+// The heap is left alone where the allocator is not glibc's heap (sanitizers, valgrind); nothing is
+// done where the kernel cannot make pages present ahead.
+
+#include <cstddef>
+#include <thread>
+
 namespace HeapAhead {
 
 // Grows the calling thread's heap by that many bytes and starts making them present. Call it on
 // the UI thread, before the first page is built; once.
 void start(long bytes);
-// After the first frame: waits for the worker and lets the allocator give back what start-up left
-// unused.
+// Makes the pages of [begin, begin + bytes) present the same way, on a worker of its own, and
+// leaves their contents as they are. The memory must stay mapped until that worker has been
+// joined (returned; joined when destroyed).
+std::jthread populate(const void *begin, size_t bytes);
+// After the first frame: waits for the heap's worker and lets the allocator give back what
+// start-up left unused.
 void finish();
 
 } // namespace HeapAhead
