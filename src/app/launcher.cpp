@@ -30,8 +30,11 @@ struct LoadedConsole
 LoadedConsole loadConsole(const QString &programDir)
 {
     QLibrary module(QDir(programDir).filePath(QString::fromLatin1(ConsoleModule::baseName)));
-    // Every reference bound now, on the loading thread, not one at a time on the UI thread later.
-    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    // Loaded lazily. The module binds all its own references as it loads all the same (it is linked
+    // with -z now), here on the loading thread; only the libraries it brings that allow it (the
+    // Kerberos ones under the network library) bind a function when it is first called, as the
+    // program's own libraries do. Binding those ahead took a third of the load's instructions, for
+    // functions a start never calls.
     if (!module.load())
         return {nullptr, module.errorString()};
     const auto entry = reinterpret_cast<ZorvekConsoleEntry>(module.resolve(ConsoleModule::entryName));
