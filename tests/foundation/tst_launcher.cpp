@@ -21,6 +21,7 @@ class TestLauncher : public QObject
 private Q_SLOTS:
     void startsTheConsoleBesideIt();
     void saysWhenTheConsoleIsMissing();
+    void refusesAConsoleThatCannotBeBound();
     void loadsThePlatformPluginFirstOnlyWhenQtWill_data();
     void loadsThePlatformPluginFirstOnlyWhenQtWill();
 };
@@ -83,6 +84,28 @@ void TestLauncher::saysWhenTheConsoleIsMissing()
     QVERIFY2(errors.contains(QFile::encodeName(alone.path())), errors.constData()); // looked for beside the copy
     // Nothing of the console ran: no preferences were written.
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Zorvek/Zorvek.ini"))));
+    endProgram(program);
+}
+
+// The module is loaded lazily, yet one that refers to something no library defines is refused as it
+// loads, with the reason, before any of it runs; it does not fail later at the call.
+void TestLauncher::refusesAConsoleThatCannotBeBound()
+{
+    QTemporaryDir alone;
+    QTemporaryDir config;
+    const QString copy = alone.filePath(QStringLiteral("zorvek"));
+    QVERIFY(QFile::copy(QStringLiteral(ZORVEK_PROGRAM), copy));
+    QVERIFY(QFile::copy(QStringLiteral(ZORVEK_UNBOUND_MODULE), alone.filePath(QStringLiteral("zorvek_console.so"))));
+    QProcess program;
+    QByteArray errors;
+    connect(&program, &QProcess::readyReadStandardError, this,
+            [&program, &errors] { errors += program.readAllStandardError(); });
+    startProgram(program, copy, config.path(), QStringLiteral("http://127.0.0.1:9"));
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        errors.contains("zorvek: The console cannot be loaded: ") || program.state() == QProcess::NotRunning, 120000);
+    QVERIFY2(errors.contains("zorvek: The console cannot be loaded: "), errors.constData());
+    QVERIFY2(errors.contains("zorvek_test_defined_nowhere"), errors.constData());
     endProgram(program);
 }
 
