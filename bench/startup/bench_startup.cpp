@@ -4,9 +4,10 @@
 //
 // Without programs: start_to_bare_window (the floor) and start_to_login beside this program. Each
 // program after the floor is measured in two cases: a later start, whose configuration and cache
-// folders are kept from round to round as a user's are (made by a start before the first round),
-// and a first start, with both folders new and empty each round. No token is ever stored, so the
-// login page is the first page. Each round runs the floor and every case once, each in a fresh
+// folders are kept from round to round as a user's are (filled by a start before the first round,
+// which runs on for two seconds after its first paint so that what it writes then is written in
+// full), and a first start, with both folders new and empty each round. No token is ever stored, so
+// the login page is the first page. Each round runs the floor and every case once, each in a fresh
 // process, in an order that turns round by round, and pairs each case with that round's floor. A
 // program reports when its first paint has finished (first_paint.h) and ends there, so teardown is
 // not counted.
@@ -104,7 +105,23 @@ double callgrindTotal(const fs::path &file)
     return total;
 }
 
-Sample runOnce(const Case &run, bool callgrind)
+// The files in each kept cache folder.
+std::vector<size_t> keptFiles(const std::vector<std::string> &homes)
+{
+    std::vector<size_t> counts;
+    for (const std::string &home : homes) {
+        size_t files = 0;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(home + "/cache", error), end; !error && it != end; it.increment(error))
+            files += it->is_regular_file() ? 1 : 0;
+        counts.push_back(files);
+    }
+    return counts;
+}
+
+// stayMs: how long the program runs on after its report (first_paint.h); only the start that fills
+// a later start's folders stays, and its sample is not counted.
+Sample runOnce(const Case &run, bool callgrind, int stayMs = 0)
 {
     Sample sample;
     const std::string &program = run.program;
@@ -118,6 +135,8 @@ Sample runOnce(const Case &run, bool callgrind)
     }
     env.push_back("XDG_CONFIG_HOME=" + home + "/config");
     env.push_back("XDG_CACHE_HOME=" + home + "/cache");
+    if (stayMs > 0)
+        env.push_back("BENCH_STARTUP_STAY_MS=" + std::to_string(stayMs));
     std::vector<std::string> args;
     if (callgrind) {
         args = {"valgrind", "--tool=callgrind", "--separate-threads=yes", "--dump-instr=no",
@@ -258,23 +277,25 @@ int main(int argc, char **argv)
     const size_t count = cases.size();
     std::vector<std::vector<Sample>> samples(count);
 
-    // Warms the file cache and the display server; the later starts' first start fills their folders.
+    // Warms the file cache and the display server; the later starts' first start fills their folders,
+    // and stays until what it writes after its first paint is written.
     for (const Case &c : cases)
-        runOnce(c, false);
+        runOnce(c, false, c.keptHome.empty() ? 0 : 2000);
+    const std::vector<size_t> keptAtStart = keptFiles(keptHomes);
     for (int round = 0; round < options.rounds; ++round) {
         for (size_t k = 0; k < count; ++k) {
             const size_t i = (k + size_t(round)) % count;
             samples[i].push_back(runOnce(cases[i], options.callgrind));
         }
     }
-    // What the later starts found kept (a program that keeps nothing leaves the cache folder empty).
-    for (const std::string &home : keptHomes) {
-        size_t files = 0;
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(home + "/cache", error), end; !error && it != end; it.increment(error))
-            files += it->is_regular_file() ? 1 : 0;
-        std::printf("kept cache folder %s: %zu files\n", home.c_str(), files);
-        fs::remove_all(home);
+    // What the later starts found kept (a program that keeps nothing leaves the cache folder empty),
+    // and whether they added to it: a later start that found nothing it could use writes again, and
+    // ends before it has written.
+    const std::vector<size_t> keptAtEnd = keptFiles(keptHomes);
+    for (size_t h = 0; h < keptHomes.size(); ++h) {
+        std::printf("kept cache folder %s: %zu files after the first start, %zu after the rounds\n",
+                    keptHomes[h].c_str(), keptAtStart[h], keptAtEnd[h]);
+        fs::remove_all(keptHomes[h]);
     }
 
     std::printf("%d rounds, cases interleaved; each against the floor %s\n", options.rounds,
