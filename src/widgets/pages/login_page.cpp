@@ -12,6 +12,7 @@
 #include "services/storage.h"
 #include "ui/app_images.h"
 #include "utils/drawn_ahead.h"
+#include "utils/heap_ahead.h"
 #include "utils/pixel_cache.h"
 #include "widgets/window_buttons.h"
 
@@ -123,12 +124,14 @@ QPixmap composeBackground(const QSize &size, qreal ratio)
     return page;
 }
 
-// The whole background of a page of that size over the drawn picture, as an image any thread makes.
-QImage composedPage(const QImage &picture, const QSize &size, qreal ratio)
+// The whole background of a page of that size over the drawn picture, as an image any thread makes;
+// drawn into page where one of that many pixels is given.
+QImage composedPage(const QImage &picture, const QSize &size, qreal ratio, QImage page = {})
 {
     if (picture.isNull())
         return QImage();
-    QImage page(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (page.size() != size * ratio || page.format() != QImage::Format_ARGB32_Premultiplied)
+        page = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
     page.setDevicePixelRatio(ratio);
     page.fill(QColor(0xFFEFF4F2));
     QPainter painter(&page);
@@ -283,8 +286,13 @@ void LoginPage::prepareBackground(const QSize &windowSize)
     }
     // The rest of the background is composed on a worker too, once the picture is drawn; then it
     // is kept for the next start, beside the first paint.
-    pending = {windowSize, ratio,
-               DrawnAhead::start([art, windowSize, ratio] { return composedPage(art.get(), windowSize, ratio); })};
+    pending = {windowSize, ratio, DrawnAhead::start([art, windowSize, ratio] {
+                   // The picture takes longer to draw: meanwhile this thread makes the page's memory
+                   // present, ahead of its first writes.
+                   QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
+                   HeapAhead::makePresent(page.constBits(), size_t(page.sizeInBytes()));
+                   return composedPage(art.get(), windowSize, ratio, std::move(page));
+               })};
     if (!keptAt.isEmpty()) {
         std::erase_if(keeping(), [](const std::shared_future<void> &write) {
             return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

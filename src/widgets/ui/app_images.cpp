@@ -1,6 +1,7 @@
 #include "ui/app_images.h"
 
 #include "utils/drawn_ahead.h"
+#include "utils/heap_ahead.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -62,10 +64,14 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
 QImage drawInBands(const QString &source, const QSize &size, qreal ratio)
 {
     const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
+    // The image's pages are made present on a worker while the picture is parsed, before the first
+    // write into them; the worker is done before the image can go.
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    std::jthread presentAhead = HeapAhead::populate(image.constBits(), size_t(image.sizeInBytes()));
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
         return QImage();
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    presentAhead = {};
     image.fill(Qt::transparent);
     const int width = image.width();
     const int height = image.height();

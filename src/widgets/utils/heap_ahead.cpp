@@ -38,7 +38,7 @@ bool &started()
 // In steps, lowest first, so that the UI thread, which takes the heap from its low end, finds the
 // first pages ready soonest, and its own mappings (a font file, a large image) never wait long for
 // the address space. Each byte read lies in the range: a sanitizer sees only what was asked for.
-void makePresent(const char *begin, const char *end)
+void makePresentRange(const char *begin, const char *end)
 {
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     constexpr uintptr_t step = 512 * 1024;
@@ -85,7 +85,7 @@ void start(long bytes)
                                                 ~uintptr_t(page - 1));
     // The room stays mapped while the worker reads it: the heap is not trimmed before finish(),
     // which joins the worker first.
-    worker() = std::jthread([from, end] { makePresent(from, end); });
+    worker() = std::jthread([from, end] { makePresentRange(from, end); });
 #else
     (void)bytes;
 #endif
@@ -96,12 +96,23 @@ std::jthread populate(const void *begin, size_t bytes)
 #ifdef ZORVEK_HEAP_AHEAD
     const char *const from = static_cast<const char *>(begin);
     if (bytes > 0)
-        return std::jthread([from, bytes] { makePresent(from, from + bytes); });
+        return std::jthread([from, bytes] { makePresentRange(from, from + bytes); });
 #else
     (void)begin;
     (void)bytes;
 #endif
     return {};
+}
+
+void makePresent(const void *begin, size_t bytes)
+{
+#ifdef ZORVEK_HEAP_AHEAD
+    const char *const from = static_cast<const char *>(begin);
+    makePresentRange(from, from + bytes);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
 }
 
 void finish()

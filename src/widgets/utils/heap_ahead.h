@@ -1,6 +1,6 @@
 #pragma once
-// Memory the UI thread writes for the first time during start-up, made present on a worker ahead of
-// it: the UI thread's heap, grown once, and the window's backing store.
+// Memory that start-up writes for the first time, made present ahead of those writes: the UI
+// thread's heap, grown once, the window's backing store and the login page's background pictures.
 //
 // Building the first page (widgets, style sheets, font engines, their shaping tables) grows the
 // UI thread's heap by a few megabytes, a page at a time, and every new page costs that thread a
@@ -29,6 +29,9 @@ void start(long bytes);
 // leaves their contents as they are. The memory must stay mapped until that worker has been
 // joined (returned; joined when destroyed).
 std::jthread populate(const void *begin, size_t bytes);
+// The same on the calling thread, for a thread that would otherwise wait before its first writes
+// there.
+void makePresent(const void *begin, size_t bytes);
 // After the first frame: waits for the heap's worker and lets the allocator give back what
 // start-up left unused.
 void finish();
