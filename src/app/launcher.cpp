@@ -13,6 +13,7 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QPluginLoader>
+#include <QThread>
 
 #include <cstdio>
 #include <thread>
@@ -65,6 +66,10 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     // name, and the UI thread waits there. Without a bus address (a bare X session, xvfb-run) D-Bus
     // forks to look for one, and a fork costs in proportion to the process, which is smallest now:
     // connected here on a thread of its own, the bridge finds the connection made.
+    // Qt takes the first thread that asks for its own thread as the program's main thread: this one
+    // asks before the bus thread can, or the application object would find itself on a foreign
+    // thread.
+    QThread::currentThread();
     std::jthread sessionBus;
     if (desktopPlatform(argc, argv))
         sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
