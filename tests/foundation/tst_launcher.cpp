@@ -45,6 +45,31 @@ void endProgram(QProcess &program)
     program.waitForFinished();
 }
 
+// A copy of the program alone in a folder of its own, started against a port nothing listens on,
+// with what it writes to its error output; ended with the fixture.
+struct LoneProgram
+{
+    QTemporaryDir folder;
+    QTemporaryDir config;
+    QProcess process;
+    QByteArray errors;
+
+    ~LoneProgram() { endProgram(process); }
+
+    // With `module` beside the copy as its console module, where one is given.
+    [[nodiscard]] bool start(const QString &module = {})
+    {
+        const QString copy = folder.filePath(QStringLiteral("zorvek"));
+        if (!QFile::copy(QStringLiteral(ZORVEK_PROGRAM), copy) ||
+            (!module.isEmpty() && !QFile::copy(module, folder.filePath(QStringLiteral("zorvek_console.so")))))
+            return false;
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+                         [this] { errors += process.readAllStandardError(); });
+        startProgram(process, copy, config.path(), QStringLiteral("http://127.0.0.1:9"));
+        return process.waitForStarted();
+    }
+};
+
 } // namespace
 
 void TestLauncher::startsTheConsoleBesideIt()
@@ -70,43 +95,26 @@ void TestLauncher::startsTheConsoleBesideIt()
 
 void TestLauncher::saysWhenTheConsoleIsMissing()
 {
-    QTemporaryDir alone;
-    QTemporaryDir config;
-    const QString copy = alone.filePath(QStringLiteral("zorvek"));
-    QVERIFY(QFile::copy(QStringLiteral(ZORVEK_PROGRAM), copy));
-    QProcess program;
-    QByteArray errors;
-    connect(&program, &QProcess::readyReadStandardError, this,
-            [&program, &errors] { errors += program.readAllStandardError(); });
-    startProgram(program, copy, config.path(), QStringLiteral("http://127.0.0.1:9"));
-    QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(errors.contains("zorvek: The console cannot be loaded: "), 120000);
-    QVERIFY2(errors.contains(QFile::encodeName(alone.path())), errors.constData()); // looked for beside the copy
+    LoneProgram lone;
+    QVERIFY(lone.start());
+    QTRY_VERIFY_WITH_TIMEOUT(lone.errors.contains("zorvek: The console cannot be loaded: "), 120000);
+    // Looked for beside the copy.
+    QVERIFY2(lone.errors.contains(QFile::encodeName(lone.folder.path())), lone.errors.constData());
     // Nothing of the console ran: no preferences were written.
-    QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Zorvek/Zorvek.ini"))));
-    endProgram(program);
+    QVERIFY(!QFile::exists(lone.config.filePath(QStringLiteral("Zorvek/Zorvek.ini"))));
 }
 
 // The module is loaded lazily, yet one that refers to something no library defines is refused as it
 // loads, with the reason, before any of it runs; it does not fail later at the call.
 void TestLauncher::refusesAConsoleThatCannotBeBound()
 {
-    QTemporaryDir alone;
-    QTemporaryDir config;
-    const QString copy = alone.filePath(QStringLiteral("zorvek"));
-    QVERIFY(QFile::copy(QStringLiteral(ZORVEK_PROGRAM), copy));
-    QVERIFY(QFile::copy(QStringLiteral(ZORVEK_UNBOUND_MODULE), alone.filePath(QStringLiteral("zorvek_console.so"))));
-    QProcess program;
-    QByteArray errors;
-    connect(&program, &QProcess::readyReadStandardError, this,
-            [&program, &errors] { errors += program.readAllStandardError(); });
-    startProgram(program, copy, config.path(), QStringLiteral("http://127.0.0.1:9"));
-    QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        errors.contains("zorvek: The console cannot be loaded: ") || program.state() == QProcess::NotRunning, 120000);
-    QVERIFY2(errors.contains("zorvek: The console cannot be loaded: "), errors.constData());
-    QVERIFY2(errors.contains("zorvek_test_defined_nowhere"), errors.constData());
-    endProgram(program);
+    LoneProgram lone;
+    QVERIFY(lone.start(QStringLiteral(ZORVEK_UNBOUND_MODULE)));
+    QTRY_VERIFY_WITH_TIMEOUT(lone.errors.contains("zorvek: The console cannot be loaded: ") ||
+                                 lone.process.state() == QProcess::NotRunning,
+                             120000);
+    QVERIFY2(lone.errors.contains("zorvek: The console cannot be loaded: "), lone.errors.constData());
+    QVERIFY2(lone.errors.contains("zorvek_test_defined_nowhere"), lone.errors.constData());
 }
 
 // The xcb plugin is loaded ahead of the application object only where Qt is sure to load that very
