@@ -94,9 +94,8 @@ void start(long bytes)
 std::jthread populate(const void *begin, size_t bytes)
 {
 #ifdef ZORVEK_HEAP_AHEAD
-    const char *const from = static_cast<const char *>(begin);
     if (bytes > 0)
-        return std::jthread([from, bytes] { makePresentRange(from, from + bytes); });
+        return std::jthread([begin, bytes] { makePresent(begin, bytes); });
 #else
     (void)begin;
     (void)bytes;
