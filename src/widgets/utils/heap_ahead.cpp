@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #if defined(__GLIBC__) && defined(__linux__)
@@ -33,6 +35,36 @@ bool &started()
 {
     static bool once = false;
     return once;
+}
+
+// Holds the start of the grown room below its first huge page until finish(), so that start-up's
+// blocks come from the huge pages.
+void *&headBlock()
+{
+    static void *block = nullptr;
+    return block;
+}
+
+// The size of a transparent huge page where the kernel gives them to a program that asks for them
+// (madvise), else 0: then the room is made present from a worker instead.
+uintptr_t hugePageSize()
+{
+    char mode[64] = {};
+    if (FILE *file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re")) {
+        const size_t read = std::fread(mode, 1, sizeof mode - 1, file);
+        std::fclose(file);
+        mode[read] = 0;
+    }
+    if (!std::strstr(mode, "[always]") && !std::strstr(mode, "[madvise]"))
+        return 0;
+    unsigned long size = 0;
+    if (FILE *file = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "re")) {
+        if (std::fscanf(file, "%lu", &size) != 1)
+            size = 0;
+        std::fclose(file);
+    }
+    const unsigned long page = sysconf(_SC_PAGESIZE);
+    return size > page && (size & (size - 1)) == 0 ? uintptr_t(size) : 0;
 }
 
 // In steps, lowest first, so that the UI thread, which takes the heap from its low end, finds the
@@ -69,20 +101,49 @@ void start(long bytes)
     // leaves the whole room at the end.
     char *const before = static_cast<char *>(sbrk(0));
     const size_t room = mallinfo2().keepcost;
-    if (room + size_t(bytes) < size_t(growingThreshold)) {
-        mallopt(M_MMAP_THRESHOLD, growingThreshold);
-        if (void *block = malloc(room + size_t(bytes)))
-            free(block);
+    // With huge pages the block ends on a huge page's boundary, where the allocator writes the
+    // header of the room left after it: a page written before huge pages are asked for keeps the
+    // 2 MB around it in small pages.
+    const uintptr_t huge = hugePageSize();
+    const uintptr_t hugeEnd = huge ? (reinterpret_cast<uintptr_t>(before) + size_t(bytes) + huge - 1) & ~(huge - 1) : 0;
+    const size_t block =
+        huge ? room + (hugeEnd - reinterpret_cast<uintptr_t>(before)) - sizeof(size_t) : room + size_t(bytes);
+    bool endsOnHugePage = false;
+    mallopt(M_MMAP_THRESHOLD, growingThreshold);
+    if (block < size_t(growingThreshold)) {
+        if (void *growing = malloc(block)) {
+            endsOnHugePage =
+                huge && static_cast<char *>(sbrk(0)) - mallinfo2().keepcost == reinterpret_cast<char *>(hugeEnd);
+            free(growing);
+        }
+    }
+    char *const end = static_cast<char *>(sbrk(0));
+    // The whole free room, from its start, where the next blocks are taken.
+    char *const roomStart = end - mallinfo2().keepcost;
+    const uintptr_t hugeBegin = (reinterpret_cast<uintptr_t>(roomStart) + huge - 1) & ~(huge - 1);
+    // Another allocator (a sanitizer's, valgrind's) leaves the heap as it was.
+    const bool grown = before != reinterpret_cast<char *>(-1) && end - before >= bytes;
+    // In huge pages the UI thread's first write in each 2 MB takes one fault instead of 512, and
+    // pages never written take no memory: no worker is needed.
+    if (grown && endsOnHugePage && hugeBegin < hugeEnd &&
+        madvise(reinterpret_cast<void *>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE) == 0) {
+        // The room below the first huge page is held until finish(), so that start-up's blocks come
+        // from the huge pages; taken from elsewhere (a free block that fitted), it is let go at once.
+        if (const size_t below = hugeBegin - reinterpret_cast<uintptr_t>(roomStart); below > 0) {
+            void *const head = malloc(below - sizeof(size_t));
+            if (end - mallinfo2().keepcost == reinterpret_cast<char *>(hugeBegin))
+                headBlock() = head;
+            else
+                free(head);
+        }
+        mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
+        return;
     }
     mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
-    char *const end = static_cast<char *>(sbrk(0));
-    // Another allocator (a sanitizer's, valgrind's) leaves the heap as it was.
-    if (before == reinterpret_cast<char *>(-1) || end - before < bytes)
+    if (!grown)
         return;
-    // The whole free room, from its start, where the next blocks are taken.
     const long page = sysconf(_SC_PAGESIZE);
-    char *const from = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(end - mallinfo2().keepcost) &
-                                                ~uintptr_t(page - 1));
+    char *const from = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(roomStart) & ~uintptr_t(page - 1));
     // The room stays mapped while the worker reads it: the heap is not trimmed before finish(),
     // which joins the worker first.
     worker() = std::jthread([from, end] { makePresentRange(from, end); });
@@ -121,6 +182,8 @@ void finish()
         worker().join();
     if (!started())
         return;
+    free(headBlock());
+    headBlock() = nullptr;
     mallopt(M_TRIM_THRESHOLD, 2 * largestHeapBlock);
 #endif
 }

@@ -14,6 +14,11 @@
 // the kernel has made the page present: the worker also reads a byte of every page, which makes
 // that entry too, and is cheap where there is no such cost.
 //
+// Where the kernel gives transparent huge pages to a program that asks (madvise), the heap's room is
+// grown to whole huge pages and nothing is made present ahead: the UI thread's first write in each
+// 2 MB takes one fault, and pages never written take no memory. The room below the first of them
+// is held until finish(), so that start-up's blocks come from the huge pages.
+//
 // The heap is left alone where the allocator is not glibc's heap (sanitizers, valgrind); nothing is
 // done where the kernel cannot make pages present ahead.
 
@@ -22,8 +27,9 @@
 
 namespace HeapAhead {
 
-// Grows the calling thread's heap by that many bytes and starts making them present. Call it on
-// the UI thread, before the first page is built; once.
+// Grows the calling thread's heap by that many bytes (to whole huge pages where there are) and,
+// without huge pages, starts making them present. Call it on the UI thread, before the first page
+// is built; once.
 void start(long bytes);
 // Makes the pages of [begin, begin + bytes) present the same way, on a worker of its own, and
 // leaves their contents as they are. The memory must stay mapped until that worker has been
@@ -32,8 +38,8 @@ std::jthread populate(const void *begin, size_t bytes);
 // The same on the calling thread, for a thread that would otherwise wait before its first writes
 // there.
 void makePresent(const void *begin, size_t bytes);
-// After the first frame: waits for the heap's worker and lets the allocator give back what
-// start-up left unused.
+// After the first frame: waits for the heap's worker, lets go of the room held below the huge
+// pages and lets the allocator give back what start-up left unused.
 void finish();
 
 } // namespace HeapAhead
