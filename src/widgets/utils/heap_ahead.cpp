@@ -9,6 +9,7 @@
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #define ZORVEK_HEAP_AHEAD 1
 #endif
@@ -65,6 +66,26 @@ uintptr_t hugePageSize()
     }
     const unsigned long page = sysconf(_SC_PAGESIZE);
     return size > page && (size & (size - 1)) == 0 ? uintptr_t(size) : 0;
+}
+
+long threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Whether the kernel gave the huge page at that address as one: it may not where huge pages are
+// turned off for the process (prctl, inherited from the parent) or no 2 MB of free memory is at
+// hand, and then each small page would cost the UI thread a fault. The page after the first is
+// present without a fault of its own only in a huge page. Nothing is written.
+bool givenHugePages(uintptr_t at)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (madvise(reinterpret_cast<void *>(at), page, MADV_POPULATE_WRITE) != 0)
+        return false;
+    const long faults = threadFaults();
+    return madvise(reinterpret_cast<void *>(at + page), page, MADV_POPULATE_WRITE) == 0 && threadFaults() == faults;
 }
 
 // In steps, lowest first, so that the UI thread, which takes the heap from its low end, finds the
@@ -136,17 +157,24 @@ void start(long bytes)
             else
                 free(head);
         }
-        mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
-        return;
+        if (givenHugePages(hugeBegin)) {
+            mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
+            return;
+        }
+        // Small pages after all: the room is made present as without huge pages.
+        free(headBlock());
+        headBlock() = nullptr;
     }
     mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
     if (!grown)
         return;
     const long page = sysconf(_SC_PAGESIZE);
     char *const from = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(roomStart) & ~uintptr_t(page - 1));
+    // As much as was asked for, where the room was grown to a huge page's boundary for nothing.
+    char *const to = huge ? std::min(end, before + bytes) : end;
     // The room stays mapped while the worker reads it: the heap is not trimmed before finish(),
     // which joins the worker first.
-    worker() = std::jthread([from, end] { makePresentRange(from, end); });
+    worker() = std::jthread([from, to] { makePresentRange(from, to); });
 #else
     (void)bytes;
 #endif
