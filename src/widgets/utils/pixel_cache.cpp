@@ -1,5 +1,7 @@
 #include "utils/pixel_cache.h"
 
+#include "utils/huge_page_image.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -141,7 +143,8 @@ QImage PixelCache::read(const QString &path, const QSize &pixels, qreal ratio, c
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    // The read is the pixels' first write: in huge pages it takes two faults, not one a page.
+    QImage image = HugePageImage::make(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     const qint64 pixelBytes = image.sizeInBytes();

@@ -1,0 +1,22 @@
+#pragma once
+// Images of a megabyte or more whose pixels the kernel may keep in 2 MB pages. Start-up writes a
+// few window-sized images for the first time (the login page's background, read or drawn); in
+// 4 KB pages each of them cost its thread a fault for every page, about 850 and 9 to 14 ms on a
+// virtual machine, where in 2 MB pages it costs two.
+//
+// The pixels lie in a block aligned to 2 MB and rounded up to whole 2 MB pages (at most 2 MB more
+// resident per image), advised MADV_HUGEPAGE. Where the kernel gives no huge pages (transparent
+// huge pages off or not built in, another allocator) the block is an aligned allocation like any
+// other, and nothing else differs. The image owns its block as any QImage owns its pixels: copies
+// share it until one of them is written to, and the block is freed with the last of them.
+
+#include <QImage>
+#include <QSize>
+
+namespace HugePageImage {
+
+// An image of that size and format, its pixels not yet set, as QImage(size, format) gives one; a
+// plain QImage where it would be smaller than a megabyte.
+QImage make(const QSize &size, QImage::Format format);
+
+} // namespace HugePageImage

@@ -1,0 +1,91 @@
+// An image whose pixels lie in a block of our own behaves as an image that owns its pixels: laid
+// out as QImage lays them out, drawn the same, shared by copies until one is written to, and freed
+// once, with the last image or pixmap that holds it (the sanitizers report a block freed twice,
+// used after it was freed, or never freed).
+#include "utils/huge_page_image.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+
+namespace {
+
+// A picture with edges and gradients, so that a misplaced row or byte shows.
+void drawInto(QImage &image)
+{
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, image.width(), image.height());
+    gradient.setColorAt(0, QColor(20, 120, 220, 200));
+    gradient.setColorAt(1, QColor(240, 90, 30, 255));
+    painter.setBrush(gradient);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawEllipse(QRectF(image.rect()).adjusted(5.5, 7.5, -11.5, -3.5));
+}
+
+} // namespace
+
+class TestHugePageImage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void behavesAsAnOwnedImage_data();
+    void behavesAsAnOwnedImage();
+    void pixmapKeepsThePixels();
+};
+
+void TestHugePageImage::behavesAsAnOwnedImage_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("login window") << QSize(1206, 720) << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("rows padded to whole words") << QSize(999, 500) << QImage::Format_RGB888;
+    QTest::newRow("exactly two huge pages") << QSize(1024, 1024) << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("smaller than a megabyte") << QSize(300, 200) << QImage::Format_ARGB32_Premultiplied;
+}
+
+void TestHugePageImage::behavesAsAnOwnedImage()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    const QImage plain(size, format);
+    QImage image = HugePageImage::make(size, format);
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.format(), format);
+    QCOMPARE(image.bytesPerLine(), plain.bytesPerLine());
+    QCOMPARE(image.sizeInBytes(), plain.sizeInBytes());
+    const uchar *block = image.constBits();
+    if (image.sizeInBytes() >= 1024 * 1024)
+        QCOMPARE(quintptr(block) % (2 * 1024 * 1024), quintptr(0));
+
+    // Its only holder writes into the block itself.
+    QCOMPARE(image.bits(), block);
+    drawInto(image);
+    QImage expected = plain;
+    drawInto(expected);
+    QCOMPARE(image, expected);
+
+    // A copy shares the block until it is written to; then it draws on pixels of its own.
+    QImage copy = image;
+    QCOMPARE(copy.constBits(), block);
+    copy.fill(Qt::white);
+    QVERIFY(copy.constBits() != block);
+    QCOMPARE(image, expected);
+    QCOMPARE(image.constBits(), block);
+}
+
+// A pixmap made from the image holds its pixels after the image is gone.
+void TestHugePageImage::pixmapKeepsThePixels()
+{
+    QImage image = HugePageImage::make(QSize(1206, 720), QImage::Format_ARGB32_Premultiplied);
+    drawInto(image);
+    const QImage expected = image.copy();
+    QPixmap pixmap = QPixmap::fromImage(image, Qt::NoOpaqueDetection);
+    image = QImage();
+    QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+}
+
+QTEST_MAIN(TestHugePageImage)
+#include "tst_huge_page_image.moc"
