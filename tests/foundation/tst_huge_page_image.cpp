@@ -8,6 +8,10 @@
 #include <QPixmap>
 #include <QTest>
 
+#if defined(Q_OS_LINUX)
+#include <sys/prctl.h>
+#endif
+
 namespace {
 
 // A picture with edges and gradients, so that a misplaced row or byte shows.
@@ -31,10 +35,27 @@ class TestHugePageImage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void saysWhenNoHugePagesCame();
     void behavesAsAnOwnedImage_data();
     void behavesAsAnOwnedImage();
     void pixmapKeepsThePixels();
 };
+
+// Where the process may have no huge pages the image says so, and its callers make its pages present
+// ahead as before. First, before any freed block of this size could be handed out again.
+void TestHugePageImage::saysWhenNoHugePagesCame()
+{
+#if defined(Q_OS_LINUX)
+    QCOMPARE(prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+    bool inHugePages = true;
+    const QImage image = HugePageImage::make(QSize(1206, 720), QImage::Format_ARGB32_Premultiplied, &inHugePages);
+    prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+    QCOMPARE(image.size(), QSize(1206, 720));
+    QVERIFY(!inHugePages);
+#else
+    QSKIP("huge pages are asked for on Linux only");
+#endif
+}
 
 void TestHugePageImage::behavesAsAnOwnedImage_data()
 {

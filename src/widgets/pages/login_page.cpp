@@ -13,6 +13,7 @@
 #include "ui/app_images.h"
 #include "utils/drawn_ahead.h"
 #include "utils/heap_ahead.h"
+#include "utils/huge_page_image.h"
 #include "utils/pixel_cache.h"
 #include "widgets/window_buttons.h"
 
@@ -131,7 +132,7 @@ QImage composedPage(const QImage &picture, const QSize &size, qreal ratio, QImag
     if (picture.isNull())
         return QImage();
     if (page.size() != size * ratio || page.format() != QImage::Format_ARGB32_Premultiplied)
-        page = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        page = HugePageImage::make(size * ratio, QImage::Format_ARGB32_Premultiplied);
     page.setDevicePixelRatio(ratio);
     page.fill(QColor(0xFFEFF4F2));
     QPainter painter(&page);
@@ -287,10 +288,14 @@ void LoginPage::prepareBackground(const QSize &windowSize)
     // The rest of the background is composed on a worker too, once the picture is drawn; then it
     // is kept for the next start, beside the first paint.
     pending = {windowSize, ratio, DrawnAhead::start([art, windowSize, ratio] {
-                   // The picture takes longer to draw: meanwhile this thread makes the page's memory
-                   // present, ahead of its first writes.
-                   QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
-                   HeapAhead::makePresent(page.constBits(), size_t(page.sizeInBytes()));
+                   // The page is first written here: in huge pages that costs a few faults. Elsewhere
+                   // this thread makes its memory present while the picture, which takes longer, is
+                   // drawn, ahead of its first writes.
+                   bool inHugePages = false;
+                   QImage page =
+                       HugePageImage::make(windowSize * ratio, QImage::Format_ARGB32_Premultiplied, &inHugePages);
+                   if (!inHugePages)
+                       HeapAhead::makePresent(page.constBits(), size_t(page.sizeInBytes()));
                    return composedPage(art.get(), windowSize, ratio, std::move(page));
                })};
     if (!keptAt.isEmpty()) {

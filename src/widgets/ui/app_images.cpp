@@ -2,6 +2,7 @@
 
 #include "utils/drawn_ahead.h"
 #include "utils/heap_ahead.h"
+#include "utils/huge_page_image.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,10 +65,14 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
 QImage drawInBands(const QString &source, const QSize &size, qreal ratio)
 {
     const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
-    // The image's pages are made present on a worker while the picture is parsed, before the first
-    // write into them; the worker is done before the image can go.
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    std::jthread presentAhead = HeapAhead::populate(image.constBits(), size_t(image.sizeInBytes()));
+    // A window-sized picture (the login page's background) is first written here: in huge pages
+    // that costs a few faults. Elsewhere the image's pages are made present on a worker while the
+    // picture is parsed, before the first write into them; the worker is done before the image can go.
+    bool inHugePages = false;
+    QImage image = HugePageImage::make(size * ratio, QImage::Format_ARGB32_Premultiplied, &inHugePages);
+    std::jthread presentAhead;
+    if (!inHugePages)
+        presentAhead = HeapAhead::populate(image.constBits(), size_t(image.sizeInBytes()));
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
         return QImage();

@@ -7,6 +7,7 @@
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -21,10 +22,24 @@ void freeBlock(void *block)
     std::free(block);
 }
 
+#if defined(Q_OS_LINUX)
+// Whether the block's pages come without a fault each: once its first byte is written, the page
+// after it is present only where the kernel gave a huge page (or the allocator reused pages).
+bool givenHugePage(uchar *block)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    *static_cast<volatile uchar *>(block) = 0;
+    unsigned char present = 0;
+    return page > 0 && page < hugePage && mincore(block + page, size_t(page), &present) == 0 && (present & 1);
+}
+#endif
+
 } // namespace
 
-QImage HugePageImage::make(const QSize &size, QImage::Format format)
+QImage HugePageImage::make(const QSize &size, QImage::Format format, bool *inHugePages)
 {
+    if (inHugePages)
+        *inHugePages = false;
 #if defined(Q_OS_LINUX)
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     if (size.isEmpty() || depth <= 0)
@@ -39,12 +54,14 @@ QImage HugePageImage::make(const QSize &size, QImage::Format format)
     if (!block)
         return QImage(size, format);
     // Not an error where the kernel has no huge pages: the block is then as any other.
-    (void)madvise(block, size_t(blockSize), MADV_HUGEPAGE);
+    const bool advised = madvise(block, size_t(blockSize), MADV_HUGEPAGE) == 0;
     QImage image(static_cast<uchar *>(block), size.width(), size.height(), bytesPerLine, format, freeBlock, block);
     if (image.isNull()) {
         std::free(block);
         return QImage(size, format);
     }
+    if (inHugePages)
+        *inHugePages = advised && givenHugePage(static_cast<uchar *>(block));
     return image;
 #else
     return QImage(size, format);

@@ -6,9 +6,10 @@
 //
 // The pixels lie in a block aligned to 2 MB and rounded up to whole 2 MB pages (at most 2 MB more
 // resident per image), advised MADV_HUGEPAGE. Where the kernel gives no huge pages (transparent
-// huge pages off or not built in, another allocator) the block is an aligned allocation like any
-// other, and nothing else differs. The image owns its block as any QImage owns its pixels: copies
-// share it until one of them is written to, and the block is freed with the last of them.
+// huge pages off, turned off for the process, no 2 MB of free memory at hand) the block is an
+// aligned allocation like any other, and make() says so. The image owns its block as any QImage
+// owns its pixels: copies share it until one of them is written to, and the block is freed with
+// the last of them.
 
 #include <QImage>
 #include <QSize>
@@ -16,7 +17,8 @@
 namespace HugePageImage {
 
 // An image of that size and format, its pixels not yet set, as QImage(size, format) gives one; a
-// plain QImage where it would be smaller than a megabyte.
-QImage make(const QSize &size, QImage::Format format);
+// plain QImage where it would be smaller than a megabyte. *inHugePages, where given, tells whether
+// the kernel gave its pixels huge pages; where not, each page takes a fault as any image's does.
+QImage make(const QSize &size, QImage::Format format, bool *inHugePages = nullptr);
 
 } // namespace HugePageImage
