@@ -3,10 +3,14 @@
 // once, with the last image or pixmap that holds it (the sanitizers report a block freed twice,
 // used after it was freed, or never freed).
 #include "utils/huge_page_image.h"
+#include "utils/huge_pages.h"
 
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
+
+#include <cstdlib>
+#include <cstring>
 
 #if defined(Q_OS_LINUX)
 #include <sys/prctl.h>
@@ -36,6 +40,7 @@ class TestHugePageImage : public QObject
 
 private Q_SLOTS:
     void saysWhenNoHugePagesCame();
+    void checkKeepsWhatIsWritten();
     void behavesAsAnOwnedImage_data();
     void behavesAsAnOwnedImage();
     void pixmapKeepsThePixels();
@@ -55,6 +60,24 @@ void TestHugePageImage::saysWhenNoHugePagesCame()
 #else
     QSKIP("huge pages are asked for on Linux only");
 #endif
+}
+
+// The check makes the first page present without writing to it: in the heap's room that page holds
+// the allocator's header of the free room.
+void TestHugePageImage::checkKeepsWhatIsWritten()
+{
+    const size_t hugePage = HugePages::size();
+    if (hugePage == 0)
+        QSKIP("the kernel gives no huge pages on request here");
+    void *const block = std::aligned_alloc(hugePage, hugePage);
+    QVERIFY(block);
+    HugePages::advise(block, hugePage);
+    const char header[] = "the room's header";
+    std::memcpy(block, header, sizeof header);
+    HugePages::given(block);
+    const bool kept = std::memcmp(block, header, sizeof header) == 0;
+    std::free(block);
+    QVERIFY(kept);
 }
 
 void TestHugePageImage::behavesAsAnOwnedImage_data()
@@ -78,8 +101,8 @@ void TestHugePageImage::behavesAsAnOwnedImage()
     QCOMPARE(image.bytesPerLine(), plain.bytesPerLine());
     QCOMPARE(image.sizeInBytes(), plain.sizeInBytes());
     const uchar *block = image.constBits();
-    if (image.sizeInBytes() >= 1024 * 1024)
-        QCOMPARE(quintptr(block) % (2 * 1024 * 1024), quintptr(0));
+    if (const quintptr hugePage = HugePages::size(); hugePage > 0 && image.sizeInBytes() >= 1024 * 1024)
+        QCOMPARE(quintptr(block) % hugePage, quintptr(0));
 
     // Its only holder writes into the block itself.
     QCOMPARE(image.bits(), block);

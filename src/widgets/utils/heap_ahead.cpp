@@ -1,15 +1,14 @@
 #include "utils/heap_ahead.h"
 
+#include "utils/huge_pages.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <thread>
 
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #define ZORVEK_HEAP_AHEAD 1
 #endif
@@ -44,48 +43,6 @@ void *&headBlock()
 {
     static void *block = nullptr;
     return block;
-}
-
-// The size of a transparent huge page where the kernel gives them to a program that asks for them
-// (madvise), else 0: then the room is made present from a worker instead.
-uintptr_t hugePageSize()
-{
-    char mode[64] = {};
-    if (FILE *file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re")) {
-        const size_t read = std::fread(mode, 1, sizeof mode - 1, file);
-        std::fclose(file);
-        mode[read] = 0;
-    }
-    if (!std::strstr(mode, "[always]") && !std::strstr(mode, "[madvise]"))
-        return 0;
-    unsigned long size = 0;
-    if (FILE *file = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "re")) {
-        if (std::fscanf(file, "%lu", &size) != 1)
-            size = 0;
-        std::fclose(file);
-    }
-    const unsigned long page = sysconf(_SC_PAGESIZE);
-    return size > page && (size & (size - 1)) == 0 ? uintptr_t(size) : 0;
-}
-
-long threadFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
-}
-
-// Whether the kernel gave the huge page at that address as one: it may not where huge pages are
-// turned off for the process (prctl, inherited from the parent) or no 2 MB of free memory is at
-// hand, and then each small page would cost the UI thread a fault. The page after the first is
-// present without a fault of its own only in a huge page. Nothing is written.
-bool givenHugePages(uintptr_t at)
-{
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    if (madvise(reinterpret_cast<void *>(at), page, MADV_POPULATE_WRITE) != 0)
-        return false;
-    const long faults = threadFaults();
-    return madvise(reinterpret_cast<void *>(at + page), page, MADV_POPULATE_WRITE) == 0 && threadFaults() == faults;
 }
 
 // In steps, lowest first, so that the UI thread, which takes the heap from its low end, finds the
@@ -125,7 +82,7 @@ void start(long bytes)
     // With huge pages the block ends on a huge page's boundary, where the allocator writes the
     // header of the room left after it: a page written before huge pages are asked for keeps the
     // 2 MB around it in small pages.
-    const uintptr_t huge = hugePageSize();
+    const uintptr_t huge = HugePages::size();
     const uintptr_t hugeEnd = huge ? (reinterpret_cast<uintptr_t>(before) + size_t(bytes) + huge - 1) & ~(huge - 1) : 0;
     const size_t block =
         huge ? room + (hugeEnd - reinterpret_cast<uintptr_t>(before)) - sizeof(size_t) : room + size_t(bytes);
@@ -147,7 +104,7 @@ void start(long bytes)
     // In huge pages the UI thread's first write in each 2 MB takes one fault instead of 512, and
     // pages never written take no memory: no worker is needed.
     if (grown && endsOnHugePage && hugeBegin < hugeEnd &&
-        madvise(reinterpret_cast<void *>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE) == 0) {
+        HugePages::advise(reinterpret_cast<void *>(hugeBegin), hugeEnd - hugeBegin)) {
         // The room below the first huge page is held until finish(), so that start-up's blocks come
         // from the huge pages; taken from elsewhere (a free block that fitted), it is let go at once.
         if (const size_t below = hugeBegin - reinterpret_cast<uintptr_t>(roomStart); below > 0) {
@@ -157,7 +114,9 @@ void start(long bytes)
             else
                 free(head);
         }
-        if (givenHugePages(hugeBegin)) {
+        // Where they did not come (turned off for the process, no 2 MB of free memory at hand), each
+        // small page would cost the UI thread a fault.
+        if (HugePages::given(reinterpret_cast<void *>(hugeBegin))) {
             mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
             return;
         }

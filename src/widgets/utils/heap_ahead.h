@@ -14,10 +14,11 @@
 // the kernel has made the page present: the worker also reads a byte of every page, which makes
 // that entry too, and is cheap where there is no such cost.
 //
-// Where the kernel gives transparent huge pages to a program that asks (madvise), the heap's room is
-// grown to whole huge pages and nothing is made present ahead: the UI thread's first write in each
-// 2 MB takes one fault, and pages never written take no memory. The room below the first of them
-// is held until finish(), so that start-up's blocks come from the huge pages.
+// Where the kernel gives transparent huge pages to a program that asks (utils/huge_pages.h), the
+// heap's room is grown to whole huge pages and nothing is made present ahead: the UI thread's first
+// write in each 2 MB takes one fault, and pages never written take no memory. The room below the
+// first of them is held until finish(), so that start-up's blocks come from the huge pages. Where
+// the advised huge pages do not come, the room is made present from a worker as without them.
 //
 // The heap is left alone where the allocator is not glibc's heap (sanitizers, valgrind); nothing is
 // done where the kernel cannot make pages present ahead.

@@ -1,19 +1,12 @@
 #include "utils/huge_page_image.h"
 
-#include <QtGlobal>
+#include "utils/huge_pages.h"
 
 #include <cstdlib>
 #include <limits>
 
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
-// The size of a huge page made of page tables' middle level: x86-64's, and arm64's with 4 KB pages.
-constexpr qsizetype hugePage = 2 * 1024 * 1024;
 // Smaller images would gain little and could take twice their size.
 constexpr qsizetype smallestImage = 1024 * 1024;
 
@@ -22,27 +15,15 @@ void freeBlock(void *block)
     std::free(block);
 }
 
-#if defined(Q_OS_LINUX)
-// Whether the block's pages come without a fault each: once its first byte is written, the page
-// after it is present only where the kernel gave a huge page (or the allocator reused pages).
-bool givenHugePage(uchar *block)
-{
-    const long page = sysconf(_SC_PAGESIZE);
-    *static_cast<volatile uchar *>(block) = 0;
-    unsigned char present = 0;
-    return page > 0 && page < hugePage && mincore(block + page, size_t(page), &present) == 0 && (present & 1);
-}
-#endif
-
 } // namespace
 
 QImage HugePageImage::make(const QSize &size, QImage::Format format, bool *inHugePages)
 {
     if (inHugePages)
         *inHugePages = false;
-#if defined(Q_OS_LINUX)
+    const qsizetype hugePage = qsizetype(HugePages::size());
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.isEmpty() || depth <= 0)
+    if (hugePage == 0 || size.isEmpty() || depth <= 0)
         return QImage(size, format);
     // Rows as QImage lays them out: whole 32-bit words.
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;
@@ -53,17 +34,13 @@ QImage HugePageImage::make(const QSize &size, QImage::Format format, bool *inHug
     void *block = std::aligned_alloc(size_t(hugePage), size_t(blockSize));
     if (!block)
         return QImage(size, format);
-    // Not an error where the kernel has no huge pages: the block is then as any other.
-    const bool advised = madvise(block, size_t(blockSize), MADV_HUGEPAGE) == 0;
+    const bool advised = HugePages::advise(block, size_t(blockSize));
     QImage image(static_cast<uchar *>(block), size.width(), size.height(), bytesPerLine, format, freeBlock, block);
     if (image.isNull()) {
         std::free(block);
         return QImage(size, format);
     }
     if (inHugePages)
-        *inHugePages = advised && givenHugePage(static_cast<uchar *>(block));
+        *inHugePages = advised && HugePages::given(block);
     return image;
-#else
-    return QImage(size, format);
-#endif
 }

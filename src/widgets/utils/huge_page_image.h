@@ -4,12 +4,13 @@
 // 4 KB pages each of them cost its thread a fault for every page, about 850 and 9 to 14 ms on a
 // virtual machine, where in 2 MB pages it costs two.
 //
-// The pixels lie in a block aligned to 2 MB and rounded up to whole 2 MB pages (at most 2 MB more
-// resident per image), advised MADV_HUGEPAGE. Where the kernel gives no huge pages (transparent
-// huge pages off, turned off for the process, no 2 MB of free memory at hand) the block is an
-// aligned allocation like any other, and make() says so. The image owns its block as any QImage
-// owns its pixels: copies share it until one of them is written to, and the block is freed with
-// the last of them.
+// Where the kernel gives huge pages on request (utils/huge_pages.h), the pixels lie in a block
+// aligned to a huge page and rounded up to whole huge pages (at most one more resident per image),
+// advised as huge pages; elsewhere the image is a plain QImage. Where advised huge pages do not
+// come (turned off for the process, no 2 MB of free memory at hand) the block is an aligned
+// allocation like any other, and make() says so. The image owns its block as any QImage owns its
+// pixels: copies share it until one of them is written to, and the block is freed with the last
+// of them.
 
 #include <QImage>
 #include <QSize>
