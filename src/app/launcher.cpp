@@ -81,7 +81,16 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     QPluginLoader platformPlugin;
     if (PlatformPlugin::xcbCertain(argc, argv))
         PlatformPlugin::loadXcb(platformPlugin, programDir);
-    std::thread loading([&console, &programDir] { console = loadConsole(programDir); });
+    // The module loads once the session bus is connected, so that the constructor shares the
+    // processors with one of them at a time: without a bus address the connection forks right as the
+    // constructor starts, and the load beside it and the fork's child made the constructor slower than
+    // the two one after the other. Both still end well before the application object exists; a bus
+    // that never answers holds the load as it would hold the bridge's first accessible name anyway.
+    std::thread loading([&console, &programDir, &sessionBus] {
+        if (sessionBus.joinable())
+            sessionBus.join();
+        console = loadConsole(programDir);
+    });
 #endif
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvek"));
