@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,7 @@ class TestLauncher : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void startsTheConsoleBesideIt_data();
     void startsTheConsoleBesideIt();
     void saysWhenTheConsoleIsMissing();
     void refusesAConsoleThatCannotBeBound();
@@ -29,9 +31,9 @@ private Q_SLOTS:
 namespace {
 
 // The program with configuration and cache folders and a back end of its own; the test ends it.
-void startProgram(QProcess &program, const QString &path, const QString &configHome, const QString &origin)
+void startProgram(QProcess &program, const QString &path, const QString &configHome, const QString &origin,
+                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), configHome + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("ZORVEK_BACKEND_URL"), origin);
@@ -70,17 +72,70 @@ struct LoneProgram
     }
 };
 
+// An X server of the test's own, ended with the fixture.
+struct OwnDisplay
+{
+    QProcess server;
+    QString name;
+
+    ~OwnDisplay() { endProgram(server); }
+
+    // False where no Xvfb is installed or it does not start.
+    [[nodiscard]] bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        // The server picks a free display and writes its number once it takes clients.
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        if (!server.waitForStarted())
+            return false;
+        while (!server.canReadLine() && server.waitForReadyRead(30000)) {
+        }
+        if (!server.canReadLine())
+            return false;
+        name = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+        return true;
+    }
+};
+
 } // namespace
+
+// On a desktop platform the launcher connects to the session bus on a thread of its own and loads the
+// module after it; without a bus address D-Bus first looks for one. The console starts either way.
+void TestLauncher::startsTheConsoleBesideIt_data()
+{
+    QTest::addColumn<bool>("onDisplay");
+    QTest::newRow("offscreen") << false;
+    QTest::newRow("X display without a session bus") << true;
+}
 
 void TestLauncher::startsTheConsoleBesideIt()
 {
+    QFETCH(bool, onDisplay);
+    OwnDisplay display;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (onDisplay) {
+        if (!display.start())
+            QSKIP("needs Xvfb");
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.insert(QStringLiteral("DISPLAY"), display.name);
+        // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
+        // which the strict string checks report as an overflow.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               .replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0")));
+    }
     QTemporaryDir config;
     SimBackend backend;
     // A login stored earlier: the console opens its frame and asks the back end for its data.
     Storage::setLocation(config.filePath(QStringLiteral("Zorvek")));
     QVERIFY(Storage::setString(QStringLiteral("token"), QStringLiteral("launcher-token")));
     QProcess program;
-    startProgram(program, QStringLiteral(ZORVEK_PROGRAM), config.path(), backend->origin());
+    startProgram(program, QStringLiteral(ZORVEK_PROGRAM), config.path(), backend->origin(), environment);
     QVERIFY(program.waitForStarted());
     const auto askedWithToken = [&backend] {
         const auto &requests = backend->requests();
