@@ -41,7 +41,13 @@ int runConsole()
 
 extern "C" Q_DECL_EXPORT ZorvekConsoleRun zorvek_console_entry()
 {
-    // The font configuration loads beside the making of the application object.
-    AppFonts::startLoadingConfiguration();
+    // The font configuration loads beside the making of the application object, after this load
+    // on the same thread (zorvek_console_after_load).
+    AppFonts::expectConfiguration();
     return &runConsole;
+}
+
+extern "C" Q_DECL_EXPORT void zorvek_console_after_load()
+{
+    AppFonts::loadConfiguration();
 }

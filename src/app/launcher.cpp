@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <future>
 #include <thread>
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 struct LoadedConsole
 {
     ZorvekConsoleRun run = nullptr;
+    ZorvekConsoleAfterLoad afterLoad = nullptr;
     QString error;
 };
 
@@ -37,12 +39,13 @@ LoadedConsole loadConsole(const QString &programDir)
     // program's own libraries do. Binding those ahead took a third of the load's instructions, for
     // functions a start never calls.
     if (!module.load())
-        return {nullptr, module.errorString()};
+        return {nullptr, nullptr, module.errorString()};
     const auto entry = reinterpret_cast<ZorvekConsoleEntry>(module.resolve(ConsoleModule::entryName));
     if (!entry)
-        return {nullptr, module.errorString()};
+        return {nullptr, nullptr, module.errorString()};
     // The module stays loaded for the program's life.
-    return {entry(), {}};
+    const auto afterLoad = reinterpret_cast<ZorvekConsoleAfterLoad>(module.resolve(ConsoleModule::afterLoadName));
+    return {entry(), afterLoad, {}};
 }
 
 #ifdef Q_OS_LINUX
@@ -86,10 +89,19 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     // constructor starts, and the load beside it and the fork's child made the constructor slower than
     // the two one after the other. Both still end well before the application object exists; a bus
     // that never answers holds the load as it would hold the bridge's first accessible name anyway.
-    std::thread loading([&console, &programDir, &sessionBus] {
+    // What the module does after its load (the font configuration) stays on this thread, so that no
+    // third thread runs beside the constructor; the UI thread takes the run function as soon as it is
+    // there and does not wait for the rest. The thread ends with run().
+    std::promise<LoadedConsole> loaded;
+    std::future<LoadedConsole> loadedConsole = loaded.get_future();
+    std::jthread loading([&loaded, &programDir, &sessionBus] {
         if (sessionBus.joinable())
             sessionBus.join();
-        console = loadConsole(programDir);
+        LoadedConsole module = loadConsole(programDir);
+        const ZorvekConsoleAfterLoad afterLoad = module.afterLoad;
+        loaded.set_value(std::move(module));
+        if (afterLoad)
+            afterLoad();
     });
 #endif
     QApplication app(argc, argv);
@@ -99,9 +111,11 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     if (applicationMade)
         applicationMade();
 #ifdef Q_OS_LINUX
-    loading.join();
+    console = loadedConsole.get();
 #else
     console = loadConsole(QCoreApplication::applicationDirPath());
+    if (console.afterLoad)
+        console.afterLoad();
 #endif
     if (!console.run) {
         const QString error = QStringLiteral("The console cannot be loaded: %1").arg(console.error);

@@ -31,6 +31,12 @@ std::shared_future<void> &configuration()
     return loading;
 }
 
+std::promise<void> &configurationLoaded()
+{
+    static std::promise<void> loaded;
+    return loaded;
+}
+
 std::shared_future<void> &finding()
 {
     static std::shared_future<void> found;
@@ -124,19 +130,35 @@ QStringList installed(const QStringList &families)
     return present;
 }
 
-void startLoadingConfiguration()
+void expectConfiguration()
+{
+#ifdef ZORVEK_HAS_FONTCONFIG
+    if (!configuration().valid())
+        configuration() = configurationLoaded().get_future().share();
+#endif
+}
+
+void loadConfiguration()
 {
 #ifdef ZORVEK_HAS_FONTCONFIG
     // Reading the configuration and scanning the font files needs nothing of Qt, so it runs beside
     // the application's own set-up.
+    FcInit();
+    QStringList resolved;
+    for (const QString &family : consoleFamilies())
+        resolved.append(resolvedFamily(family));
+    consoleResolved() = resolved;
+    configurationLoaded().set_value();
+#endif
+}
+
+void startLoadingConfiguration()
+{
+#ifdef ZORVEK_HAS_FONTCONFIG
     if (!configuration().valid()) {
-        configuration() = std::async(std::launch::async, [] {
-                              FcInit();
-                              QStringList resolved;
-                              for (const QString &family : consoleFamilies())
-                                  resolved.append(resolvedFamily(family));
-                              consoleResolved() = resolved;
-                          }).share();
+        expectConfiguration();
+        // Ended before the program's statics are gone.
+        static const std::future<void> loader = std::async(std::launch::async, loadConfiguration);
     }
 #endif
 }

@@ -24,6 +24,10 @@ QFont uiFont(int pixelSize);
 // and resolves there the console's family names as the font database will look them up.
 // Call it first in main().
 void startLoadingConfiguration();
+// The same in two steps, for a thread that has other work first: from then on the font database
+// waits for the configuration, which loadConfiguration() then loads on the calling thread.
+void expectConfiguration();
+void loadConfiguration();
 // Once the application exists: finds on a worker thread, after the configuration, which of the
 // console's families are installed. Asking fills Qt's font database, the largest step before the
 // first text; uiFamilies() waits for the answer.
