@@ -24,6 +24,7 @@ private Q_SLOTS:
     void startsTheConsoleBesideIt();
     void saysWhenTheConsoleIsMissing();
     void refusesAConsoleThatCannotBeBound();
+    void runsTheConsoleBeforeTheStepAfterTheLoadEnds();
     void loadsThePlatformPluginFirstOnlyWhenQtWill_data();
     void loadsThePlatformPluginFirstOnlyWhenQtWill();
 };
@@ -170,6 +171,20 @@ void TestLauncher::refusesAConsoleThatCannotBeBound()
                              120000);
     QVERIFY2(lone.errors.contains("zorvek: The console cannot be loaded: "), lone.errors.constData());
     QVERIFY2(lone.errors.contains("zorvek_test_defined_nowhere"), lone.errors.constData());
+}
+
+// The module's step after its load (the font configuration) goes on beside the console: the console
+// runs without waiting for it, and the step still runs in full before the program ends.
+void TestLauncher::runsTheConsoleBeforeTheStepAfterTheLoadEnds()
+{
+    LoneProgram lone;
+    QVERIFY(lone.start(QStringLiteral(ZORVEK_AFTER_LOAD_MODULE)));
+    QTRY_VERIFY_WITH_TIMEOUT(lone.process.state() == QProcess::NotRunning, 120000);
+    lone.errors += lone.process.readAllStandardError();
+    QCOMPARE(lone.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(lone.process.exitCode(), 3);
+    const qsizetype ran = lone.errors.indexOf("console ran\n");
+    QVERIFY2(ran >= 0 && lone.errors.indexOf("after load: the console ran first\n") > ran, lone.errors.constData());
 }
 
 // The xcb plugin is loaded ahead of the application object only where Qt is sure to load that very
