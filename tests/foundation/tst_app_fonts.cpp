@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QTest>
 
+#include <thread>
+
 class TestAppFonts : public QObject
 {
     Q_OBJECT
@@ -34,7 +36,8 @@ void TestAppFonts::initTestCase()
 // the answer is the one Qt's own family check gives.
 void TestAppFonts::consoleFamiliesResolvedAhead()
 {
-    AppFonts::startLoadingConfiguration();
+    AppFonts::expectConfiguration();
+    const std::jthread loading(AppFonts::loadConfiguration);
     const QStringList console{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
                               QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"),
                               QStringLiteral("DejaVu Sans")};

@@ -152,17 +152,6 @@ void loadConfiguration()
 #endif
 }
 
-void startLoadingConfiguration()
-{
-#ifdef ZORVEK_HAS_FONTCONFIG
-    if (!configuration().valid()) {
-        expectConfiguration();
-        // Ended before the program's statics are gone.
-        static const std::future<void> loader = std::async(std::launch::async, loadConfiguration);
-    }
-#endif
-}
-
 void startFindingFamilies()
 {
     if (finding().valid() || !qApp)

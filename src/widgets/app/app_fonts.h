@@ -20,12 +20,10 @@ QFont applicationFont();
 // The application font at another pixel size, for widgets whose text is larger or smaller.
 QFont uiFont(int pixelSize);
 
-// Loads the system's font configuration on a thread of its own while the application is made,
-// and resolves there the console's family names as the font database will look them up.
-// Call it first in main().
-void startLoadingConfiguration();
-// The same in two steps, for a thread that has other work first: from then on the font database
-// waits for the configuration, which loadConfiguration() then loads on the calling thread.
+// The system's font configuration, loaded while the application is made: from expectConfiguration()
+// on, the font database waits for it; loadConfiguration() then loads it on the calling thread (one
+// that has nothing of Qt to do meanwhile) and resolves there the console's family names as the
+// font database will look them up. Each is called once, the first before the application exists.
 void expectConfiguration();
 void loadConfiguration();
 // Once the application exists: finds on a worker thread, after the configuration, which of the
