@@ -106,8 +106,10 @@ MainWindow *MyApp::start()
     // The window follows the stored login state.
     WindowShell::applySize(m_window, loggedIn ? WindowShell::loggedInStartSize : WindowShell::loggedOutStartSize);
     m_window->setWindowTitle(QStringLiteral("Zorvek"));
-    r.go(QStringLiteral("/login"));
+    // The window's store before the page, so that the display server makes its side of it while
+    // the page is built.
     m_window->prepareFirstFrame();
+    r.go(QStringLiteral("/login"));
     m_window->show();
 
     // Once the first frame is shown: the tray icon and its menu (reachable through

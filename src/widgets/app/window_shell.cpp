@@ -14,6 +14,29 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#ifdef ZORVEK_HAS_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+// On X11 the store has a side in the X server too, a pixmap the size of the window, which the server
+// makes when it reads the request. xcb holds requests until a reply is awaited (or its buffer
+// fills), and the first reply awaited after the store's came in show(): the UI thread waited there
+// while the server made the pixmap, about 12 ms on a virtual machine. Sent now, the server makes it
+// while the first page is built.
+void sendToDisplay()
+{
+#ifdef ZORVEK_HAS_XCB
+    // Other platforms may offer the interface without a connection (offscreen).
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
+        xcb_flush(connection);
+#endif
+}
+
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -42,6 +65,7 @@ void MainWindow::prepareFirstFrame()
         return;
     // Sized as the first paint finds the window, the store is not made again there.
     store->resize(size());
+    sendToDisplay();
     // Null under a high-DPI scale factor until the first paint begins: then nothing is read ahead.
     const QPaintDevice *device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image)

@@ -22,9 +22,10 @@ public:
     QWidget *view() const { return m_view; }
 
     // Makes the native window and its backing store, at the window's present size, before show(),
-    // and has a worker make the store's pages present while show() and the events before the first
-    // frame run: the first paint writes the whole store, and each page it found missing cost it a
-    // fault. Call it right before the first show(). Should the size change before the first paint,
+    // and has a worker make the store's pages present while the first page is built and shown: the
+    // first paint writes the whole store, and each page it found missing cost it a fault. Call it
+    // once the window has its first size, before the first page is built, so that the display
+    // server makes its side of the store meanwhile. Should the size change before the first paint,
     // Qt makes the store again, as it would have.
     void prepareFirstFrame();
 
