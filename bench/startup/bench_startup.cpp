@@ -8,7 +8,10 @@
 // which runs on for two seconds after its first paint so that what it writes then is written in
 // full), and a first start, with both folders new and empty each round. No token is ever stored, so
 // the login page is the first page. Each round runs the floor and every case once, each in a fresh
-// process, in an order that turns round by round, and pairs each case with that round's floor. A
+// process, in an order shuffled anew each round, and pairs each case with that round's floor. What
+// ran just before a start changes its wall time: in an order that only turned round by round, each
+// case always followed the same one, and the same build listed first measured 0.02 to 0.05 times
+// the floor slower than listed second. A
 // program reports when its first paint has finished (first_paint.h) and ends there, so teardown is
 // not counted.
 //
@@ -31,6 +34,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -282,11 +287,14 @@ int main(int argc, char **argv)
     for (const Case &c : cases)
         runOnce(c, false, c.keptHome.empty() ? 0 : 2000);
     const std::vector<size_t> keptAtStart = keptFiles(keptHomes);
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    const unsigned seed = std::random_device{}();
+    std::mt19937 shuffler(seed);
     for (int round = 0; round < options.rounds; ++round) {
-        for (size_t k = 0; k < count; ++k) {
-            const size_t i = (k + size_t(round)) % count;
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t i : order)
             samples[i].push_back(runOnce(cases[i], options.callgrind));
-        }
     }
     // What the later starts found kept (a program that keeps nothing leaves the cache folder empty),
     // and whether they added to it: a later start that found nothing it could use writes again, and
@@ -298,8 +306,8 @@ int main(int argc, char **argv)
         fs::remove_all(keptHomes[h]);
     }
 
-    std::printf("%d rounds, cases interleaved; each against the floor %s\n", options.rounds,
-                options.programs[0].c_str());
+    std::printf("%d rounds, cases interleaved in an order shuffled each round (seed %u); each against the floor %s\n",
+                options.rounds, seed, options.programs[0].c_str());
     for (size_t i = 0; i < count; ++i) {
         std::vector<double> wall, thread, process, ir, processIr;
         for (const Sample &s : samples[i]) {
