@@ -23,7 +23,9 @@ namespace {
 // On X11 the store has a side in the X server too, a pixmap the size of the window, which the server
 // makes when it reads the request. xcb holds requests until a reply is awaited (or its buffer
 // fills), and the first reply awaited after the store's came in show(): the UI thread waited there
-// while the server made the pixmap, about 12 ms on a virtual machine. Sent now, the server makes it
+// while the server made the pixmap. That takes well under a millisecond where other clients keep
+// the server running, but about 12 ms on a virtual machine where the console is the display's only
+// client and the server has just reset (xvfb-run, a kiosk session). Sent now, the server makes it
 // while the first page is built.
 void sendToDisplay()
 {
