@@ -10,8 +10,8 @@
 // the login page is the first page. Each round runs the floor and every case once, each in a fresh
 // process, in an order shuffled anew each round, and pairs each case with that round's floor. What
 // ran just before a start changes its wall time: in an order that only turned round by round, each
-// case always followed the same one, and the same build listed first measured 0.02 to 0.05 times
-// the floor slower than listed second. A
+// case always followed the same one, and two builds of the same source measured up to 0.05 times
+// the floor apart depending on which was listed first. A
 // program reports when its first paint has finished (first_paint.h) and ends there, so teardown is
 // not counted.
 //
