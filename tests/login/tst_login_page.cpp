@@ -87,6 +87,14 @@ struct KeptPictures
     QTemporaryDir dir;
 };
 
+// Within its life the program carries no pictures, as for a size or ratio it has none drawn for:
+// what is shown is drawn at start, and kept.
+struct NothingCarried
+{
+    NothingCarried();
+    ~NothingCarried();
+};
+
 // The login page as a start with that cache folder shows it.
 QImage shownAtStart()
 {
@@ -127,6 +135,28 @@ QString joinedPieces(const QString &key)
 
 } // namespace
 
+// The carried pictures, registered as the program registers them (by functions of the global
+// namespace).
+static void dropCarriedPictures()
+{
+    Q_CLEANUP_RESOURCE(zorvek_carried);
+}
+
+static void registerCarriedPictures()
+{
+    Q_INIT_RESOURCE(zorvek_carried);
+}
+
+NothingCarried::NothingCarried()
+{
+    dropCarriedPictures();
+}
+
+NothingCarried::~NothingCarried()
+{
+    registerCarriedPictures();
+}
+
 class TestLoginPage : public QObject
 {
     Q_OBJECT
@@ -148,6 +178,8 @@ private Q_SLOTS:
     void passwordShownAsBullets();
     void backgroundCoversThePage();
     void backgroundDrawnAheadIsTheOneDrawnOnPaint();
+    void carriedBackgroundIsTheOneDrawnHere();
+    void firstStartShowsTheCarriedBackground();
     void backgroundKeptForTheNextStart();
     void unusableKeptBackgroundIsDrawnAgain_data();
     void unusableKeptBackgroundIsDrawnAgain();
@@ -440,10 +472,45 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
 }
 
+// The program carries the background of its first window size, drawn by the same code as a start
+// draws it; it is only used on the Qt it was drawn with, and for that size.
+void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
+{
+    const QSize size = WindowShell::loggedOutStartSize;
+    const QString path = PixelCache::carriedPath(LoginPage::backgroundKey, size, 1.0);
+    QVERIFY(PixelCache::carries(path, size, 1.0));
+    const QImage carried = PixelCache::readCarried(path, size, 1.0);
+    const QImage drawn = LoginPage::drawBackground(size, 1.0);
+    QCOMPARE(carried.size(), drawn.size());
+    // The same pixels where this machine draws in as many bands as the one that built the program;
+    // elsewhere a step apart where the bands meet.
+    QVERIFY(largestDifference(carried, drawn) <= 2);
+
+    const QByteArray anotherQt = QCryptographicHash::hash("carried another Qt", QCryptographicHash::Sha256);
+    QVERIFY(!PixelCache::carries(path, size, 1.0, anotherQt));
+    QVERIFY(PixelCache::readCarried(path, size, 1.0, anotherQt).isNull());
+    QVERIFY(!PixelCache::carries(path, size + QSize(2, 2), 1.0));
+    QVERIFY(!PixelCache::carries(PixelCache::carriedPath(LoginPage::backgroundKey, size * 2, 2.0), size * 2, 2.0));
+}
+
+// A first start shows the carried background, the same as one that draws it, and keeps nothing.
+void TestLoginPage::firstStartShowsTheCarriedBackground()
+{
+    KeptPictures kept;
+    const QImage shown = shownAtStart();
+    QVERIFY(kept.files().isEmpty());
+    NothingCarried nothingCarried;
+    const QImage drawn = shownAtStart();
+    QCOMPARE(kept.files().size(), 1);
+    QCOMPARE(shown.size(), drawn.size());
+    QVERIFY(largestDifference(shown, drawn) <= 2);
+}
+
 // The first start keeps its drawn background in the cache folder; the next start shows the kept
 // pixels, which are the ones drawn.
 void TestLoginPage::backgroundKeptForTheNextStart()
 {
+    NothingCarried nothingCarried;
     KeptPictures kept;
     const QImage drawn = shownAtStart();
     QCOMPARE(kept.files().size(), 1);
@@ -472,6 +539,7 @@ void TestLoginPage::unusableKeptBackgroundIsDrawnAgain_data()
 void TestLoginPage::unusableKeptBackgroundIsDrawnAgain()
 {
     QFETCH(QString, damage);
+    NothingCarried nothingCarried;
     KeptPictures kept;
     const QImage drawn = shownAtStart();
     QCOMPARE(kept.files().size(), 1);

@@ -256,21 +256,36 @@ private:
     bool m_caretOn = false;
 };
 
+const QString LoginPage::backgroundKey = QStringLiteral("login-background");
+
+QImage LoginPage::drawBackground(const QSize &windowSize, qreal ratio)
+{
+    return composedPage(AppImages::drawHere(backgroundName, coverSize(windowSize), ratio), windowSize, ratio);
+}
+
 void LoginPage::prepareBackground(const QSize &windowSize)
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     ComposingBackground &pending = composing();
     if (pending.image.valid() && pending.size == windowSize && pending.ratio == ratio)
         return;
-    const QString keptAt = PixelCache::filePath(QStringLiteral("login-background"), windowSize * ratio, ratio);
+    const QSize pixels = windowSize * ratio;
+    const QString carried = PixelCache::carriedPath(backgroundKey, pixels, ratio);
+    if (PixelCache::carries(carried, pixels, ratio)) {
+        // The program carries this background: one copy on a worker, nothing drawn or kept.
+        pending = {windowSize, ratio, DrawnAhead::start([carried, pixels, ratio] {
+                       return PixelCache::readCarried(carried, pixels, ratio);
+                   })};
+        return;
+    }
+    const QString keptAt = PixelCache::filePath(backgroundKey, pixels, ratio);
     if (!keptAt.isEmpty() && QFileInfo::exists(keptAt)) {
         // An earlier run kept this background: one read on a worker. A file that cannot be used is
         // replaced by the background drawn there.
         pending = {windowSize, ratio, DrawnAhead::start([keptAt, windowSize, ratio] {
                        QImage page = PixelCache::read(keptAt, windowSize * ratio, ratio);
                        if (page.isNull()) {
-                           page = composedPage(AppImages::drawHere(backgroundName, coverSize(windowSize), ratio),
-                                               windowSize, ratio);
+                           page = drawBackground(windowSize, ratio);
                            PixelCache::write(keptAt, page);
                        }
                        return page;

@@ -30,6 +30,11 @@ public:
     static void prepareBackground(const QSize &windowSize);
     // Waits for a background still being drawn and drops it (before the application ends).
     static void finishBackground();
+    // The page's whole background for a window of that size, drawn on the calling thread (any
+    // thread). The program carries the one of its first window size, drawn so when it was built.
+    static QImage drawBackground(const QSize &windowSize, qreal ratio);
+    // The name the background is kept and carried under (utils/pixel_cache.h).
+    static const QString backgroundKey;
 
     QString typedUserName() const { return m_userName; }
     QString typedPassword() const { return m_password; }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -98,6 +99,45 @@ QByteArray buildId()
 #endif
 }
 
+// The file name of a picture of that name, pixel size and ratio.
+QString fileName(const QString &name, const QSize &pixels, qreal ratio)
+{
+    return name + QLatin1Char('-') + QString::number(pixels.width()) + QLatin1Char('x') +
+           QString::number(pixels.height()) + QLatin1Char('@') + QString::number(ratio) + QStringLiteral(".pixels");
+}
+
+// Whether head is the head of premultiplied ARGB32 pixels of that size and ratio, drawn by drawer.
+bool fits(const Head &head, const QSize &pixels, qreal ratio, const QByteArray &drawer)
+{
+    return drawer.size() == drawerSize && std::memcmp(head.magic, magic, sizeof magic) == 0 &&
+           head.width == quint32(pixels.width()) && head.height == quint32(pixels.height()) &&
+           head.bytesPerLine == quint32(pixels.width()) * 4 &&
+           head.format == quint32(QImage::Format_ARGB32_Premultiplied) && head.ratio == ratio &&
+           std::memcmp(head.drawer, drawer.constData(), drawerSize) == 0;
+}
+
+// A carried picture's whole file as the program holds it; empty where it holds none, or holds it
+// compressed.
+QByteArrayView carriedFile(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char *>(resource.data()), resource.size());
+}
+
+// The carried file at path when it holds the pixels of that size and ratio drawn by drawer, whole;
+// empty otherwise.
+QByteArrayView carriedPixels(const QString &path, const QSize &pixels, qreal ratio, const QByteArray &drawer)
+{
+    const QByteArrayView file = carriedFile(path);
+    if (pixels.isEmpty() || file.size() != qsizetype(sizeof(Head)) + qsizetype(pixels.width()) * pixels.height() * 4)
+        return {};
+    Head head;
+    std::memcpy(&head, file.data(), sizeof head);
+    return fits(head, pixels, ratio, drawer) ? file : QByteArrayView();
+}
+
 // The whole file in one read: its head into head, its pixels into pixels.
 bool readAll(QFile &file, Head &head, uchar *pixels, qint64 pixelBytes)
 {
@@ -121,8 +161,7 @@ QString PixelCache::filePath(const QString &name, const QSize &pixels, qreal rat
 {
     if (folder().isEmpty() || pixels.isEmpty())
         return {};
-    return folder() + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(pixels.width()) + QLatin1Char('x') +
-           QString::number(pixels.height()) + QLatin1Char('@') + QString::number(ratio) + QStringLiteral(".pixels");
+    return folder() + QLatin1Char('/') + fileName(name, pixels, ratio);
 }
 
 QByteArray PixelCache::drawnBy()
@@ -153,10 +192,7 @@ QImage PixelCache::read(const QString &path, const QSize &pixels, qreal ratio, c
     Head head{};
     if (!readAll(file, head, image.bits(), pixelBytes))
         return {};
-    if (std::memcmp(head.magic, magic, sizeof magic) != 0 || head.width != quint32(pixels.width()) ||
-        head.height != quint32(pixels.height()) || head.bytesPerLine != quint32(image.bytesPerLine()) ||
-        head.format != quint32(image.format()) || head.ratio != ratio ||
-        std::memcmp(head.drawer, drawer.constData(), drawerSize) != 0)
+    if (!fits(head, pixels, ratio, drawer))
         return {};
     image.setDevicePixelRatio(ratio);
     return image;
@@ -193,4 +229,35 @@ bool PixelCache::write(const QString &path, const QImage &image, const QByteArra
         return false;
     }
     return true;
+}
+
+QString PixelCache::carriedPath(const QString &name, const QSize &pixels, qreal ratio)
+{
+    return QStringLiteral(":/carried/") + fileName(name, pixels, ratio);
+}
+
+QByteArray PixelCache::carriedBy()
+{
+    static const QByteArray drawer =
+        QCryptographicHash::hash(QByteArray("carried") + '\0' + qVersion(), QCryptographicHash::Sha256);
+    return drawer;
+}
+
+bool PixelCache::carries(const QString &path, const QSize &pixels, qreal ratio, const QByteArray &drawer)
+{
+    return !carriedPixels(path, pixels, ratio, drawer).isEmpty();
+}
+
+QImage PixelCache::readCarried(const QString &path, const QSize &pixels, qreal ratio, const QByteArray &drawer)
+{
+    const QByteArrayView file = carriedPixels(path, pixels, ratio, drawer);
+    if (file.isEmpty())
+        return {};
+    // The copy is the pixels' first write: in huge pages it takes two faults, not one a page.
+    QImage image = HugePageImage::make(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || image.sizeInBytes() != file.size() - qsizetype(sizeof(Head)))
+        return {};
+    std::memcpy(image.bits(), file.data() + sizeof(Head), size_t(image.sizeInBytes()));
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
