@@ -16,6 +16,7 @@
 #if defined(Q_OS_LINUX)
 #include <link.h>
 #include <sys/uio.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -257,7 +258,16 @@ QImage PixelCache::readCarried(const QString &path, const QSize &pixels, qreal r
     QImage image = HugePageImage::make(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull() || image.sizeInBytes() != file.size() - qsizetype(sizeof(Head)))
         return {};
-    std::memcpy(image.bits(), file.data() + sizeof(Head), size_t(image.sizeInBytes()));
+    const char *pixelsAt = file.data() + sizeof(Head);
+    const size_t bytes = size_t(image.sizeInBytes());
+#if defined(Q_OS_LINUX)
+    // Copied by the kernel, as a kept file is read: the program's own first touch of each of the
+    // module's pages would cost it a fault, and on a virtual machine another exit to the hypervisor.
+    iovec to{image.bits(), bytes};
+    iovec from{const_cast<char *>(pixelsAt), bytes};
+    if (process_vm_readv(getpid(), &to, 1, &from, 1, 0) != qint64(bytes))
+#endif
+        std::memcpy(image.bits(), pixelsAt, bytes);
     image.setDevicePixelRatio(ratio);
     return image;
 }
