@@ -390,9 +390,11 @@ void TestLoginPage::firstStartIsChineseLaterChoiceKept()
         MainWindow *window = root.start();
         auto *page = qobject_cast<LoginPage *>(window->view());
         QVERIFY(page);
-        QCOMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
         QCOMPARE(Localization::instance().localeIdentifier(), QStringLiteral("zh_ZH"));
-        // Both first-start values are on disk once the page is shown.
+        // Nothing is written before the first frame; both first-start values are on disk once it is out.
+        QVERIFY(!QFile::exists(Storage::filePath()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
         QFile onDisk(Storage::filePath());
         QVERIFY(onDisk.open(QIODevice::ReadOnly));
         const QByteArray written = onDisk.readAll();

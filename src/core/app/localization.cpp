@@ -206,12 +206,16 @@ void Localization::switchLanguage(const QString &code, bool store)
         return;
     }
     select(tableIndex, QString());
-    if (store) {
-        nlohmann::ordered_json json = nlohmann::ordered_json::object();
-        json[languageCodeMember.toStdString()] = languageCode().toStdString();
-        json[countryCodeMember.toStdString()] = countryCode().toStdString();
-        json[scriptCodeMember.toStdString()] = nullptr; // no table carries a script code
-        Storage::setData(storageKey, json);
-    }
+    if (store)
+        storeChoice();
     Q_EMIT languageChanged();
+}
+
+void Localization::storeChoice() const
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json[languageCodeMember.toStdString()] = languageCode().toStdString();
+    json[countryCodeMember.toStdString()] = countryCode().toStdString();
+    json[scriptCodeMember.toStdString()] = nullptr; // no table carries a script code
+    Storage::setData(storageKey, json);
 }

@@ -77,6 +77,8 @@ public:
     // without a table is refused. Otherwise the choice is stored (unless store is false) and
     // languageChanged is emitted.
     void switchLanguage(const QString &code, bool store = true);
+    // Stores the current language as the chosen one.
+    void storeChoice() const;
 
 Q_SIGNALS:
     void languageChanged();

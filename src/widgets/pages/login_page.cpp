@@ -167,6 +167,25 @@ QString colorCss(const QColor &color)
     return color.name(QColor::HexRgb);
 }
 
+// Marks the installation as started, with the language in use.
+void keepFirstStart()
+{
+    // The settings file's first write (a lock file, a new file, two syncs to disk) would hold up the
+    // first frame, so nothing is set before it: QSettings writes a changed value at the next turn of
+    // the event loop. Both values go in one write: a start ended before it is a first start again.
+    const auto keep = [] {
+        if (!Storage::getString(PrefKeys::appFirst).isEmpty())
+            return;
+        const Storage::Together together;
+        Localization::instance().storeChoice(); // Chinese, or what was chosen since
+        Storage::setString(PrefKeys::appFirst, QStringLiteral(" 1"));
+    };
+    if (QWidget *shell = WindowShell::window())
+        WindowShell::afterFirstFrame(shell, keep);
+    else
+        keep();
+}
+
 } // namespace
 
 // A text field of the login card: a leading icon tinted in the main colour and a text cursor in
@@ -416,10 +435,8 @@ void LoginPage::getUserName()
 {
     // The very first start of an installation is Chinese; a later choice is left alone.
     if (Storage::getString(PrefKeys::appFirst).isEmpty()) {
-        // Both values in one write: a start ended before it is a first start again.
-        const Storage::Together together;
-        Localization::instance().switchLanguage(QStringLiteral("zh"));
-        Storage::setString(PrefKeys::appFirst, QStringLiteral(" 1"));
+        Localization::instance().switchLanguage(QStringLiteral("zh"), false);
+        keepFirstStart();
     }
     const QString userName = Storage::getString(PrefKeys::userName);
     m_userName = userName;
