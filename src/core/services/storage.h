@@ -46,7 +46,8 @@ public:
     static void reset();
 
     // While one lives, changes stay in memory; the last to end writes them all in one write, so
-    // either all of them reach the disk or none does.
+    // either all of them reach the disk or none does. It holds within one turn of the event loop
+    // only: QSettings writes changed values by itself at the next.
     class Together
     {
     public:
