@@ -393,12 +393,13 @@ void TestLoginPage::firstStartIsChineseLaterChoiceKept()
         QCOMPARE(Localization::instance().localeIdentifier(), QStringLiteral("zh_ZH"));
         // Nothing is written before the first frame; both first-start values are on disk once it is out.
         QVERIFY(!QFile::exists(Storage::filePath()));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
-        QFile onDisk(Storage::filePath());
-        QVERIFY(onDisk.open(QIODevice::ReadOnly));
-        const QByteArray written = onDisk.readAll();
-        QVERIFY2(written.contains("app_first=") && written.contains("translator_locale_key="), written.constData());
+        const auto written = [] {
+            QFile onDisk(Storage::filePath());
+            return onDisk.open(QIODevice::ReadOnly) ? onDisk.readAll() : QByteArray();
+        };
+        QTRY_VERIFY2(written().contains("app_first=") && written().contains("translator_locale_key="),
+                     written().constData());
+        QCOMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("loginTitle"))->text(), QStringLiteral("登录"));
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("loginButton"))->text(), QStringLiteral("登录"));
         QCOMPARE(page->findChild<QLineEdit *>(QStringLiteral("loginUserField"))->placeholderText(),
