@@ -15,6 +15,10 @@ typedef void (*ZorvekConsoleAfterLoad)();
 namespace ConsoleModule {
 inline constexpr char entryName[] = "zorvek_console_entry";
 inline constexpr char afterLoadName[] = "zorvek_console_after_load";
-// The module's file name without its system's prefix and suffix; it lies beside the program.
-inline constexpr char baseName[] = "zorvek_console";
+// The module's file name; it lies beside the program.
+#ifdef _WIN32
+inline constexpr char fileName[] = "zorvek_console.dll";
+#else
+inline constexpr char fileName[] = "zorvek_console.so";
+#endif
 } // namespace ConsoleModule

@@ -9,15 +9,28 @@
 #include <QDBusConnection>
 #endif
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QPluginLoader>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <thread>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,11 +41,56 @@ struct LoadedConsole
     QString error;
 };
 
+#ifdef Q_OS_LINUX
+// Why the module at path cannot be handed to the dynamic loader; empty where it can. The loader
+// maps the module's segments from the file: one cut short inside them ends the program by a bus
+// error at the first touch of the missing part, and a pipe in the module's place holds the load for
+// ever. A file that is not a module at all is left to the loader, which says what it is.
+QString unusableModule(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat file{};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    ElfW(Ehdr) header{};
+    if (::pread(fd, &header, sizeof header, 0) != ssize_t(sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
+        return {};
+    const auto cutShort = [&path, &file] {
+        return QStringLiteral("%1 is cut short (%2 bytes)").arg(path).arg(qint64(file.st_size));
+    };
+    std::vector<ElfW(Phdr)> segments(header.e_phnum);
+    const ssize_t headerBytes = ssize_t(segments.size() * sizeof(ElfW(Phdr)));
+    if (::pread(fd, segments.data(), size_t(headerBytes), off_t(header.e_phoff)) != headerBytes)
+        return cutShort();
+    const auto size = quint64(file.st_size);
+    for (const ElfW(Phdr) &segment : segments) {
+        if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
+            return cutShort();
+    }
+    return {};
+}
+#else
+QString unusableModule(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("%1 does not exist").arg(path);
+    return file.isFile() ? QString() : QStringLiteral("%1 is not a regular file").arg(path);
+}
+#endif
+
 // The module in the program's own folder, never one found through a search path the environment
 // sets.
 LoadedConsole loadConsole(const QString &programDir)
 {
-    QLibrary module(QDir(programDir).filePath(QString::fromLatin1(ConsoleModule::baseName)));
+    const QString path = QDir(programDir).filePath(QString::fromLatin1(ConsoleModule::fileName));
+    if (QString unusable = unusableModule(path); !unusable.isEmpty())
+        return {nullptr, nullptr, std::move(unusable)};
+    QLibrary module(path);
     // Loaded lazily. The module binds all its own references as it loads all the same (it is linked
     // with -z now), here on the loading thread; only the libraries it brings that allow it (the
     // Kerberos ones under the network library) bind a function when it is first called, as the
@@ -41,8 +99,10 @@ LoadedConsole loadConsole(const QString &programDir)
     if (!module.load())
         return {nullptr, nullptr, module.errorString()};
     const auto entry = reinterpret_cast<ZorvekConsoleEntry>(module.resolve(ConsoleModule::entryName));
-    if (!entry)
-        return {nullptr, nullptr, module.errorString()};
+    if (!entry) {
+        return {nullptr, nullptr,
+                QStringLiteral("%1 has no entry point %2").arg(path, QLatin1String(ConsoleModule::entryName))};
+    }
     // The module stays loaded for the program's life.
     const auto afterLoad = reinterpret_cast<ZorvekConsoleAfterLoad>(module.resolve(ConsoleModule::afterLoadName));
     return {entry(), afterLoad, {}};
@@ -120,7 +180,10 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     if (!console.run) {
         const QString error = QStringLiteral("The console cannot be loaded: %1").arg(console.error);
         std::fprintf(stderr, "zorvek: %s\n", qPrintable(error));
-        QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), error);
+        // Where nobody can answer a message box it would hold the program for ever.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), error);
         return 2;
     }
     return console.run();

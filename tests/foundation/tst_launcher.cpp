@@ -1,9 +1,12 @@
 // The program as a user starts it: the launcher loads the console module from its own folder.
+#include "console_entry.h"
 #include "platform_plugin.h"
 #include "services/storage.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -11,9 +14,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 class TestLauncher : public QObject
 {
@@ -24,6 +30,8 @@ private Q_SLOTS:
     void startsTheConsoleBesideIt();
     void saysWhenTheConsoleIsMissing();
     void refusesAConsoleThatCannotBeBound();
+    void refusesADamagedConsole_data();
+    void refusesADamagedConsole();
     void runsTheConsoleBeforeTheStepAfterTheLoadEnds();
     void loadsThePlatformPluginFirstOnlyWhenQtWill_data();
     void loadsThePlatformPluginFirstOnlyWhenQtWill();
@@ -62,9 +70,14 @@ struct LoneProgram
     // With `module` beside the copy as its console module, where one is given.
     [[nodiscard]] bool start(const QString &module = {})
     {
+        return startWith([&module](const QString &path) { return module.isEmpty() || QFile::copy(module, path); });
+    }
+
+    // With whatever `place` puts at the path of the console module beside the copy.
+    [[nodiscard]] bool startWith(const std::function<bool(const QString &path)> &place)
+    {
         const QString copy = folder.filePath(QStringLiteral("zorvek"));
-        if (!QFile::copy(QStringLiteral(ZORVEK_PROGRAM), copy) ||
-            (!module.isEmpty() && !QFile::copy(module, folder.filePath(QStringLiteral("zorvek_console.so")))))
+        if (!QFile::copy(QStringLiteral(ZORVEK_PROGRAM), copy) || !place(folder.filePath(QStringLiteral("zorvek_console.so"))))
             return false;
         QObject::connect(&process, &QProcess::readyReadStandardError, &process,
                          [this] { errors += process.readAllStandardError(); });
@@ -171,6 +184,54 @@ void TestLauncher::refusesAConsoleThatCannotBeBound()
                              120000);
     QVERIFY2(lone.errors.contains("zorvek: The console cannot be loaded: "), lone.errors.constData());
     QVERIFY2(lone.errors.contains("zorvek_test_defined_nowhere"), lone.errors.constData());
+}
+
+// What stands in the console module's place is checked before the dynamic loader sees it: a module
+// cut short inside the part the loader maps would end the start by a bus error, and a pipe would hold
+// it for ever. Each is refused with the reason, as is a library without the console's entry point.
+void TestLauncher::refusesADamagedConsole_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("cut at 1,000 bytes") << "1000" << QByteArray("is cut short");
+    QTest::newRow("cut at 64 KiB") << "65536" << QByteArray("is cut short");
+    QTest::newRow("cut in half") << "half" << QByteArray("is cut short");
+    QTest::newRow("a pipe") << "pipe" << QByteArray("is not a regular file");
+    QTest::newRow("a link to a pipe") << "link to pipe" << QByteArray("is not a regular file");
+    QTest::newRow("another library") << "another library"
+                                     << QByteArray("has no entry point ") + ConsoleModule::entryName;
+}
+
+void TestLauncher::refusesADamagedConsole()
+{
+    QFETCH(QString, damage);
+    QFETCH(QByteArray, reason);
+    const QString module = QFileInfo(QStringLiteral(ZORVEK_PROGRAM)).dir().filePath(QStringLiteral("zorvek_console.so"));
+    QTemporaryDir elsewhere;
+    const auto place = [&](const QString &path) {
+        if (damage == QLatin1String("pipe"))
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (damage == QLatin1String("link to pipe")) {
+            const QString pipe = elsewhere.filePath(QStringLiteral("pipe"));
+            return ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 && QFile::link(pipe, path);
+        }
+        if (damage == QLatin1String("another library"))
+            return QFile::copy(QStringLiteral(ZORVEK_NO_ENTRY_MODULE), path);
+        QFile whole(module);
+        QFile cut(path);
+        if (!whole.open(QIODevice::ReadOnly) || !cut.open(QIODevice::WriteOnly))
+            return false;
+        const qint64 keep = damage == QLatin1String("half") ? whole.size() / 2 : damage.toLongLong();
+        return keep < whole.size() && cut.write(whole.read(keep)) == keep;
+    };
+    LoneProgram lone;
+    QVERIFY(lone.startWith(place));
+    QTRY_VERIFY_WITH_TIMEOUT(lone.process.state() == QProcess::NotRunning, 120000);
+    lone.errors += lone.process.readAllStandardError();
+    QCOMPARE(lone.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(lone.process.exitCode() == 2, lone.errors.constData());
+    QVERIFY2(lone.errors.contains("zorvek: The console cannot be loaded: "), lone.errors.constData());
+    QVERIFY2(lone.errors.contains(reason), lone.errors.constData());
 }
 
 // The module's step after its load (the font configuration) goes on beside the console: the console
