@@ -24,6 +24,14 @@
 #include <QStyle>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString demoBody = QStringLiteral(R"({"username":"admin","password":"zorvek-demo"})");
@@ -183,6 +191,8 @@ private Q_SLOTS:
     void backgroundKeptForTheNextStart();
     void unusableKeptBackgroundIsDrawnAgain_data();
     void unusableKeptBackgroundIsDrawnAgain();
+    void keptBackgroundThatIsNoFileIsReplaced_data();
+    void keptBackgroundThatIsNoFileIsReplaced();
     void captionMovesTheWindow();
     void followsLanguageAndColour();
 };
@@ -571,6 +581,73 @@ void TestLoginPage::unusableKeptBackgroundIsDrawnAgain()
     QCOMPARE(kept.files(), QStringList{file});
     QCOMPARE(PixelCache::read(file, drawn.size(), 1.0).isNull(), false);
     QCOMPARE(shownAtStart(), shown);
+}
+
+// A kept file that is not a regular file (a pipe, a link to one, a link to a file of the user's) is
+// skipped without waiting and replaced by the background drawn; what a link leads to stays as it was.
+void TestLoginPage::keptBackgroundThatIsNoFileIsReplaced_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a link to a pipe") << "link to pipe";
+    QTest::newRow("a link to a file of the user's") << "link to file";
+}
+
+void TestLoginPage::keptBackgroundThatIsNoFileIsReplaced()
+{
+    QFETCH(QString, form);
+    NothingCarried nothingCarried;
+    KeptPictures kept;
+    const QImage drawn = shownAtStart();
+    QCOMPARE(kept.files().size(), 1);
+    const QString file = kept.files().constFirst();
+    QVERIFY(QFile::remove(file));
+    QTemporaryDir elsewhere;
+    const QByteArray notes = "the user's own notes\n";
+    QString target = file;
+    if (form == QLatin1String("link to file")) {
+        target = elsewhere.filePath(QStringLiteral("notes.txt"));
+        QFile user(target);
+        QVERIFY(user.open(QIODevice::WriteOnly) && user.write(notes) == notes.size());
+    } else {
+        if (form == QLatin1String("link to pipe"))
+            target = elsewhere.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    }
+    if (target != file)
+        QVERIFY(QFile::link(target, file));
+
+    // A start that waits for a writer on the pipe is let go after a while, so that the test can say so.
+    std::atomic<bool> released{false};
+    std::jthread watch([&released, pipe = QFile::encodeName(target)](std::stop_token stop) {
+        for (int waited = 0; !stop.stop_requested(); waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (waited < 3000)
+                continue;
+            if (const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+                released = true;
+                ::close(fd);
+            }
+        }
+    });
+    const QImage shown = shownAtStart();
+    watch = {};
+    QVERIFY2(!released, "the start waited for a writer on the pipe");
+    QCOMPARE(shown.size(), drawn.size());
+    QVERIFY(largestDifference(shown, drawn) <= 2);
+
+    // The drawn background took the kept file's place, as a file of its own.
+    const QFileInfo replaced(file);
+    QVERIFY(replaced.isFile() && !replaced.isSymLink());
+    QVERIFY(!PixelCache::read(file, drawn.size(), 1.0).isNull());
+    if (form == QLatin1String("link to file")) {
+        QFile user(target);
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QCOMPARE(user.readAll(), notes);
+    } else if (form == QLatin1String("link to pipe")) {
+        struct stat pipe{};
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &pipe) == 0 && S_ISFIFO(pipe.st_mode));
+    }
 }
 
 void TestLoginPage::captionMovesTheWindow()

@@ -13,10 +13,14 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #if defined(Q_OS_LINUX)
 #include <link.h>
 #include <sys/uio.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -139,6 +143,27 @@ QByteArrayView carriedPixels(const QString &path, const QSize &pixels, qreal rat
     return fits(head, pixels, ratio, drawer) ? file : QByteArrayView();
 }
 
+// The kept file at path opened for reading, when it is a regular file of exactly that many bytes. It
+// is opened without waiting: a pipe or a device in its place must not hold the start.
+bool openKept(QFile &file, const QString &path, qint64 bytes)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat kept{};
+    if (::fstat(fd, &kept) != 0 || !S_ISREG(kept.st_mode) || kept.st_size != bytes ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.size() == bytes;
+#endif
+}
+
 // The whole file in one read: its head into head, its pixels into pixels.
 bool readAll(QFile &file, Head &head, uchar *pixels, qint64 pixelBytes)
 {
@@ -180,15 +205,13 @@ QImage PixelCache::read(const QString &path, const QSize &pixels, qreal ratio, c
 {
     if (path.isEmpty() || pixels.isEmpty() || drawer.size() != drawerSize)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     // The read is the pixels' first write: in huge pages it takes two faults, not one a page.
     QImage image = HugePageImage::make(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     const qint64 pixelBytes = image.sizeInBytes();
-    if (file.size() != qint64(sizeof(Head)) + pixelBytes)
+    QFile file;
+    if (!openKept(file, path, qint64(sizeof(Head)) + pixelBytes))
         return {};
     Head head{};
     if (!readAll(file, head, image.bits(), pixelBytes))
