@@ -3,8 +3,6 @@
 #include "sim_data.h"
 #include "sim_server.h"
 
-#include <QDateTime>
-
 namespace sim {
 
 void registerHomeRoutes(SimServer &server)
@@ -17,7 +15,7 @@ void registerHomeRoutes(SimServer &server)
         const auto site = siteOf(c);
         if (!site)
             return noSite();
-        const auto series = c.server.data().home().series(*site, c.args.at(0), QDateTime::currentMSecsSinceEpoch());
+        const auto series = c.server.data().home().series(*site, c.args.at(0), c.server.now());
         return series ? SimReply::ok(*series)
                       : SimReply::error(404, QStringLiteral("未知的时间范围: %1").arg(c.args.at(0)));
     });

@@ -2,6 +2,7 @@
 
 #include "sim_data.h"
 
+#include <QDateTime>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -161,6 +162,11 @@ SimServer::SimServer(quint32 seed, QObject *parent)
 }
 
 SimServer::~SimServer() = default;
+
+qint64 SimServer::now() const
+{
+    return m_fixedNow != 0 ? m_fixedNow : QDateTime::currentMSecsSinceEpoch();
+}
 
 quint16 SimServer::listen(quint16 port)
 {

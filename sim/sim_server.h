@@ -257,6 +257,11 @@ public:
     // Bytes of the last oversized reply that went out before the client hung up or it ended.
     qint64 oversizedBytesSent() const { return m_oversizedSent; }
 
+    // The time the series end at, in milliseconds since the epoch: the clock's, unless a fixed time
+    // is set (a test that compares what the console draws from them); 0 goes back to the clock.
+    void setNow(qint64 msSinceEpoch) { m_fixedNow = msSinceEpoch; }
+    qint64 now() const;
+
 private:
     // How the reply goes out on the wire, when not the normal way.
     struct Wire
@@ -278,6 +283,7 @@ private:
     quint16 m_port = 0;
     int m_pendingDelayed = 0;
     qint64 m_oversizedSent = 0;
+    qint64 m_fixedNow = 0;
 };
 
 // Route groups, each in its own file.

@@ -1,5 +1,6 @@
 // The program as a user starts it: the launcher loads the console module from its own folder.
 #include "console_entry.h"
+#include "own_display.h"
 #include "platform_plugin.h"
 #include "services/storage.h"
 #include "test_support.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,35 +86,6 @@ struct LoneProgram
     }
 };
 
-// An X server of the test's own, ended with the fixture.
-struct OwnDisplay
-{
-    QProcess server;
-    QString name;
-
-    ~OwnDisplay() { endProgram(server); }
-
-    // False where no Xvfb is installed or it does not start.
-    [[nodiscard]] bool start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        // The server picks a free display and writes its number once it takes clients.
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-        if (!server.waitForStarted())
-            return false;
-        while (!server.canReadLine() && server.waitForReadyRead(30000)) {
-        }
-        if (!server.canReadLine())
-            return false;
-        name = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
-        return true;
-    }
-};
-
 } // namespace
 
 // On a desktop platform the launcher connects to the session bus on a thread of its own and loads the
@@ -136,7 +107,7 @@ void TestLauncher::startsTheConsoleBesideIt()
             QSKIP("needs Xvfb");
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("DISPLAY"), display.name);
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
         // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
         // which the strict string checks report as an overflow.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),

@@ -1,0 +1,88 @@
+#pragma once
+// An X server of a test's own (Xvfb), for programs started as a user starts them on a display.
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QSize>
+#include <QStandardPaths>
+#include <QString>
+
+class OwnDisplay
+{
+public:
+    static constexpr QSize screenSize{1600, 1000};
+
+    ~OwnDisplay()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    // False where no Xvfb is installed or it does not start.
+    [[nodiscard]] bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        // The server picks a free display and writes its number once it takes clients.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"),
+                              QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted())
+            return false;
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(30000)) {
+        }
+        if (!m_server.canReadLine())
+            return false;
+        m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+        return true;
+    }
+
+    // ":N", once started.
+    QString name() const { return m_name; }
+
+    // What the screen shows (ImageMagick's import), cut to a centred window of that size, in 32-bit
+    // RGB; null where it cannot be read.
+    QImage window(const QSize &size) const
+    {
+        QProcess import;
+        import.setProcessEnvironment(environment());
+        import.start(QStringLiteral("import"), {QStringLiteral("-silent"), QStringLiteral("-window"),
+                                                QStringLiteral("root"), QStringLiteral("png:-")});
+        if (!import.waitForFinished(60000) || import.exitCode() != 0)
+            return {};
+        const QImage screen = QImage::fromData(import.readAllStandardOutput(), "PNG");
+        return screen.copy(QRect(windowAt(size), size)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Where a window of that size lies when centred on the screen.
+    static QPoint windowAt(const QSize &size)
+    {
+        return {(screenSize.width() - size.width()) / 2, (screenSize.height() - size.height()) / 2};
+    }
+
+    // Moves the pointer there (xdotool) and clicks there, or only moves it.
+    bool pointer(const QPoint &at, bool click) const
+    {
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(environment());
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+        if (click)
+            arguments << QStringLiteral("click") << QStringLiteral("1");
+        xdotool.start(QStringLiteral("xdotool"), arguments);
+        return xdotool.waitForFinished(60000) && xdotool.exitCode() == 0;
+    }
+
+private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        return environment;
+    }
+
+    QProcess m_server;
+    QString m_name;
+};
