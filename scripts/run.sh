@@ -8,9 +8,14 @@ root=$(pwd)
 
 bash scripts/deps.sh
 
-cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEK_BUILD_TESTS=OFF
+# ZORVEK_START_TRICKS=OFF builds and starts the plain program, without the start-up tricks.
+tricks=${ZORVEK_START_TRICKS:-ON}
+program=zorvek
+[ "$tricks" = OFF ] && program=zorvek_plain
+cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEK_BUILD_TESTS=OFF \
+    -DZORVEK_START_TRICKS="$tricks"
 # CMAKE_BUILD_PARALLEL_LEVEL limits the build jobs, as it does for cmake itself; else every core.
-cmake --build "$root/build-run" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target zorvek zorvek-sim
+cmake --build "$root/build-run" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$program" zorvek-sim
 
 port=${ZORVEK_SIM_PORT:-25608}
 file_port=${ZORVEK_SIM_FILE_PORT:-25609}
@@ -45,7 +50,7 @@ echo "run: simulated back end on $ZORVEK_BACKEND_URL (log in as admin / zorvek-d
 echo "run: simulated file service on $ZORVEK_FILE_SERVICE_URL (route /file)"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    "$root/build-run/src/app/zorvek" "$@"
+    "$root/build-run/src/start/$program" "$@"
     exit $?
 fi
 
@@ -56,7 +61,7 @@ xvfb_pid=$!
 export DISPLAY=$display
 sleep 0.5
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-"$root/build-run/src/app/zorvek" "$@" &
+"$root/build-run/src/start/$program" "$@" &
 console_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zorvek$' | head -n 1) || true
 if [ -z "$window" ]; then

@@ -2,8 +2,8 @@
 // out as QImage lays them out, drawn the same, shared by copies until one is written to, and freed
 // once, with the last image or pixmap that holds it (the sanitizers report a block freed twice,
 // used after it was freed, or never freed).
-#include "utils/huge_page_image.h"
-#include "utils/huge_pages.h"
+#include "huge_page_image.h"
+#include "huge_pages.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -16,8 +16,8 @@ class TestImages : public QObject
 private Q_SLOTS:
     void everyNameUsedRenders();
     void unknownNameIsNull();
-    void preparedPictureIsTheDrawnOne_data();
-    void preparedPictureIsTheDrawnOne();
+    void pictureInBandsIsTheDrawnOne_data();
+    void pictureInBandsIsTheDrawnOne();
 };
 
 void TestImages::everyNameUsedRenders()
@@ -50,22 +50,20 @@ void TestImages::unknownNameIsNull()
     QVERIFY(!AppImages::exists(QStringLiteral("images/does_not_exist.png")));
 }
 
-void TestImages::preparedPictureIsTheDrawnOne_data()
+void TestImages::pictureInBandsIsTheDrawnOne_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("login window") << QSize(1206, 720);
-    QTest::newRow("rows not a multiple of the workers") << QSize(301, 181);
-    QTest::newRow("fewer rows than workers") << QSize(40, 1);
+    QTest::newRow("rows not a multiple of the bands") << QSize(301, 181);
+    QTest::newRow("fewer rows than bands") << QSize(40, 1);
 }
 
-// A picture drawn ahead on worker threads is the picture drawn in one go, every row in its place.
-void TestImages::preparedPictureIsTheDrawnOne()
+// A picture drawn in bands is the picture drawn in one go, every row in its place.
+void TestImages::pictureInBandsIsTheDrawnOne()
 {
     QFETCH(QSize, size);
     const QString name = QStringLiteral("images/login_bgd.png");
-    AppImages::prepare(name, size);
-    const QImage prepared =
-        AppImages::pixmap(name, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage prepared = AppImages::drawHere(name, size, 1.0);
 
     QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
@@ -87,7 +85,7 @@ void TestImages::preparedPictureIsTheDrawnOne()
             worst = qMax(worst, d);
         }
     }
-    // Rounding where a worker's rows meet may differ by a step; a shifted or missing band does not.
+    // Rounding where the bands meet may differ by a step; a shifted or missing band does not.
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
 }
 

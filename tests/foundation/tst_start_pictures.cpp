@@ -1,7 +1,8 @@
 // What the programs show as a user starts them on a display of their own: the login page, the frame
 // with its first page after a start with a stored login, and the miners page opened from the left
-// menu. Each must equal, pixel for pixel, what the program showed before its start-up was changed; a
-// picture that differs is saved and its file named.
+// menu. Each must equal, pixel for pixel, what the program showed before its start-up was changed, the
+// plain program as the one with its start-up tricks; a picture that differs is saved and its file
+// named.
 //
 // ZORVEK_CAPTURE_PICTURES=folder saves the pictures a program shows instead, with their digests for
 // the table below (ZORVEK_PICTURES_PROGRAM names another build's program to capture from).
@@ -112,7 +113,10 @@ void TestStartPictures::showsThePicturesItShowedBefore_data()
         QTest::newRow("given program") << other;
         return;
     }
-    QTest::newRow("console") << QStringLiteral(ZORVEK_PROGRAM);
+#ifdef ZORVEK_PROGRAM
+    QTest::newRow("zorvek") << QStringLiteral(ZORVEK_PROGRAM);
+#endif
+    QTest::newRow("zorvek_plain") << QStringLiteral(ZORVEK_PLAIN_PROGRAM);
 }
 
 void TestStartPictures::showsThePicturesItShowedBefore()

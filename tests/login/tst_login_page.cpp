@@ -10,7 +10,9 @@
 #include "services/storage.h"
 #include "test_support.h"
 #include "ui/app_images.h"
-#include "utils/pixel_cache.h"
+#ifndef ZORVEK_PLAIN_START
+#include "pixel_cache.h"
+#endif
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
@@ -77,6 +79,7 @@ struct Console
     MainWindow *window = nullptr;
 };
 
+#ifndef ZORVEK_PLAIN_START
 // A cache folder of the test's own, where the program keeps its drawn pictures between starts.
 struct KeptPictures
 {
@@ -109,6 +112,7 @@ QImage shownAtStart()
     Console console;
     return console.page()->grab().toImage();
 }
+#endif
 
 // The largest difference of a colour channel between two pictures of the same size.
 int largestDifference(const QImage &a, const QImage &b)
@@ -143,6 +147,7 @@ QString joinedPieces(const QString &key)
 
 } // namespace
 
+#ifndef ZORVEK_PLAIN_START
 // The carried pictures, registered as the program registers them (by functions of the global
 // namespace).
 static void dropCarriedPictures()
@@ -164,6 +169,7 @@ NothingCarried::~NothingCarried()
 {
     registerCarriedPictures();
 }
+#endif
 
 class TestLoginPage : public QObject
 {
@@ -186,6 +192,7 @@ private Q_SLOTS:
     void passwordShownAsBullets();
     void backgroundCoversThePage();
     void backgroundDrawnAheadIsTheOneDrawnOnPaint();
+#ifndef ZORVEK_PLAIN_START
     void carriedBackgroundIsTheOneDrawnHere();
     void firstStartShowsTheCarriedBackground();
     void backgroundKeptForTheNextStart();
@@ -193,6 +200,7 @@ private Q_SLOTS:
     void unusableKeptBackgroundIsDrawnAgain();
     void keptBackgroundThatIsNoFileIsReplaced_data();
     void keptBackgroundThatIsNoFileIsReplaced();
+#endif
     void captionMovesTheWindow();
     void followsLanguageAndColour();
 };
@@ -485,6 +493,7 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
 }
 
+#ifndef ZORVEK_PLAIN_START
 // The program carries the background of its first window size, drawn by the same code as a start
 // draws it; it is only used on the Qt it was drawn with, and for that size.
 void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
@@ -649,6 +658,7 @@ void TestLoginPage::keptBackgroundThatIsNoFileIsReplaced()
         QVERIFY(::stat(QFile::encodeName(target).constData(), &pipe) == 0 && S_ISFIFO(pipe.st_mode));
     }
 }
+#endif
 
 void TestLoginPage::captionMovesTheWindow()
 {

@@ -4,38 +4,50 @@
 #include "app/app_color.h"
 #include "app/app_fonts.h"
 #include "app/localization.h"
+#include "app/start_tricks.h"
 #include "app/window_shell.h"
+#include "net/address/backend_address.h"
 #include "net/dio_utils.h"
 #include "pages/login_page.h"
 #include "pages/navigation/navigation_page.h"
 #include "router/app_router.h"
+#include "services/file_service_settings.h"
 #include "services/pref_keys.h"
 #include "services/save_file_dialog.h"
 #include "services/storage.h"
 #include "services/tray.h"
 #include "tv_drag_utils/tv_drag_drop_provider.h"
-#include "ui/app_images.h"
-#include "utils/heap_ahead.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
 #include <QPalette>
 
-namespace {
-
-// What the login page and the window take from the heap up to their first frame, with room to spare.
-constexpr long heapAheadBytes = 6 * 1024 * 1024;
-
-} // namespace
+#include <cstdio>
 
 MyApp::MyApp() = default;
 
 MyApp::~MyApp()
 {
     delete m_window.data();
-    // Pictures drawn ahead on worker threads are done before the application goes.
-    LoginPage::finishBackground();
-    AppImages::finishPrepared();
+    StartTricks::current().finish();
+}
+
+int MyApp::run()
+{
+    const auto address = BackendAddress::resolve(qgetenv("ZORVEK_BACKEND_URL"), BackendAddress::defaultIniPath());
+    if (!address.ok()) {
+        std::fprintf(stderr, "zorvek: %s\n", qPrintable(address.error));
+        QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), address.error);
+        return 2;
+    }
+    BackendAddress::setOrigin(address.origin);
+    // The file service is optional: without it only the file page says it is not set up.
+    FileServiceSettings::setCurrent(FileServiceSettings::resolve(FileServiceSettings::programSources()));
+
+    MyApp root;
+    root.start();
+    return QApplication::exec();
 }
 
 void MyApp::applyFonts()
@@ -64,15 +76,11 @@ void MyApp::onTranslatedLanguage()
 
 MainWindow *MyApp::start()
 {
-    // The first page grows the heap by a few megabytes; grown here at once, its pages are made
-    // present on a worker while the page is built.
-    HeapAhead::start(heapAheadBytes);
-    // The login page's picture takes longer to draw than the rest of start-up: it starts first.
+    // The window follows the stored login state.
     const bool loggedIn = UserService::isLogin();
-    if (!loggedIn)
-        LoginPage::prepareBackground(WindowShell::loggedOutStartSize);
-    // Which families are installed is found beside what follows, up to the first page's text.
-    AppFonts::startFindingFamilies();
+    const QSize firstSize = loggedIn ? WindowShell::loggedInStartSize : WindowShell::loggedOutStartSize;
+    StartTricks &tricks = StartTricks::current();
+    tricks.beforeFirstPage(firstSize, !loggedIn);
 
     // The language of an earlier run, before anything looks a text up.
     Localization::instance().restore();
@@ -103,22 +111,18 @@ MainWindow *MyApp::start()
     SaveFileDialog::install();
 
     applyFonts();
-    // The window follows the stored login state.
-    WindowShell::applySize(m_window, loggedIn ? WindowShell::loggedInStartSize : WindowShell::loggedOutStartSize);
+    WindowShell::applySize(m_window, firstSize);
     m_window->setWindowTitle(QStringLiteral("Zorvek"));
-    // The window's store before the page, so that the display server makes its side of it while
-    // the page is built.
-    m_window->prepareFirstFrame();
+    tricks.beforeFirstShow(m_window);
     r.go(QStringLiteral("/login"));
     m_window->show();
 
     // Once the first frame is shown: the tray icon and its menu (reachable through
-    // SystemTray::instance()), which asks the display whether there is a tray, and the heap's room
-    // handed back.
+    // SystemTray::instance()), which asks the display whether there is a tray.
     WindowShell::afterFirstFrame(m_window, [window = m_window] {
         if (window)
             initSystemTray(window);
-        HeapAhead::finish();
+        StartTricks::current().afterFirstFrame();
     });
 
     return m_window;

@@ -15,6 +15,11 @@ public:
     MyApp();
     ~MyApp() override;
 
+    // The console's run, once the application object exists and is named: the back end's address
+    // (a refused one is said and ends the run), the file service, the root and the event loop.
+    // Answers the exit code.
+    static int run();
+
     // Start-up: localisation, root view, login state, window; the tray once the window's first frame
     // is shown. Returns the shown window.
     MainWindow *start();

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <thread>
 
 // The console's one frameless top-level window. It shows either the login page or the
 // navigation frame; the router puts them in.
@@ -15,28 +14,13 @@ class MainWindow : public QWidget
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
-    ~MainWindow() override;
 
     // Replaces the shown top view; the old one is deleted once control returns to the loop.
     void setView(QWidget *view);
     QWidget *view() const { return m_view; }
 
-    // Makes the native window and its backing store, at the window's present size, before show(),
-    // and has a worker make the store's pages present while the first page is built and shown: the
-    // first paint writes the whole store, and each page it found missing cost it a fault. Call it
-    // once the window has its first size, before the first page is built, so that the display
-    // server makes its side of the store meanwhile. Should the size change before the first paint,
-    // Qt makes the store again, as it would have.
-    void prepareFirstFrame();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QPointer<QWidget> m_view;
-    // Reads the backing store's pages; joined before the first exposure paints into them, or when
-    // the window goes.
-    std::jthread m_storeAhead;
 };
 
 namespace WindowShell {

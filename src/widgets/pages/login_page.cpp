@@ -3,6 +3,7 @@
 #include "app/app_color.h"
 #include "app/app_fonts.h"
 #include "app/localization.h"
+#include "app/start_tricks.h"
 #include "app/window_shell.h"
 #include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
@@ -11,14 +12,9 @@
 #include "services/pref_keys.h"
 #include "services/storage.h"
 #include "ui/app_images.h"
-#include "utils/drawn_ahead.h"
-#include "utils/heap_ahead.h"
-#include "utils/huge_page_image.h"
-#include "utils/pixel_cache.h"
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,11 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <chrono>
-#include <future>
-#include <type_traits>
-#include <vector>
 
 namespace {
 
@@ -84,15 +75,11 @@ QRect cardRectFor(const QSize &page)
 
 // Everything behind the controls: the picture (covering the page, centred), the card's soft
 // shadow, its glass (white at 20 % over the picture) and a light rim.
-template <class Picture> void paintBackground(QPainter &painter, const Picture &art, const QSize &size)
+void paintBackground(QPainter &painter, const QImage &art, const QSize &size)
 {
     const QRectF card(cardRectFor(size));
     const QSize scaled = coverSize(size);
-    const QPoint artAt((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2);
-    if constexpr (std::is_same_v<Picture, QImage>)
-        painter.drawImage(artAt, art);
-    else
-        painter.drawPixmap(artAt, art);
+    painter.drawImage(QPoint((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2), art);
 
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath glass;
@@ -110,56 +97,6 @@ template <class Picture> void paintBackground(QPainter &painter, const Picture &
     painter.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
-}
-
-// The background drawn once per size; repaints (the fields' blinking cursor shows the page
-// through) only copy it.
-QPixmap composeBackground(const QSize &size, qreal ratio)
-{
-    const QPixmap art = AppImages::pixmap(backgroundName, coverSize(size));
-    QPixmap page(size * ratio);
-    page.setDevicePixelRatio(ratio);
-    page.fill(QColor(0xFFEFF4F2));
-    QPainter painter(&page);
-    paintBackground(painter, art, size);
-    return page;
-}
-
-// The whole background of a page of that size over the drawn picture, as an image any thread makes;
-// drawn into page where one of that many pixels is given.
-QImage composedPage(const QImage &picture, const QSize &size, qreal ratio, QImage page = {})
-{
-    if (picture.isNull())
-        return QImage();
-    if (page.size() != size * ratio || page.format() != QImage::Format_ARGB32_Premultiplied)
-        page = HugePageImage::make(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    page.setDevicePixelRatio(ratio);
-    page.fill(QColor(0xFFEFF4F2));
-    QPainter painter(&page);
-    paintBackground(painter, picture, size);
-    return page;
-}
-
-// A background being composed (or read where an earlier run kept it) on a worker thread for a
-// page of that size.
-struct ComposingBackground
-{
-    QSize size;
-    qreal ratio = 0;
-    std::shared_future<QImage> image;
-};
-
-ComposingBackground &composing()
-{
-    static ComposingBackground pending;
-    return pending;
-}
-
-// Backgrounds being written for the next start.
-std::vector<std::shared_future<void>> &keeping()
-{
-    static std::vector<std::shared_future<void>> writes;
-    return writes;
 }
 
 QString colorCss(const QColor &color)
@@ -279,88 +216,24 @@ const QString LoginPage::backgroundKey = QStringLiteral("login-background");
 
 QImage LoginPage::drawBackground(const QSize &windowSize, qreal ratio)
 {
-    return composedPage(AppImages::drawHere(backgroundName, coverSize(windowSize), ratio), windowSize, ratio);
-}
-
-void LoginPage::prepareBackground(const QSize &windowSize)
-{
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    ComposingBackground &pending = composing();
-    if (pending.image.valid() && pending.size == windowSize && pending.ratio == ratio)
-        return;
-    const QSize pixels = windowSize * ratio;
-    const QString carried = PixelCache::carriedPath(backgroundKey, pixels, ratio);
-    if (PixelCache::carries(carried, pixels, ratio)) {
-        // The program carries this background: one copy on a worker, nothing drawn or kept.
-        pending = {windowSize, ratio, DrawnAhead::start([carried, pixels, ratio] {
-                       return PixelCache::readCarried(carried, pixels, ratio);
-                   })};
-        return;
-    }
-    const QString keptAt = PixelCache::filePath(backgroundKey, pixels, ratio);
-    if (!keptAt.isEmpty() && QFileInfo::exists(keptAt)) {
-        // An earlier run kept this background: one read on a worker. A file that cannot be used is
-        // replaced by the background drawn there.
-        pending = {windowSize, ratio, DrawnAhead::start([keptAt, windowSize, ratio] {
-                       QImage page = PixelCache::read(keptAt, windowSize * ratio, ratio);
-                       if (page.isNull()) {
-                           page = drawBackground(windowSize, ratio);
-                           PixelCache::write(keptAt, page);
-                       }
-                       return page;
-                   })};
-        return;
-    }
-    AppImages::prepare(backgroundName, coverSize(windowSize));
-    std::shared_future<QImage> art = AppImages::takePrepared(backgroundName, coverSize(windowSize));
-    if (!art.valid()) {
-        // Drawn already: the worker takes the drawn picture.
-        std::promise<QImage> drawn;
-        drawn.set_value(AppImages::pixmap(backgroundName, coverSize(windowSize)).toImage());
-        art = drawn.get_future().share();
-    }
-    // The rest of the background is composed on a worker too, once the picture is drawn; then it
-    // is kept for the next start, beside the first paint.
-    pending = {windowSize, ratio, DrawnAhead::start([art, windowSize, ratio] {
-                   // The page is first written here: in huge pages that costs a few faults. Elsewhere
-                   // this thread makes its memory present while the picture, which takes longer, is
-                   // drawn, ahead of its first writes.
-                   bool inHugePages = false;
-                   QImage page =
-                       HugePageImage::make(windowSize * ratio, QImage::Format_ARGB32_Premultiplied, &inHugePages);
-                   if (!inHugePages)
-                       HeapAhead::makePresent(page.constBits(), size_t(page.sizeInBytes()));
-                   return composedPage(art.get(), windowSize, ratio, std::move(page));
-               })};
-    if (!keptAt.isEmpty()) {
-        std::erase_if(keeping(), [](const std::shared_future<void> &write) {
-            return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        });
-        keeping().push_back(DrawnAhead::start([page = pending.image, keptAt] {
-            if (!page.get().isNull())
-                PixelCache::write(keptAt, page.get());
-        }));
-    }
-}
-
-void LoginPage::finishBackground()
-{
-    if (composing().image.valid())
-        composing().image.wait();
-    composing() = {};
-    for (const std::shared_future<void> &write : keeping())
-        write.wait();
-    keeping().clear();
+    const QImage picture = AppImages::drawHere(backgroundName, coverSize(windowSize), ratio);
+    if (picture.isNull())
+        return QImage();
+    QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(ratio);
+    page.fill(QColor(0xFFEFF4F2));
+    QPainter painter(&page);
+    paintBackground(painter, picture, windowSize);
+    return page;
 }
 
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The page fills the window: its background is drawn on a worker thread while the window is
-    // being built and shown, instead of inside the first paint.
+    // The page fills the window.
     if (const QWidget *window = WindowShell::window())
-        prepareBackground(window->size());
+        StartTricks::current().loginPageBuilt(window->size());
 
     // The caption strip across the top moves the window; the window buttons sit at its right.
     m_caption = new WindowDragArea(this);
@@ -543,16 +416,12 @@ void LoginPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size()) {
-        m_background = {};
-        ComposingBackground &pending = composing();
-        if (pending.image.valid() && pending.size == size() && pending.ratio == devicePixelRatioF()) {
-            const QImage page = pending.image.get();
-            pending = {};
-            if (!page.isNull())
-                m_background = QPixmap::fromImage(page, Qt::NoOpaqueDetection);
-        }
-        if (m_background.isNull())
-            m_background = composeBackground(size(), devicePixelRatioF());
+        // Drawn once per size; repaints (the fields' blinking cursor shows the page through) only
+        // copy it.
+        QImage page = StartTricks::current().takeLoginBackground(size(), devicePixelRatioF());
+        if (page.isNull())
+            page = drawBackground(size(), devicePixelRatioF());
+        m_background = QPixmap::fromImage(std::move(page), Qt::NoOpaqueDetection);
     }
     painter.drawPixmap(0, 0, m_background);
 }

@@ -25,15 +25,10 @@ public:
     explicit LoginPage(QWidget *parent = nullptr);
     ~LoginPage() override;
 
-    // Starts drawing the page's background for a window of that size on a worker thread, so a
-    // page made later finds it drawn.
-    static void prepareBackground(const QSize &windowSize);
-    // Waits for a background still being drawn and drops it (before the application ends).
-    static void finishBackground();
     // The page's whole background for a window of that size, drawn on the calling thread (any
-    // thread). The program carries the one of its first window size, drawn so when it was built.
+    // thread).
     static QImage drawBackground(const QSize &windowSize, qreal ratio);
-    // The name the background is kept and carried under (utils/pixel_cache.h).
+    // The name a program that prepares the background ahead keeps it under.
     static const QString backgroundKey;
 
     QString typedUserName() const { return m_userName; }

@@ -1,9 +1,5 @@
 #include "ui/app_images.h"
 
-#include "utils/drawn_ahead.h"
-#include "utils/heap_ahead.h"
-#include "utils/huge_page_image.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,9 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <future>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -60,23 +54,14 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
 
 // Draws the picture from one parse, in horizontal bands one after another: two bands where the
 // machine has two cores or more, as it has always been drawn, so that rounding where the bands meet
-// gives the same pixels. Parsing is the larger part of a band's cost and a renderer cannot draw on
-// two threads at once, so a second thread would only parse the picture again. Any thread.
+// gives the same pixels. Any thread.
 QImage drawInBands(const QString &source, const QSize &size, qreal ratio)
 {
     const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
-    // A window-sized picture (the login page's background) is first written here: in huge pages
-    // that costs a few faults. Elsewhere the image's pages are made present on a worker while the
-    // picture is parsed, before the first write into them; the worker is done before the image can go.
-    bool inHugePages = false;
-    QImage image = HugePageImage::make(size * ratio, QImage::Format_ARGB32_Premultiplied, &inHugePages);
-    std::jthread presentAhead;
-    if (!inHugePages)
-        presentAhead = HeapAhead::populate(image.constBits(), size_t(image.sizeInBytes()));
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
         return QImage();
-    presentAhead = {};
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const int width = image.width();
     const int height = image.height();
@@ -111,13 +96,6 @@ QHash<QString, QPixmap> &drawn()
 {
     static QHash<QString, QPixmap> pixmaps;
     return pixmaps;
-}
-
-// Pictures being drawn on a worker thread, by cache key. The worker parses a renderer of its own.
-QHash<QString, std::shared_future<QImage>> &preparing()
-{
-    static QHash<QString, std::shared_future<QImage>> futures;
-    return futures;
 }
 
 // An icon drawn at the sizes it is asked for, when it is asked for them: a tray icon that no tray
@@ -180,15 +158,6 @@ QPixmap AppImages::pixmap(const QString &name, const QSize &size)
     const QString cacheKey = cacheKeyOf(name, size, ratio);
     if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
         return *it;
-    if (auto it = preparing().find(cacheKey); it != preparing().end()) {
-        QImage image = it->get();
-        preparing().erase(it);
-        // Drawn with a transparent start: no need to look for opaque pixels.
-        const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
-        if (!pixmap.isNull())
-            cache.insert(cacheKey, pixmap);
-        return pixmap;
-    }
     const QString source = sourcePath(name);
     if (size.isEmpty() || !QFileInfo::exists(source))
         return {};
@@ -200,46 +169,12 @@ QPixmap AppImages::pixmap(const QString &name, const QSize &size)
     return pixmap;
 }
 
-void AppImages::prepare(const QString &name, const QSize &size)
-{
-    const QString source = sourcePath(name);
-    if (size.isEmpty() || !QFileInfo::exists(source))
-        return;
-    const qreal ratio = devicePixelRatio();
-    const QString cacheKey = cacheKeyOf(name, size, ratio);
-    if (drawn().contains(cacheKey) || preparing().contains(cacheKey))
-        return;
-    static const bool finishedAtExit = [] {
-        qAddPostRoutine(finishPrepared);
-        return true;
-    }();
-    Q_UNUSED(finishedAtExit);
-    preparing().insert(cacheKey, DrawnAhead::start([source, size, ratio] { return drawInBands(source, size, ratio); }));
-}
-
-std::shared_future<QImage> AppImages::takePrepared(const QString &name, const QSize &size)
-{
-    const auto it = preparing().find(cacheKeyOf(name, size, devicePixelRatio()));
-    if (it == preparing().end())
-        return {};
-    std::shared_future<QImage> image = *it;
-    preparing().erase(it);
-    return image;
-}
-
 QImage AppImages::drawHere(const QString &name, const QSize &size, qreal ratio)
 {
     const QString source = sourcePath(name);
     if (size.isEmpty() || !QFileInfo::exists(source))
         return {};
     return drawInBands(source, size, ratio);
-}
-
-void AppImages::finishPrepared()
-{
-    for (const std::shared_future<QImage> &image : std::as_const(preparing()))
-        image.wait();
-    preparing().clear();
 }
 
 QPixmap AppImages::tinted(const QString &name, const QSize &size, const QColor &color)

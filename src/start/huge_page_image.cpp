@@ -1,6 +1,7 @@
-#include "utils/huge_page_image.h"
+#include "huge_page_image.h"
 
-#include "utils/huge_pages.h"
+#include "huge_pages.h"
+#include "start_switches.h"
 
 #include <cstdlib>
 #include <limits>
@@ -23,7 +24,7 @@ QImage HugePageImage::make(const QSize &size, QImage::Format format, bool *inHug
         *inHugePages = false;
     const qsizetype hugePage = qsizetype(HugePages::size());
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (hugePage == 0 || size.isEmpty() || depth <= 0)
+    if (hugePage == 0 || size.isEmpty() || depth <= 0 || !StartSwitches::on("image-hugepages"))
         return QImage(size, format);
     // Rows as QImage lays them out: whole 32-bit words.
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;

@@ -14,7 +14,7 @@
 // the kernel has made the page present: the worker also reads a byte of every page, which makes
 // that entry too, and is cheap where there is no such cost.
 //
-// Where the kernel gives transparent huge pages to a program that asks (utils/huge_pages.h), the
+// Where the kernel gives transparent huge pages to a program that asks (huge_pages.h), the
 // heap's room is grown to whole huge pages and nothing is made present ahead: the UI thread's first
 // write in each 2 MB takes one fault, and pages never written take no memory. The room below the
 // first of them is held until finish(), so that start-up's blocks come from the huge pages. Where

@@ -1,12 +1,12 @@
 // Draws, while the console is built, the pictures it carries among its resources
-// (utils/pixel_cache.h): the login page's background at the window's first size, which a first
+// (pixel_cache.h): the login page's background at the window's first size, which a first
 // start would otherwise draw beside building its page.
 //
 //   zorvek_draw_carried OUTPUT
 
 #include "app/window_shell.h"
 #include "pages/login_page.h"
-#include "utils/pixel_cache.h"
+#include "pixel_cache.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,7 @@
-#include "utils/heap_ahead.h"
+#include "heap_ahead.h"
 
-#include "utils/huge_pages.h"
+#include "huge_pages.h"
+#include "start_switches.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,7 +83,7 @@ void start(long bytes)
     // With huge pages the block ends on a huge page's boundary, where the allocator writes the
     // header of the room left after it: a page written before huge pages are asked for keeps the
     // 2 MB around it in small pages.
-    const uintptr_t huge = HugePages::size();
+    const uintptr_t huge = StartSwitches::on("heap-hugepages") ? HugePages::size() : 0;
     const uintptr_t hugeEnd = huge ? (reinterpret_cast<uintptr_t>(before) + size_t(bytes) + huge - 1) & ~(huge - 1) : 0;
     const size_t block =
         huge ? room + (hugeEnd - reinterpret_cast<uintptr_t>(before)) - sizeof(size_t) : room + size_t(bytes);

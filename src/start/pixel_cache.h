@@ -5,7 +5,7 @@
 // foreign or from another build is ignored, and the caller draws the picture as if none were kept.
 //
 // The program also carries a few pictures in the same form among its resources, drawn by its own
-// code when it was built (src/app/carried), so that even a first start draws none of them. A
+// code when it was built (carried/), so that even a first start draws none of them. A
 // carried picture is used only on the Qt it was drawn with.
 
 #include <QByteArray>

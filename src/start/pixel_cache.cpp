@@ -1,6 +1,7 @@
-#include "utils/pixel_cache.h"
+#include "pixel_cache.h"
 
-#include "utils/huge_page_image.h"
+#include "huge_page_image.h"
+#include "start_switches.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -151,7 +152,9 @@ bool openKept(QFile &file, const QString &path, qint64 bytes)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat kept{};
+    struct stat kept
+    {
+    };
     if (::fstat(fd, &kept) != 0 || !S_ISREG(kept.st_mode) || kept.st_size != bytes ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -288,7 +291,7 @@ QImage PixelCache::readCarried(const QString &path, const QSize &pixels, qreal r
     // module's pages would cost it a fault, and on a virtual machine another exit to the hypervisor.
     iovec to{image.bits(), bytes};
     iovec from{const_cast<char *>(pixelsAt), bytes};
-    if (process_vm_readv(getpid(), &to, 1, &from, 1, 0) != qint64(bytes))
+    if (!StartSwitches::on("vm-copy") || process_vm_readv(getpid(), &to, 1, &from, 1, 0) != qint64(bytes))
 #endif
         std::memcpy(image.bits(), pixelsAt, bytes);
     image.setDevicePixelRatio(ratio);

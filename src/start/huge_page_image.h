@@ -4,7 +4,7 @@
 // 4 KB pages each of them cost its thread a fault for every page, about 850 and 9 to 14 ms on a
 // virtual machine, where in 2 MB pages it costs two.
 //
-// Where the kernel gives huge pages on request (utils/huge_pages.h), the pixels lie in a block
+// Where the kernel gives huge pages on request (huge_pages.h), the pixels lie in a block
 // aligned to a huge page and rounded up to whole huge pages (at most one more resident per image),
 // advised as huge pages; elsewhere the image is a plain QImage. Where advised huge pages do not
 // come (turned off for the process, no 2 MB of free memory at hand) the block is an aligned

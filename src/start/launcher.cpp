@@ -3,6 +3,7 @@
 #include "app/safe_text.h"
 #include "console_entry.h"
 #include "platform_plugin.h"
+#include "start_switches.h"
 
 #include <QApplication>
 #ifdef Q_OS_LINUX
@@ -52,7 +53,9 @@ QString unusableModule(const QString &path)
     if (fd < 0)
         return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat file{};
+    struct stat file
+    {
+    };
     if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
         return QStringLiteral("%1 is not a regular file").arg(path);
     ElfW(Ehdr) header{};
@@ -67,7 +70,7 @@ QString unusableModule(const QString &path)
     if (::pread(fd, segments.data(), size_t(headerBytes), off_t(header.e_phoff)) != headerBytes)
         return cutShort();
     const auto size = quint64(file.st_size);
-    for (const ElfW(Phdr) &segment : segments) {
+    for (const ElfW(Phdr) & segment : segments) {
         if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
             return cutShort();
     }
@@ -134,7 +137,7 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     // thread.
     QThread::currentThread();
     std::jthread sessionBus;
-    if (desktopPlatform(argc, argv))
+    if (desktopPlatform(argc, argv) && StartSwitches::on("bus"))
         sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
     // The program's folder is known before the application object only through the system.
     const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
@@ -142,7 +145,7 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     // constructor finds the plugin loaded instead of waiting for the module's load
     // (platform_plugin.h). The loader lives until the application object exists.
     QPluginLoader platformPlugin;
-    if (PlatformPlugin::xcbCertain(argc, argv))
+    if (StartSwitches::on("plugin") && PlatformPlugin::xcbCertain(argc, argv))
         PlatformPlugin::loadXcb(platformPlugin, programDir);
     // The module loads once the session bus is connected, so that the constructor shares the
     // processors with one of them at a time: without a bus address the connection forks right as the

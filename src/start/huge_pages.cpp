@@ -1,4 +1,4 @@
-#include "utils/huge_pages.h"
+#include "huge_pages.h"
 
 #if defined(__linux__)
 #include <cstdio>

@@ -1,0 +1,28 @@
+#pragma once
+// Each start-up trick can be left out of a run by name, so that what it saves is measured against the
+// same build: ZORVEK_START_LEAVE_OUT=heap,store leaves out those two (bench/README.md names them).
+
+#include <cstdlib>
+#include <cstring>
+
+namespace StartSwitches {
+
+// Whether the trick of that name is in use for this run.
+inline bool on(const char *trick)
+{
+    const char *list = std::getenv("ZORVEK_START_LEAVE_OUT");
+    if (!list)
+        return true;
+    const size_t length = std::strlen(trick);
+    for (const char *name = list;;) {
+        const char *comma = std::strchr(name, ',');
+        const size_t nameLength = comma ? size_t(comma - name) : std::strlen(name);
+        if (nameLength == length && std::strncmp(name, trick, length) == 0)
+            return false;
+        if (!comma)
+            return true;
+        name = comma + 1;
+    }
+}
+
+} // namespace StartSwitches

@@ -1,0 +1,368 @@
+#include "tuned_start.h"
+
+#include "app/app_fonts.h"
+#include "drawn_ahead.h"
+#include "heap_ahead.h"
+#include "pages/login_page.h"
+#include "pixel_cache.h"
+#include "start_switches.h"
+
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#ifdef ZORVEK_HAS_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+#ifdef ZORVEK_HAS_XCB
+#include <xcb/xcb.h>
+#endif
+
+using StartSwitches::on;
+
+namespace {
+
+// What the login page and the window take from the heap up to their first frame, with room to spare.
+constexpr long heapAheadBytes = 6 * 1024 * 1024;
+
+// ---- Fonts ----
+
+// The configuration being loaded, then the families being found; both end before the first text.
+std::shared_future<void> &configuration()
+{
+    static std::shared_future<void> loading;
+    return loading;
+}
+
+std::promise<void> &configurationLoaded()
+{
+    static std::promise<void> loaded;
+    return loaded;
+}
+
+std::shared_future<QStringList> &finding()
+{
+    static std::shared_future<QStringList> found;
+    return found;
+}
+
+// The console's families as the font database's family check resolves them, worked out on the
+// configuration's thread once it is loaded; empty until then.
+QStringList &consoleResolved()
+{
+    static QStringList resolved;
+    return resolved;
+}
+
+#ifdef ZORVEK_HAS_FONTCONFIG
+// What Qt's fontconfig database resolves a family name to before looking it up: the first family
+// of the name after the configuration's substitutions (a generic name such as "sans-serif" becomes
+// the face it prefers). Needs nothing of Qt, so it can run before the application exists.
+QString resolvedFamily(const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return family;
+    if (!family.isEmpty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcChar8 *first = nullptr;
+    FcPatternGetString(pattern, FC_FAMILY, 0, &first);
+    const QString resolved = QString::fromUtf8(reinterpret_cast<const char *>(first));
+    FcPatternDestroy(pattern);
+    return resolved;
+}
+
+// Whether a resolved family is one the font database holds. A family made by several foundries is
+// listed once per foundry, as "Family [Foundry]".
+bool listed(const QStringList &databaseFamilies, const QString &resolved)
+{
+    return std::any_of(databaseFamilies.begin(), databaseFamilies.end(), [&resolved](const QString &name) {
+        return name.compare(resolved, Qt::CaseInsensitive) == 0 ||
+               (name.size() > resolved.size() + 2 && name.endsWith(QLatin1Char(']')) &&
+                name.startsWith(resolved + QLatin1String(" ["), Qt::CaseInsensitive));
+    });
+}
+#endif
+
+void waitForFamilies()
+{
+    if (finding().valid())
+        finding().wait();
+}
+
+// ---- The window's backing store ----
+
+#ifdef ZORVEK_HAS_XCB
+// On X11 the store has a side in the X server too, a pixmap the size of the window, which the server
+// makes when it reads the request. xcb holds requests until a reply is awaited (or its buffer
+// fills), and the first reply awaited after the store's came in show(): the UI thread waited there
+// while the server made the pixmap. That takes well under a millisecond where other clients keep
+// the server running, but about 12 ms on a virtual machine where the console is the display's only
+// client and the server has just reset (xvfb-run, a kiosk session). Sent now, the server makes it
+// while the first page is built.
+void sendToDisplay()
+{
+    // Other platforms may offer the interface without a connection (offscreen).
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
+        xcb_flush(connection);
+}
+#endif
+
+// Reads the window's backing store's pages on a worker, joined before the first exposure paints into
+// them. A child of the window, it goes before the window's backing store does.
+class StoreAhead : public QObject
+{
+public:
+    StoreAhead(QWidget *window, std::jthread worker) : QObject(window), m_worker(std::move(worker))
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            // Painting starts here; Qt may also make the store again here.
+            m_worker = {};
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    std::jthread m_worker;
+};
+
+// Makes the native window and its backing store, at the window's present size, before show(), and
+// has a worker make the store's pages present while the first page is built and shown: the first
+// paint writes the whole store, and each page it found missing cost it a fault. Should the size
+// change before the first paint, Qt makes the store again, as it would have.
+void prepareFirstFrame(QWidget *window)
+{
+    if (window->testAttribute(Qt::WA_WState_Created))
+        return;
+    // What show() would do first: the native window, made through its public handle.
+    window->winId();
+    QBackingStore *store = window->backingStore();
+    if (!store)
+        return;
+    // Sized as the first paint finds the window, the store is not made again there.
+    store->resize(window->size());
+#ifdef ZORVEK_HAS_XCB
+    if (on("store-flush"))
+        sendToDisplay();
+#endif
+    // Null under a high-DPI scale factor until the first paint begins: then nothing is read ahead.
+    const QPaintDevice *device = store->paintDevice();
+    if (!on("store-present") || !device || device->devType() != QInternal::Image)
+        return;
+    const QImage *image = static_cast<const QImage *>(device);
+    new StoreAhead(window, HeapAhead::populate(image->constBits(), size_t(image->sizeInBytes())));
+}
+
+// ---- The login page's background ----
+
+// A background being prepared on a worker thread for a page of that size.
+struct PreparedBackground
+{
+    QSize size;
+    qreal ratio = 0;
+    std::shared_future<QImage> image;
+};
+
+PreparedBackground &preparing()
+{
+    static PreparedBackground pending;
+    return pending;
+}
+
+// Backgrounds being written for the next start.
+std::vector<std::shared_future<void>> &keeping()
+{
+    static std::vector<std::shared_future<void>> writes;
+    return writes;
+}
+
+} // namespace
+
+TunedStart &TunedStart::instance()
+{
+    static TunedStart tricks;
+    return tricks;
+}
+
+void TunedStart::expectFontConfiguration()
+{
+#ifdef ZORVEK_HAS_FONTCONFIG
+    if (on("fontconfig") && !configuration().valid())
+        configuration() = configurationLoaded().get_future().share();
+#endif
+}
+
+void TunedStart::loadFontConfiguration()
+{
+#ifdef ZORVEK_HAS_FONTCONFIG
+    if (!configuration().valid())
+        return;
+    // Reading the configuration and scanning the font files needs nothing of Qt, so it runs beside
+    // the application's own set-up.
+    FcInit();
+    QStringList resolved;
+    for (const QString &family : AppFonts::consoleFamilies())
+        resolved.append(resolvedFamily(family));
+    consoleResolved() = resolved;
+    configurationLoaded().set_value();
+#endif
+}
+
+QStringList TunedStart::findInstalled(const QStringList &families)
+{
+    // Qt would load the configuration a second time if asked before the loader is done.
+    if (configuration().valid())
+        configuration().wait();
+#ifdef ZORVEK_HAS_FONTCONFIG
+    QStringList resolved = families == AppFonts::consoleFamilies() ? consoleResolved() : QStringList();
+    if (resolved.size() != families.size()) {
+        resolved.clear();
+        for (const QString &family : families)
+            resolved.append(resolvedFamily(family));
+    }
+    const QStringList databaseFamilies = QFontDatabase::families();
+    QStringList present;
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        if (listed(databaseFamilies, resolved.at(i)))
+            present.append(families.at(i));
+    }
+    return present.isEmpty() ? families : present;
+#else
+    return AppFonts::installed(families);
+#endif
+}
+
+void TunedStart::startFindingFamilies()
+{
+    if (finding().valid() || !qApp || !on("families"))
+        return;
+    finding() = std::async(std::launch::async, [] { return findInstalled(AppFonts::consoleFamilies()); }).share();
+    // The worker asks Qt's font database, which ends with the application.
+    qAddPostRoutine(waitForFamilies);
+}
+
+QStringList TunedStart::installedFamilies(const QStringList &families)
+{
+    if (!finding().valid() || families != AppFonts::consoleFamilies())
+        return {};
+    return finding().get();
+}
+
+void TunedStart::beforeFirstPage(const QSize &windowSize, bool loginFirst)
+{
+    // The first page grows the heap by a few megabytes; grown here at once, its pages are made
+    // present on a worker while the page is built.
+    if (on("heap"))
+        HeapAhead::start(heapAheadBytes);
+    // The login page's picture takes longer to make than the rest of start-up: it starts first.
+    if (loginFirst)
+        prepareLoginBackground(windowSize);
+    startFindingFamilies();
+}
+
+void TunedStart::beforeFirstShow(QWidget *window)
+{
+    // The window's store before the page, so that the display server makes its side of it while the
+    // page is built.
+    if (on("store"))
+        prepareFirstFrame(window);
+}
+
+void TunedStart::afterFirstFrame()
+{
+    // The heap's room handed back.
+    HeapAhead::finish();
+}
+
+void TunedStart::finish()
+{
+    // Pictures prepared on worker threads are done before the application goes.
+    if (preparing().image.valid())
+        preparing().image.wait();
+    preparing() = {};
+    for (const std::shared_future<void> &write : keeping())
+        write.wait();
+    keeping().clear();
+}
+
+void TunedStart::loginPageBuilt(const QSize &pageSize)
+{
+    prepareLoginBackground(pageSize);
+}
+
+QImage TunedStart::takeLoginBackground(const QSize &pageSize, qreal ratio)
+{
+    PreparedBackground &pending = preparing();
+    if (!pending.image.valid() || pending.size != pageSize || pending.ratio != ratio)
+        return {};
+    const QImage page = pending.image.get();
+    pending = {};
+    return page;
+}
+
+void TunedStart::prepareLoginBackground(const QSize &pageSize)
+{
+    if (!on("background"))
+        return;
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    PreparedBackground &pending = preparing();
+    if (pending.image.valid() && pending.size == pageSize && pending.ratio == ratio)
+        return;
+    const QSize pixels = pageSize * ratio;
+    const QString carried = PixelCache::carriedPath(LoginPage::backgroundKey, pixels, ratio);
+    if (on("carried") && PixelCache::carries(carried, pixels, ratio)) {
+        // The program carries this background: one copy on a worker, nothing drawn or kept.
+        pending = {pageSize, ratio, DrawnAhead::start([carried, pixels, ratio] {
+                       return PixelCache::readCarried(carried, pixels, ratio);
+                   })};
+        return;
+    }
+    const QString keptAt = on("kept") ? PixelCache::filePath(LoginPage::backgroundKey, pixels, ratio) : QString();
+    if (!keptAt.isEmpty() && QFileInfo::exists(keptAt)) {
+        // An earlier run kept this background: one read on a worker. A file that cannot be used is
+        // replaced by the background drawn there.
+        pending = {pageSize, ratio, DrawnAhead::start([keptAt, pageSize, ratio] {
+                       QImage page = PixelCache::read(keptAt, pageSize * ratio, ratio);
+                       if (page.isNull()) {
+                           page = LoginPage::drawBackground(pageSize, ratio);
+                           PixelCache::write(keptAt, page);
+                       }
+                       return page;
+                   })};
+        return;
+    }
+    // Drawn on a worker, then kept for the next start beside the first paint.
+    pending = {pageSize, ratio,
+               DrawnAhead::start([pageSize, ratio] { return LoginPage::drawBackground(pageSize, ratio); })};
+    if (keptAt.isEmpty())
+        return;
+    std::erase_if(keeping(), [](const std::shared_future<void> &write) {
+        return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    keeping().push_back(DrawnAhead::start([page = pending.image, keptAt] {
+        if (!page.get().isNull())
+            PixelCache::write(keptAt, page.get());
+    }));
+}

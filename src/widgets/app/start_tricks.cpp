@@ -1,0 +1,38 @@
+#include "app/start_tricks.h"
+
+namespace {
+
+StartTricks plainStart;
+StartTricks *installed = &plainStart;
+
+} // namespace
+
+StartTricks &StartTricks::current()
+{
+    return *installed;
+}
+
+void StartTricks::install(StartTricks *tricks)
+{
+    installed = tricks ? tricks : &plainStart;
+}
+
+void StartTricks::beforeFirstPage(const QSize &, bool) {}
+
+void StartTricks::beforeFirstShow(QWidget *) {}
+
+void StartTricks::afterFirstFrame() {}
+
+void StartTricks::finish() {}
+
+void StartTricks::loginPageBuilt(const QSize &) {}
+
+QImage StartTricks::takeLoginBackground(const QSize &, qreal)
+{
+    return {};
+}
+
+QStringList StartTricks::installedFamilies(const QStringList &)
+{
+    return {};
+}
