@@ -1,6 +1,6 @@
 // Start-up, from launch to the first paint, against a bare frameless window measured the same way.
 //
-//   bench_startup [--rounds N] [--callgrind] [FLOOR PROGRAM...]
+//   bench_startup [--rounds N] [--callgrind] [--raw FILE] [FLOOR PROGRAM...]
 //
 // Without programs: start_to_bare_window (the floor) and start_to_login beside this program. Each
 // program after the floor is measured in two cases: a later start, whose configuration and cache
@@ -15,9 +15,15 @@
 // program reports when its first paint has finished (first_paint.h) and ends there, so teardown is
 // not counted.
 //
+// A program may be given as NAME=VALUE@PROGRAM: it then starts with that variable set, for example
+// ZORVEK_START_LEAVE_OUT=heap@start_to_login, the console without one of its start-up tricks.
+//
 // Wall: launch to the report. Main-thread CPU and process CPU: as the program reports them at its
-// first paint. Each is given as the median of the paired ratios with their spread; goal: wall at
-// most 1.25 times the floor.
+// first paint. Each is given as the median of the paired ratios with their spread and a 95 % interval
+// of the median; goal: wall at most 1.25 times the floor. Each program after the first is also
+// compared with the first in the same rounds and case: the median of the paired differences of the
+// wall ratios, with its 95 % interval (an interval that holds 0 tells no difference). --raw writes
+// every sample, one line a start.
 //
 // --callgrind: runs each program under callgrind with its threads kept apart and gives the main
 // thread's instructions to the first paint (goal: at most 2.2 times the floor's) and the whole
@@ -29,6 +35,7 @@
 // about 70 ms for that. A user's display outlives any one program, so neither program may pay it.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +74,7 @@ struct Sample
 struct Case
 {
     std::string program;
+    std::string variable; // NAME=VALUE set for the program, or empty
     std::string keptHome; // empty: new configuration and cache folders each start
     std::string label;
 };
@@ -75,7 +83,8 @@ struct Options
 {
     int rounds = 21;
     bool callgrind = false;
-    std::vector<std::string> programs; // the floor first
+    std::string raw;
+    std::vector<std::string> programs; // the floor first, each as given
 };
 
 double median(std::vector<double> values)
@@ -85,6 +94,28 @@ double median(std::vector<double> values)
         return 0;
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A 95 % interval of the median, free of any assumption about the distribution: the values at the
+// ranks n/2 -+ 1.96 sqrt(n)/2 of the sorted values.
+std::pair<double, double> medianInterval(std::vector<double> values)
+{
+    if (values.empty())
+        return {0, 0};
+    std::sort(values.begin(), values.end());
+    const double n = double(values.size());
+    const double half = 1.96 * std::sqrt(n) / 2;
+    const auto rank = [&](double r) { return values[size_t(std::clamp(r, 0.0, n - 1))]; };
+    return {rank(std::floor(n / 2 - half)), rank(std::ceil(n / 2 + half) - 1)};
+}
+
+// The program and the variable of an argument NAME=VALUE@PROGRAM, or the argument alone.
+std::pair<std::string, std::string> programAndVariable(const std::string &argument)
+{
+    const size_t at = argument.rfind('@');
+    if (at == std::string::npos || argument.find('=') > at)
+        return {argument, {}};
+    return {argument.substr(at + 1), argument.substr(0, at)};
 }
 
 std::string tempDir(const char *stem)
@@ -142,6 +173,8 @@ Sample runOnce(const Case &run, bool callgrind, int stayMs = 0)
     env.push_back("XDG_CACHE_HOME=" + home + "/cache");
     if (stayMs > 0)
         env.push_back("BENCH_STARTUP_STAY_MS=" + std::to_string(stayMs));
+    if (!run.variable.empty())
+        env.push_back(run.variable);
     std::vector<std::string> args;
     if (callgrind) {
         args = {"valgrind", "--tool=callgrind", "--separate-threads=yes", "--dump-instr=no",
@@ -231,11 +264,14 @@ Options parse(int argc, char **argv)
             options.rounds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--callgrind") {
             options.callgrind = true;
+        } else if (arg == "--raw" && i + 1 < argc) {
+            options.raw = argv[++i];
         } else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--callgrind] [FLOOR PROGRAM...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N] [--callgrind] [--raw FILE] [FLOOR PROGRAM...]\n", argv[0]);
             std::exit(2);
         } else {
-            options.programs.push_back(fs::absolute(arg).string());
+            const auto [program, variable] = programAndVariable(arg);
+            options.programs.push_back((variable.empty() ? "" : variable + "@") + fs::absolute(program).string());
         }
     }
     if (options.programs.empty()) {
@@ -254,7 +290,9 @@ void printRatio(const char *what, const std::vector<double> &ratios)
     if (ratios.empty())
         return;
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("    %-16s %.3fx  (min %.3f, max %.3f)\n", what, median(ratios), *low, *high);
+    const auto [from, to] = medianInterval(ratios);
+    std::printf("    %-16s %.3fx  (95%% %.3f..%.3f; min %.3f, max %.3f)\n", what, median(ratios), from, to, *low,
+                *high);
 }
 
 } // namespace
@@ -272,12 +310,14 @@ int main(int argc, char **argv)
         xcb_disconnect(display);
         return 2;
     }
-    std::vector<Case> cases = {{options.programs[0], {}, "floor"}};
+    const auto [floorProgram, floorVariable] = programAndVariable(options.programs[0]);
+    std::vector<Case> cases = {{floorProgram, floorVariable, {}, "floor"}};
     std::vector<std::string> keptHomes;
     for (size_t p = 1; p < options.programs.size(); ++p) {
+        const auto [program, variable] = programAndVariable(options.programs[p]);
         keptHomes.push_back(tempDir("zorvek-bench-kept"));
-        cases.push_back({options.programs[p], keptHomes.back(), "later start"});
-        cases.push_back({options.programs[p], {}, "first start"});
+        cases.push_back({program, variable, keptHomes.back(), "later start"});
+        cases.push_back({program, variable, {}, "first start"});
     }
     const size_t count = cases.size();
     std::vector<std::vector<Sample>> samples(count);
@@ -306,6 +346,19 @@ int main(int argc, char **argv)
         fs::remove_all(keptHomes[h]);
     }
 
+    if (!options.raw.empty()) {
+        std::ofstream raw(options.raw);
+        raw << "case\tprogram\tvariable\tround\twall_ms\tthread_cpu_ms\tprocess_cpu_ms\tthread_ir\tprocess_ir\n";
+        for (size_t i = 0; i < count; ++i) {
+            for (size_t r = 0; r < samples[i].size(); ++r) {
+                const Sample &s = samples[i][r];
+                raw << cases[i].label << '\t' << cases[i].program << '\t' << cases[i].variable << '\t' << r << '\t'
+                    << (s.ok ? s.wall * 1e3 : -1) << '\t' << s.mainThreadCpu * 1e3 << '\t' << s.processCpu * 1e3 << '\t'
+                    << s.mainThreadIr << '\t' << s.processIr << '\n';
+            }
+        }
+    }
+
     std::printf("%d rounds, cases interleaved in an order shuffled each round (seed %u); each against the floor %s\n",
                 options.rounds, seed, options.programs[0].c_str());
     for (size_t i = 0; i < count; ++i) {
@@ -319,7 +372,8 @@ int main(int argc, char **argv)
             ir.push_back(s.mainThreadIr * 1e-6);
             processIr.push_back(s.processIr * 1e-6);
         }
-        std::printf("%s (%s)\n", cases[i].program.c_str(), cases[i].label.c_str());
+        std::printf("%s%s%s (%s)\n", cases[i].variable.c_str(), cases[i].variable.empty() ? "" : " ",
+                    cases[i].program.c_str(), cases[i].label.c_str());
         // Under callgrind only the instruction counts mean anything.
         if (options.callgrind)
             std::printf("    main thread %.2f M Ir, whole process %.2f M Ir\n", median(ir), median(processIr));
@@ -348,6 +402,21 @@ int main(int argc, char **argv)
             printRatio("main-thread CPU", threadRatio);
             printRatio("process CPU", processRatio);
         }
+        // The same case of the first program, in the same rounds: cases 1 and 2.
+        const size_t first = 1 + (i - 1) % 2;
+        if (i <= 2 || options.callgrind)
+            continue;
+        std::vector<double> difference;
+        for (size_t r = 0; r < samples[i].size(); ++r) {
+            const Sample &a = samples[i][r];
+            const Sample &b = samples[first][r];
+            const Sample &floor = samples[0][r];
+            if (a.ok && b.ok && floor.ok)
+                difference.push_back((a.wall - b.wall) / floor.wall);
+        }
+        const auto [from, to] = medianInterval(difference);
+        std::printf("  against the first program's %s, wall ratio: %+.3f  (95%% %+.3f..%+.3f)\n",
+                    cases[first].label.c_str(), median(difference), from, to);
     }
     std::printf("goals: wall at most 1.25x, main-thread Ir at most 2.2x the floor's\n");
     xcb_disconnect(display);
