@@ -2,7 +2,8 @@
 //
 //   bench_startup [--rounds N] [--callgrind] [--raw FILE] [FLOOR PROGRAM...]
 //
-// Without programs: start_to_bare_window (the floor) and start_to_login beside this program. Each
+// Without programs: start_to_bare_window (the floor), then start_to_login (the zorvek program, where
+// the tree builds it) and start_to_login_plain (zorvek_plain) beside this program. Each
 // program after the floor is measured in two cases: a later start, whose configuration and cache
 // folders are kept from round to round as a user's are (filled by a start before the first round,
 // which runs on for two seconds after its first paint so that what it writes then is written in
@@ -276,7 +277,11 @@ Options parse(int argc, char **argv)
     }
     if (options.programs.empty()) {
         const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-        options.programs = {(here / "start_to_bare_window").string(), (here / "start_to_login").string()};
+        options.programs = {(here / "start_to_bare_window").string()};
+        for (const char *program : {"start_to_login", "start_to_login_plain"}) {
+            if (fs::exists(here / program))
+                options.programs.push_back((here / program).string());
+        }
     }
     if (options.programs.size() < 2) {
         std::fprintf(stderr, "bench_startup: give the floor and at least one program\n");
