@@ -12,6 +12,8 @@ class TestBackendAddress : public QObject
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void refusalHidesTheUserInformation_data();
+    void refusalHidesTheUserInformation();
     void precedence();
     void apiBase();
 
@@ -59,6 +61,39 @@ void TestBackendAddress::parse()
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.origin.toString(), origin);
     }
+}
+
+// The message goes to the error output and a message box: a password given in the address must not
+// reach either, whatever else is wrong with the address.
+void TestBackendAddress::refusalHidesTheUserInformation_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("user and password") << "http://operator:s3cret@127.0.0.1:1"
+                                       << "http://***@127.0.0.1:1";
+    QTest::newRow("user alone") << "https://operator@ops.example.net"
+                                << "https://***@ops.example.net";
+    QTest::newRow("with a path") << "http://operator:s3cret@127.0.0.1:1/api"
+                                 << "http://***@127.0.0.1:1/api";
+    QTest::newRow("\"@\" in the password") << "http://operator:s3@cret@127.0.0.1:1"
+                                           << "http://***@127.0.0.1:1";
+    QTest::newRow("\"/\" in the password") << "http://operator:s3/cret@127.0.0.1:1"
+                                           << "http://***@127.0.0.1:1";
+    QTest::newRow("bad port") << "http://operator:s3cret@127.0.0.1:99999"
+                              << "http://***@127.0.0.1:99999";
+    QTest::newRow("no scheme") << "operator:s3cret@127.0.0.1:1"
+                               << "***@127.0.0.1:1";
+}
+
+void TestBackendAddress::refusalHidesTheUserInformation()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    const auto r = BackendAddress::parse(value, QStringLiteral("the test"));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.contains(QLatin1Char('"') + shown + QLatin1Char('"')), qPrintable(r.error));
+    QVERIFY2(!r.error.contains(QStringLiteral("operator")) && !r.error.contains(QStringLiteral("cret")),
+             qPrintable(r.error));
 }
 
 void TestBackendAddress::precedence()

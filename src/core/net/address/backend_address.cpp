@@ -13,6 +13,19 @@ QUrl &currentOrigin()
     return origin;
 }
 
+// The address as a message may show it: a user name or password given in it is the part before the
+// last "@" after the scheme, and a password may hold any character, so everything up to that "@"
+// goes, whether or not the rest parses.
+QString withoutUserInfo(const QString &text)
+{
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return text;
+    const qsizetype slashes = text.indexOf(QLatin1String("://"));
+    const qsizetype start = slashes >= 0 && slashes < at ? slashes + 3 : 0;
+    return text.left(start) + QLatin1String("***") + text.mid(at);
+}
+
 } // namespace
 
 BackendAddress::Resolved BackendAddress::parse(const QString &value, const QString &source)
@@ -24,7 +37,7 @@ BackendAddress::Resolved BackendAddress::parse(const QString &value, const QStri
     const auto refuse = [&](const QString &why) {
         r.error = QStringLiteral("The back-end address \"%1\" from %2 is not usable: %3. "
                                  "Expected scheme://host:port, for example %4.")
-                      .arg(text, source, why, QString::fromLatin1(defaultUrl));
+                      .arg(withoutUserInfo(text), source, why, QString::fromLatin1(defaultUrl));
         return r;
     };
     if (text.isEmpty())

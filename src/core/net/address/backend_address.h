@@ -17,7 +17,7 @@ public:
     {
         QUrl origin;    // valid on success
         QString source; // where the value came from, for messages
-        QString error;  // empty on success
+        QString error;  // empty on success; shows no user name or password given in the address
         bool ok() const { return error.isEmpty(); }
     };
 
