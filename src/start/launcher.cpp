@@ -183,9 +183,11 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     if (!console.run) {
         const QString error = QStringLiteral("The console cannot be loaded: %1").arg(console.error);
         std::fprintf(stderr, "zorvek: %s\n", qPrintable(error));
-        // Where nobody can answer a message box it would hold the program for ever.
+        // Where no one can press OK (the offscreen and minimal platforms, no screen at all) a message
+        // box would hold the program for ever, as the console's own refusals know (MyApp::run).
         const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+            QGuiApplication::primaryScreen())
             QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), error);
         return 2;
     }

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void refusesADamagedConsole_data();
     void refusesADamagedConsole();
     void runsTheConsoleBeforeTheStepAfterTheLoadEnds();
+    void endsOnARefusedAddressWhereNoOneSeesABox_data();
+    void endsOnARefusedAddressWhereNoOneSeesABox();
     void loadsThePlatformPluginFirstOnlyWhenQtWill_data();
     void loadsThePlatformPluginFirstOnlyWhenQtWill();
 };
@@ -217,6 +219,39 @@ void TestLauncher::runsTheConsoleBeforeTheStepAfterTheLoadEnds()
     QCOMPARE(lone.process.exitCode(), 3);
     const qsizetype ran = lone.errors.indexOf("console ran\n");
     QVERIFY2(ran >= 0 && lone.errors.indexOf("after load: the console ran first\n") > ran, lone.errors.constData());
+}
+
+// A refused back-end address is said on the error output. Where no one could press OK in a message
+// box, the program ends there instead of waiting for it; the password given in the address is shown
+// nowhere.
+void TestLauncher::endsOnARefusedAddressWhereNoOneSeesABox_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("offscreen") << QStringLiteral("offscreen");
+    QTest::newRow("minimal") << QStringLiteral("minimal");
+}
+
+void TestLauncher::endsOnARefusedAddressWhereNoOneSeesABox()
+{
+    QFETCH(QString, platform);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QTemporaryDir config;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    startProgram(program, QStringLiteral(ZORVEK_PROGRAM), config.path(),
+                 QStringLiteral("http://operator:s3cret-word@127.0.0.1:1"), environment);
+    const auto end = qScopeGuard([&program] { endProgram(program); });
+    QVERIFY(program.waitForStarted());
+    // It ends in a few seconds; a box waiting for OK never does.
+    QVERIFY2(program.waitForFinished(waitMs(60000)), "the program did not end");
+    const QByteArray output = program.readAll();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() != 0, output.constData());
+    QVERIFY2(output.contains("zorvek: The back-end address \"http://***@127.0.0.1:1\" from the environment variable "
+                             "ZORVEK_BACKEND_URL is not usable"),
+             output.constData());
+    QVERIFY2(!output.contains("s3cret-word"), output.constData());
 }
 
 // The xcb plugin is loaded ahead of the application object only where Qt is sure to load that very

@@ -20,10 +20,24 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
 
 #include <cstdio>
+
+namespace {
+
+// A message box waits for someone to press OK. Where no one can see it (the offscreen and minimal
+// platforms, no screen at all) a start would never end: the error output is all there is.
+bool someoneSeesMessageBoxes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           QGuiApplication::primaryScreen() != nullptr;
+}
+
+} // namespace
 
 MyApp::MyApp() = default;
 
@@ -38,7 +52,8 @@ int MyApp::run()
     const auto address = BackendAddress::resolve(qgetenv("ZORVEK_BACKEND_URL"), BackendAddress::defaultIniPath());
     if (!address.ok()) {
         std::fprintf(stderr, "zorvek: %s\n", qPrintable(address.error));
-        QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), address.error);
+        if (someoneSeesMessageBoxes())
+            QMessageBox::critical(nullptr, QStringLiteral("Zorvek"), address.error);
         return 2;
     }
     BackendAddress::setOrigin(address.origin);
