@@ -27,9 +27,8 @@ done
 
 bash scripts/deps.sh
 
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-# Tests never touch the user's own preferences.
-export XDG_CONFIG_HOME=$(mktemp -d)
+# Tests never touch the user's own preferences; the run's folders go when it ends.
+source scripts/test_folders.sh
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 tree=$root/build-memcheck
 
@@ -48,7 +47,8 @@ rm -rf "$logs"
 mkdir -p "$logs"
 selected="^($(IFS='|'; echo "${names[*]}"))\$"
 # The outcome is read from the logs below; ctest's own verdict also counts test failures.
-ctest --test-dir "$tree" -R "$selected" -j "$jobs" || true
+# The tests' temporary files go with the run's other folders.
+TMPDIR=$scratch/tmp ctest --test-dir "$tree" -R "$selected" -j "$jobs" || true
 
 faults=0
 echo

@@ -19,8 +19,12 @@ cmake --build "$root/build-run" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --t
 
 port=${ZORVEK_SIM_PORT:-25608}
 file_port=${ZORVEK_SIM_FILE_PORT:-25609}
-log=$(mktemp)
-"$root/build-run/sim/zorvek-sim" --port "$port" --file-port "$file_port" >"$log" 2>&1 &
+# Everything the run puts in the temporary folder sits in one folder of its own, removed when the run
+# ends: the back end's log and the file service's seeded tree (12 MB), which the simulated back end,
+# stopped by a signal, leaves behind itself.
+scratch=$(mktemp -d)
+log=$scratch/sim.log
+TMPDIR=$scratch "$root/build-run/sim/zorvek-sim" --port "$port" --file-port "$file_port" >"$log" 2>&1 &
 sim_pid=$!
 console_pid=""
 xvfb_pid=""
@@ -28,7 +32,8 @@ cleanup() {
     [ -n "$console_pid" ] && kill "$console_pid" 2>/dev/null || true
     kill "$sim_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -f "$log"
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 
@@ -60,7 +65,10 @@ Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 sleep 0.5
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$scratch/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 "$root/build-run/src/start/$program" "$@" &
 console_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zorvek$' | head -n 1) || true

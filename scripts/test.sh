@@ -13,9 +13,8 @@ bash scripts/deps.sh
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 test_jobs=${CTEST_PARALLEL_LEVEL:-$CMAKE_BUILD_PARALLEL_LEVEL}
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-# Tests never touch the user's own preferences.
-export XDG_CONFIG_HOME=$(mktemp -d)
+# Tests never touch the user's own preferences; the run's folders go when it ends.
+source scripts/test_folders.sh
 # Paths below the checkout are hashed relative to it, so ccache hits across clones and work trees.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=1
 
@@ -26,4 +25,6 @@ cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE
     -DZORVEK_SANITIZE=ON -DZORVEK_BUILD_BENCH=ON -DZORVEK_UNITY_BUILD=ON
 cmake --build "$root/build-test"
 
-ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs" --timeout 300
+# What the tests put in the temporary folder goes with the rest, also what a test ended by a crash or
+# its time-out, or one that does not clean up, leaves there.
+TMPDIR=$scratch/tmp ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs" --timeout 300
