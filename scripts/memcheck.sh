@@ -8,14 +8,15 @@
 #   scripts/memcheck.sh [-j N] [tst_name ...]
 #
 # Without names every program labelled "widgets" runs; with names only those are built and run.
-# -j N: build jobs and valgrind runs at once (default: the number of cores). A test function that
-# fails only because valgrind makes it 20 to 50 times slower is listed but fails nothing: the
-# sanitizer run judges outcomes, this one judges memory.
+# -j N: build jobs and valgrind runs at once. Without it CMAKE_BUILD_PARALLEL_LEVEL sets the build
+# jobs and CTEST_PARALLEL_LEVEL the runs (by default the build jobs), as for scripts/test.sh; else the
+# number of cores. A test function that fails only because valgrind makes it 20 to 50 times slower is
+# listed but fails nothing: the sanitizer run judges outcomes, this one judges memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-jobs=$(nproc)
+jobs=""
 names=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -24,6 +25,8 @@ while [ $# -gt 0 ]; do
     *) names+=("$1"); shift ;;
     esac
 done
+build_jobs=${jobs:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+run_jobs=${jobs:-${CTEST_PARALLEL_LEVEL:-$build_jobs}}
 
 bash scripts/deps.sh
 
@@ -40,7 +43,7 @@ if [ ${#names[@]} -eq 0 ]; then
     mapfile -t names < <(ctest --test-dir "$tree" -N -L '^widgets$' | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\)$/\1/p')
 fi
 [ ${#names[@]} -gt 0 ] || { echo "memcheck: no test program to run" >&2; exit 1; }
-cmake --build "$tree" -j "$jobs" --target "${names[@]}"
+cmake --build "$tree" -j "$build_jobs" --target "${names[@]}"
 
 logs=$tree/memcheck
 rm -rf "$logs"
@@ -48,7 +51,7 @@ mkdir -p "$logs"
 selected="^($(IFS='|'; echo "${names[*]}"))\$"
 # The outcome is read from the logs below; ctest's own verdict also counts test failures.
 # The tests' temporary files go with the run's other folders.
-TMPDIR=$scratch/tmp ctest --test-dir "$tree" -R "$selected" -j "$jobs" || true
+TMPDIR=$scratch/tmp ctest --test-dir "$tree" -R "$selected" -j "$run_jobs" || true
 
 faults=0
 echo
