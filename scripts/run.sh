@@ -60,11 +60,20 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "run: no display found; running the console under Xvfb and taking a screenshot"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it takes clients; a display that does not
+# answer a client as well means no console can run on it.
+mkfifo "$scratch/display"
+Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-sleep 0.5
+display=""
+read -r -t 30 display <"$scratch/display" || true
+if [ -z "$display" ] || ! DISPLAY=":$display" timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "run: the virtual display (Xvfb) did not start or does not answer, so the console cannot run;" \
+        "its output:" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$display"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR=$scratch/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
