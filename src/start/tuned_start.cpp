@@ -3,7 +3,7 @@
 #include "app/app_fonts.h"
 #include "drawn_ahead.h"
 #include "heap_ahead.h"
-#include "pages/login_page.h"
+#include "pages/login_background.h"
 #include "pixel_cache.h"
 #include "start_switches.h"
 
@@ -331,7 +331,7 @@ void TunedStart::prepareLoginBackground(const QSize &pageSize)
     if (pending.image.valid() && pending.size == pageSize && pending.ratio == ratio)
         return;
     const QSize pixels = pageSize * ratio;
-    const QString carried = PixelCache::carriedPath(LoginPage::backgroundKey, pixels, ratio);
+    const QString carried = PixelCache::carriedPath(QLatin1String(LoginBackground::key), pixels, ratio);
     if (on("carried") && PixelCache::carries(carried, pixels, ratio)) {
         // The program carries this background: one copy on a worker, nothing drawn or kept.
         pending = {pageSize, ratio, DrawnAhead::start([carried, pixels, ratio] {
@@ -339,14 +339,15 @@ void TunedStart::prepareLoginBackground(const QSize &pageSize)
                    })};
         return;
     }
-    const QString keptAt = on("kept") ? PixelCache::filePath(LoginPage::backgroundKey, pixels, ratio) : QString();
+    const QString keptAt =
+        on("kept") ? PixelCache::filePath(QLatin1String(LoginBackground::key), pixels, ratio) : QString();
     if (!keptAt.isEmpty() && QFileInfo::exists(keptAt)) {
         // An earlier run kept this background: one read on a worker. A file that cannot be used is
         // replaced by the background drawn there.
         pending = {pageSize, ratio, DrawnAhead::start([keptAt, pageSize, ratio] {
                        QImage page = PixelCache::read(keptAt, pageSize * ratio, ratio);
                        if (page.isNull()) {
-                           page = LoginPage::drawBackground(pageSize, ratio);
+                           page = LoginBackground::draw(pageSize, ratio);
                            PixelCache::write(keptAt, page);
                        }
                        return page;
@@ -355,7 +356,7 @@ void TunedStart::prepareLoginBackground(const QSize &pageSize)
     }
     // Drawn on a worker, then kept for the next start beside the first paint.
     pending = {pageSize, ratio,
-               DrawnAhead::start([pageSize, ratio] { return LoginPage::drawBackground(pageSize, ratio); })};
+               DrawnAhead::start([pageSize, ratio] { return LoginBackground::draw(pageSize, ratio); })};
     if (keptAt.isEmpty())
         return;
     std::erase_if(keeping(), [](const std::shared_future<void> &write) {

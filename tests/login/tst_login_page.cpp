@@ -5,6 +5,7 @@
 #include "app/window_shell.h"
 #include "info_toast/info_toast.h"
 #include "net/dio_utils.h"
+#include "pages/login_background.h"
 #include "pages/login_page.h"
 #include "router/app_router.h"
 #include "services/storage.h"
@@ -499,10 +500,10 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
 void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
 {
     const QSize size = WindowShell::loggedOutStartSize;
-    const QString path = PixelCache::carriedPath(LoginPage::backgroundKey, size, 1.0);
+    const QString path = PixelCache::carriedPath(QLatin1String(LoginBackground::key), size, 1.0);
     QVERIFY(PixelCache::carries(path, size, 1.0));
     const QImage carried = PixelCache::readCarried(path, size, 1.0);
-    const QImage drawn = LoginPage::drawBackground(size, 1.0);
+    const QImage drawn = LoginBackground::draw(size, 1.0);
     QCOMPARE(carried.size(), drawn.size());
     // The same pixels where this machine draws in as many bands as the one that built the program;
     // elsewhere a step apart where the bands meet.
@@ -512,7 +513,8 @@ void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
     QVERIFY(!PixelCache::carries(path, size, 1.0, anotherQt));
     QVERIFY(PixelCache::readCarried(path, size, 1.0, anotherQt).isNull());
     QVERIFY(!PixelCache::carries(path, size + QSize(2, 2), 1.0));
-    QVERIFY(!PixelCache::carries(PixelCache::carriedPath(LoginPage::backgroundKey, size * 2, 2.0), size * 2, 2.0));
+    QVERIFY(!PixelCache::carries(PixelCache::carriedPath(QLatin1String(LoginBackground::key), size * 2, 2.0), size * 2,
+                                 2.0));
 }
 
 // A first start shows the carried background, the same as one that draws it, and keeps nothing.

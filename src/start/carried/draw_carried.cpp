@@ -5,7 +5,7 @@
 //   zorvek_draw_carried OUTPUT
 
 #include "app/window_shell.h"
-#include "pages/login_page.h"
+#include "pages/login_background.h"
 #include "pixel_cache.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     // At the ratio of an ordinary screen; other ratios are drawn and kept at their first start.
-    const QImage page = LoginPage::drawBackground(WindowShell::loggedOutStartSize, 1.0);
+    const QImage page = LoginBackground::draw(WindowShell::loggedOutStartSize, 1.0);
     if (page.isNull() || !PixelCache::write(QFile::decodeName(argv[1]), page, PixelCache::carriedBy())) {
         std::fprintf(stderr, "%s: cannot draw the login background into %s\n", argv[0], argv[1]);
         return 1;

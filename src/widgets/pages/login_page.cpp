@@ -8,6 +8,7 @@
 #include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
+#include "pages/login_background.h"
 #include "router/app_router.h"
 #include "services/pref_keys.h"
 #include "services/storage.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -28,11 +28,7 @@
 
 namespace {
 
-// The background picture's own proportions; it is scaled to cover whatever the window is.
-constexpr QSize backgroundArtSize{1206, 720};
-constexpr int captionHeight = 40;
 constexpr int fieldHeight = 44;
-constexpr int cardRadius = 16;
 
 // The line edits draw their text cursor themselves, in the main colour; the style's own cursor
 // (drawn in the text colour) is switched off.
@@ -55,48 +51,6 @@ QStyle *hiddenCaretStyle()
         style->setParent(qApp);
     }
     return style;
-}
-
-const QString backgroundName = QStringLiteral("images/login_bgd.png");
-
-// Cover: the picture scaled until it fills the page, proportions kept.
-QSize coverSize(const QSize &page)
-{
-    return backgroundArtSize.scaled(page, Qt::KeepAspectRatioByExpanding);
-}
-
-// Where the card stands on a page of that size: in the left part, centred from top to bottom.
-QRect cardRectFor(const QSize &page)
-{
-    const int x = qMax(40, page.width() * 150 / backgroundArtSize.width());
-    const int y = qMax(captionHeight, (page.height() - LoginPage::cardSize.height()) / 2);
-    return QRect(QPoint(x, y), LoginPage::cardSize);
-}
-
-// Everything behind the controls: the picture (covering the page, centred), the card's soft
-// shadow, its glass (white at 20 % over the picture) and a light rim.
-void paintBackground(QPainter &painter, const QImage &art, const QSize &size)
-{
-    const QRectF card(cardRectFor(size));
-    const QSize scaled = coverSize(size);
-    painter.drawImage(QPoint((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2), art);
-
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath glass;
-    glass.addRoundedRect(card, cardRadius, cardRadius);
-    painter.save();
-    QPainterPath outside;
-    outside.addRect(QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.setClipPath(outside.subtracted(glass)); // the shadow stays outside the glass
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1F, 0x2D, 0x3A, 3));
-    for (int i = 1; i <= 14; ++i)
-        painter.drawRoundedRect(card.adjusted(-i, -i + 8, i, i + 8), cardRadius + i, cardRadius + i);
-    painter.restore();
-    painter.fillPath(glass, QColor(255, 255, 255, 51));
-    painter.setPen(QPen(QColor(255, 255, 255, 170), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }
 
 QString colorCss(const QColor &color)
@@ -212,21 +166,6 @@ private:
     bool m_caretOn = false;
 };
 
-const QString LoginPage::backgroundKey = QStringLiteral("login-background");
-
-QImage LoginPage::drawBackground(const QSize &windowSize, qreal ratio)
-{
-    const QImage picture = AppImages::drawHere(backgroundName, coverSize(windowSize), ratio);
-    if (picture.isNull())
-        return QImage();
-    QImage page(windowSize * ratio, QImage::Format_ARGB32_Premultiplied);
-    page.setDevicePixelRatio(ratio);
-    page.fill(QColor(0xFFEFF4F2));
-    QPainter painter(&page);
-    paintBackground(painter, picture, windowSize);
-    return page;
-}
-
 LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
@@ -243,7 +182,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     // The translucent card; the page paints its glass, the card holds the controls.
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("loginCard"));
-    m_card->setFixedSize(cardSize);
+    m_card->setFixedSize(LoginBackground::cardSize);
     m_card->setAttribute(Qt::WA_TranslucentBackground);
 
     m_title = new QLabel(m_card);
@@ -399,10 +338,10 @@ void LoginPage::applyColors()
 
 void LoginPage::placeWidgets()
 {
-    m_caption->setGeometry(0, 0, width(), captionHeight);
+    m_caption->setGeometry(0, 0, width(), LoginBackground::captionHeight);
     m_windowButtons->adjustSize();
     m_windowButtons->move(m_caption->width() - m_windowButtons->width(), 0);
-    m_card->move(cardRectFor(size()).topLeft());
+    m_card->move(LoginBackground::cardRect(size()).topLeft());
 }
 
 void LoginPage::resizeEvent(QResizeEvent *event)
@@ -420,7 +359,7 @@ void LoginPage::paintEvent(QPaintEvent *)
         // copy it.
         QImage page = StartTricks::current().takeLoginBackground(size(), devicePixelRatioF());
         if (page.isNull())
-            page = drawBackground(size(), devicePixelRatioF());
+            page = LoginBackground::draw(size(), devicePixelRatioF());
         m_background = QPixmap::fromImage(std::move(page), Qt::NoOpaqueDetection);
     }
     painter.drawPixmap(0, 0, m_background);

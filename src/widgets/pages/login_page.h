@@ -20,16 +20,8 @@ class LoginPage : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr QSize cardSize{349, 395};
-
     explicit LoginPage(QWidget *parent = nullptr);
     ~LoginPage() override;
-
-    // The page's whole background for a window of that size, drawn on the calling thread (any
-    // thread).
-    static QImage drawBackground(const QSize &windowSize, qreal ratio);
-    // The name a program that prepares the background ahead keeps it under.
-    static const QString backgroundKey;
 
     QString typedUserName() const { return m_userName; }
     QString typedPassword() const { return m_password; }
