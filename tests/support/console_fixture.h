@@ -88,6 +88,19 @@ public:
             QCoreApplication::sendEvent(m_widget, &wheel);
         }
     }
+    // Turns notch by notch at a hand's pace: between two notches the console has answered what it
+    // sent and laid itself out anew, as it does in the time a hand takes. False when an answer did
+    // not come.
+    bool turnAtHandPace(int notches)
+    {
+        for (int i = 0; i < notches; ++i) {
+            turn(1);
+            if (!waitFor(answered))
+                return false;
+            QCoreApplication::processEvents(); // the layout the answer asked for
+        }
+        return true;
+    }
     // Turns on until the view's vertical bar stands at its end; false when it is not there after
     // `limit` notches.
     bool toEnd(QAbstractScrollArea *view, int limit = 1000)

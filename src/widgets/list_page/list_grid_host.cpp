@@ -62,7 +62,7 @@ void ListGridHost::makeGrid(const std::shared_ptr<MinerRowList> &rows)
     m_gridRows = rows;
     m_state->gridReplaced(grid->viewState().selectedItems);
     ListPageState *state = m_state;
-    new ScrollEndWatcher(grid->body(), [state] { state->onScrolledToEnd(); });
+    new ScrollEndWatcher(grid->body(), [state](bool laterInGesture) { state->onScrolledToEnd(laterInGesture); });
 }
 
 void ListGridHost::followLanguageAndColour(std::function<void()> refresh)

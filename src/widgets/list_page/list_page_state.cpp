@@ -117,8 +117,12 @@ void ListPageState::reloadFirstPage()
     rebuild();
 }
 
-void ListPageState::onScrolledToEnd()
+void ListPageState::onScrolledToEnd(bool laterInGesture)
 {
+    // The notice of the failure moves the view off its end, and the gesture's next step brings it
+    // back: one gesture, one request.
+    if (laterInGesture && pager.failure)
+        return;
     if (pager.wantsNextPage())
         requestListPage(false);
 }

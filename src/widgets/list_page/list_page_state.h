@@ -86,8 +86,9 @@ public:
 
     // Page 1 again with the current filter (the header tools and the tags call this).
     void reloadFirstPage();
-    // Scrolled to the end of the grid: the next page when one is due.
-    void onScrolledToEnd();
+    // Scrolled to the end of the grid: the next page when one is due. A failed page is asked again
+    // by a later scroll, not by the rest of the wheel gesture that asked it (laterInGesture).
+    void onScrolledToEnd(bool laterInGesture = false);
     // The grid on screen took a new row list, or a new grid was made: its selection starts empty.
     void gridReplaced(const std::shared_ptr<MinerRowList> &gridSelection);
     // A tag removed from the strip: its search and value filter go, page 1 again.

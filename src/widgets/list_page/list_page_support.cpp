@@ -7,6 +7,7 @@
 #include "utils/warn_util.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -171,7 +172,7 @@ void ListPager::applyPage(const MinerRowList &items, qint64 total)
     isLoading = false;
 }
 
-ScrollEndWatcher::ScrollEndWatcher(QAbstractScrollArea *area, std::function<void()> onEnd)
+ScrollEndWatcher::ScrollEndWatcher(QAbstractScrollArea *area, OnEnd onEnd)
     : QObject(area), m_area(area), m_onEnd(std::move(onEnd))
 {
     watch(area->verticalScrollBar());
@@ -183,6 +184,7 @@ void ScrollEndWatcher::watch(QScrollBar *bar)
 {
     if (!bar)
         return;
+    bar->installEventFilter(this);
     // A shorter range (the view grew as something beside it went) pulls the value onto its new end
     // right after saying so: that is no scroll of the operator's.
     connect(bar, &QScrollBar::rangeChanged, this,
@@ -199,14 +201,33 @@ void ScrollEndWatcher::watch(QScrollBar *bar)
 
 void ScrollEndWatcher::check(QScrollBar *bar)
 {
-    if (bar->value() == bar->maximum() && m_onEnd)
-        m_onEnd();
+    if (bar->value() != bar->maximum() || !m_onEnd)
+        return;
+    m_onEnd(m_scrollingGesture && !m_scrollingGesture->reachEdge());
+}
+
+bool ScrollEndWatcher::scrollByStep(QScrollBar *bar, QEvent *event)
+{
+    const WheelStep step = std::exchange(m_step, {});
+    if (step.event != event || step.bar != bar || m_scrollingGesture)
+        return false;
+    // The bar scrolls by the step here and now, so that an end it reaches is known as the step's.
+    // The area hands the step on to the bar as sent, not spontaneous, so sending it again here
+    // delivers it as the area would.
+    m_scrollingGesture = step.gesture;
+    QCoreApplication::sendEvent(bar, event);
+    m_scrollingGesture = nullptr;
+    return true;
 }
 
 bool ScrollEndWatcher::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Wheel || watched != m_area->viewport())
+    if (event->type() != QEvent::Wheel)
         return QObject::eventFilter(watched, event);
+    if (watched != m_area->viewport()) {
+        auto *bar = qobject_cast<QScrollBar *>(watched);
+        return (bar && scrollByStep(bar, event)) || QObject::eventFilter(watched, event);
+    }
     // Seen before the view scrolls. The area turns the wheel into the bar of its larger component,
     // as here; a negative step scrolls on.
     const auto *wheel = static_cast<QWheelEvent *>(event);
@@ -217,10 +238,7 @@ bool ScrollEndWatcher::eventFilter(QObject *watched, QEvent *event)
     const int onwards = -(wheel->inverted() ? -1 : 1) * (sideways ? angle.x() : angle.y());
     const bool atEnd = bar && bar->value() == bar->maximum();
     if (gesture.feed(*wheel, onwards, atEnd) && m_onEnd)
-        m_onEnd();
-    // A gesture that brings the view to its end has its scroll end there: the rest of it asks
-    // nothing more.
-    if (onwards > 0 && !atEnd)
-        gesture.spend();
+        m_onEnd(false);
+    m_step = {event, bar, &gesture};
     return QObject::eventFilter(watched, event);
 }

@@ -126,14 +126,18 @@ private:
 // slider, or a wheel, key or page step that lands there. Both bars count, as with any scrolling part
 // of the grid. A wheel gesture that pushes past an end the view already stands at is a scroll end
 // too, once per gesture (the pull-to-refresh rule), so the end can be asked again without moving
-// away.
+// away. An end that a wheel step reaches is said to be the gesture's first or a later one (the view
+// moved off its end under the gesture: rows came, or a notice showed below them).
 class ScrollEndWatcher : public QObject
 {
     Q_OBJECT
 
 public:
+    // laterInGesture: a wheel step reached the end for a gesture that had a scroll end already.
+    using OnEnd = std::function<void(bool laterInGesture)>;
+
     // Watches the area's bars and the wheel over its viewport for as long as the area lives.
-    ScrollEndWatcher(QAbstractScrollArea *area, std::function<void()> onEnd);
+    ScrollEndWatcher(QAbstractScrollArea *area, OnEnd onEnd);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -141,11 +145,22 @@ protected:
 private:
     void watch(QScrollBar *bar);
     void check(QScrollBar *bar);
+    // The wheel step seen over the viewport, on its way to the bar the area scrolls with it.
+    struct WheelStep
+    {
+        const QEvent *event = nullptr;
+        QScrollBar *bar = nullptr;
+        WheelPastEdge *gesture = nullptr;
+    };
+    bool scrollByStep(QScrollBar *bar, QEvent *event);
 
     QAbstractScrollArea *m_area;
-    std::function<void()> m_onEnd;
+    OnEnd m_onEnd;
     // The range just changed under the value, which is about to follow it.
     bool m_rangeClamps = false;
     WheelPastEdge m_verticalWheel;
     WheelPastEdge m_horizontalWheel;
+    WheelStep m_step;
+    // The gesture whose step the bar is scrolling by at this moment.
+    WheelPastEdge *m_scrollingGesture = nullptr;
 };

@@ -3,13 +3,15 @@
 #include <QWheelEvent>
 
 #include <optional>
+#include <utility>
 
 // The wheel gesture past an edge that a scrolling view already stands at (its top for a pull to
 // refresh, its end for the next page of a list). Wheel steps closer together than a pause (by their
 // time stamps), or within a touchpad's begin and end, are one gesture; steps that push past the edge
 // add up, and once they make a full notch (120 eighths of a degree) the gesture has its effect, once
-// however long it goes on. A step the other way, or one while the view is not at the edge, starts
-// the count again.
+// however long it goes on. A step that brings the view to the edge has it too (reachEdge), so the
+// gesture's later arrivals there (the view moved off its edge under it) are told from its first.
+// A step the other way, or one while the view is not at the edge, starts the count again.
 class WheelPastEdge
 {
 public:
@@ -40,8 +42,10 @@ public:
             m_last.reset();
         return effect;
     }
-    // The present gesture has had its effect some other way: the rest of it does nothing.
-    void spend() { m_spent = true; }
+    // A step of the present gesture brought the view to the edge (a list scrolled to its end): that
+    // is the gesture's effect, unless it has had it already. True when it has it now; pushing past
+    // the edge does nothing for the rest of the gesture either way.
+    bool reachEdge() { return !std::exchange(m_spent, true); }
     // The count past the edge starts again; the gesture stays the same.
     void restartPull() { m_pull = 0; }
 
