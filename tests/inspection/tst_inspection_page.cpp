@@ -88,6 +88,8 @@ private Q_SLOTS:
     void paging_data();
     void paging();
     void failedPageRecovers();
+    void failedListSaysSoInPlace_data();
+    void failedListSaysSoInPlace();
     void segmentsAndTicks();
     void siteCardLabelsBreakWhereTheTableSays();
     void resultPopupChangesNothing();
@@ -186,6 +188,49 @@ void TestInspectionPage::failedPageRecovers()
     QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 130; }));
     QCOMPARE(f.listBodies(), (QStringList{filteredPage1, filteredPage2, filteredPage2}));
     QCOMPARE(f.state()->rowList()->last()->index, 130);
+}
+
+void TestInspectionPage::failedListSaysSoInPlace_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("Chinese") << "zh" << QStringLiteral("加载失败：忙");
+    QTest::newRow("English") << "en" << QStringLiteral("Failed to load: 忙");
+}
+
+// A failed list says so where the check list would stand; the side requests, which nothing on the
+// page shows, fail without a word. The next list that comes takes the notice away.
+void TestInspectionPage::failedListSaysSoInPlace()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, said);
+    InspectionFixture f;
+    QVERIFY(f.openFrame());
+    Localization::instance().switchLanguage(language, false);
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::serverError(QStringLiteral("忙")));
+    for (const char *side : {"miner/list/selector/.*", "miner/anggregation/.*", "site/list/childs/.*"})
+        f.server().failNext(QString::fromLatin1(side), 1, sim::Failure::serverError(QStringLiteral("别处")));
+    DailyInspectionPage *page = f.open();
+    QVERIFY(page);
+    QVERIFY(waitFor([&] { return answered() && f.requestCount(f.path("site/list/childs")) == 1; }));
+    QList<QLabel *> shown;
+    for (QLabel *notice : page->findChildren<QLabel *>(QStringLiteral("loadFailureNotice"))) {
+        if (notice->isVisible())
+            shown << notice;
+    }
+    QCOMPARE(shown.size(), 1);
+    QLabel *notice = shown.first();
+    QCOMPARE(notice->text(), said);
+    QVERIFY(!page->grid());
+    // It takes the check list's room, not a line of its own.
+    QVERIFY(notice->height() > 2 * notice->sizeHint().height());
+    QVERIFY(InfoToast::shownToasts().isEmpty());
+
+    // The other segment loads the list again: rows, and the notice gone.
+    QTest::mouseClick(page->segments()->segmentButton(QStringLiteral("1")), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return page->grid() && page->grid()->isVisible() && !f.state()->isLoading(); }));
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(f.state()->rowList()->size(), 100);
 }
 
 // The segments reload only the rows; the ticks outlive segment switches and reloads of the page

@@ -58,6 +58,7 @@ void DailyInspectionPage::refreshPage()
     m_segments->setTexts({tabText("Daily_inspectionD"), tabText("Monthly_inspection")});
     m_segments->setSelectedKey(QString::number(m_state->tabIndex));
     m_siteCard->refresh();
-    // The card shows only while it holds a grid; the room stays below the site card either way.
-    m_gridCard->setVisible(grid() != nullptr);
+    // The card shows only while it holds a grid, or the notice of a list that failed to load; the
+    // room stays below the site card either way.
+    m_gridCard->setVisible(grid() != nullptr || m_state->loadFailure());
 }

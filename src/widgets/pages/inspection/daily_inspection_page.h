@@ -7,7 +7,8 @@ class DailyInspectionSiteCard;
 class SegmentedControl;
 
 // The daily inspection sheet: the daily/monthly segments, the site card, and the check list with
-// one row per IP range of the site (no grid while there is none).
+// one row per IP range of the site (no grid while there is none; a list that failed to load says so
+// in its place).
 class DailyInspectionPage : public ListPageViewOf<DailyInspectionPageState>
 {
     Q_OBJECT
