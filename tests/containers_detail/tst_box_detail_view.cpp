@@ -62,6 +62,8 @@ private Q_SLOTS:
     void refreshClosesItsLoadingDialog_data();
     void refreshClosesItsLoadingDialog();
     void closingDuringRefreshClosesItsLoadingDialog();
+    void failedLoadSaysSoBelowTheBar_data();
+    void failedLoadSaysSoBelowTheBar();
     void storeTakesTheTargetAndTheReloadShowsIt();
     void targetChangeIsConfirmedThenSent_data();
     void targetChangeIsConfirmedThenSent();
@@ -188,6 +190,72 @@ void TestBoxDetailView::closingDuringRefreshClosesItsLoadingDialog()
     delete f.view;
     f.view = nullptr;
     QVERIFY(waitFor([] { return LoadingOverlay::openOverlays().isEmpty(); }));
+}
+
+void TestBoxDetailView::failedLoadSaysSoBelowTheBar_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("saidAfterSwitch");
+    QTest::newRow("Chinese") << "zh" << QStringLiteral("加载失败：矿箱不存在")
+                             << QStringLiteral("Failed to load: 矿箱不存在");
+    QTest::newRow("English") << "en" << QStringLiteral("Failed to load: 矿箱不存在")
+                             << QStringLiteral("加载失败：矿箱不存在");
+}
+
+// A details load that fails says so below the top bar, over no figures of another container; Back
+// and Refresh stay at hand, and the next load that comes takes the notice away. A refused target
+// says so in its toast only.
+void TestBoxDetailView::failedLoadSaysSoBelowTheBar()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, said);
+    QFETCH(QString, saidAfterSwitch);
+    DetailFixture f;
+    Localization::instance().switchLanguage(language, false);
+    auto *notice = f.view->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice);
+    QVERIFY(f.enter(QStringLiteral("7"), details(23, 1, 1, "28", "30")));
+    QVERIFY(notice->isHidden());
+
+    // Back, and another container whose details fail: none of container 7's figures under it.
+    QTest::mouseClick(f.view->findChild<QPushButton *>(QStringLiteral("boxTuBack")), Qt::LeftButton);
+    f.refuseDetails(QStringLiteral("8"));
+    f.view->showBox(QString::number(DetailFixture::siteId), QStringLiteral("8"));
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCOMPARE(notice->text(), said);
+    QVERIFY(!f.view->boxDetails());
+    QCOMPARE(DetailFixture::tagText(f.view, QStringLiteral("boxStrip0Tag")), QStringLiteral("--℃"));
+    QVERIFY(DetailFixture::toastTexts(InfoToast::Kind::Error).isEmpty());
+    auto *bar = f.view->findChild<QWidget *>(QStringLiteral("boxTuTopBar"));
+    QVERIFY(notice->geometry().top() >= bar->geometry().bottom());
+    QVERIFY(notice->geometry().bottom() < f.view->strip()->mapTo(f.view, QPoint(0, 0)).y());
+
+    // Refresh is at hand and brings the details: the notice goes.
+    f.serveDetails(QStringLiteral("8"), details(19, 1, 1, "33", "34"));
+    QTest::mouseClick(f.view->findChild<QPushButton *>(QStringLiteral("boxTuRefresh")), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return f.view->boxDetails().has_value() && LoadingOverlay::openOverlays().isEmpty(); }));
+    QVERIFY(notice->isHidden());
+    QCOMPARE(DetailFixture::tagText(f.view, QStringLiteral("boxStrip0Tag")), QStringLiteral("19.0℃"));
+
+    // A refused target shows its toast, no notice.
+    DetailFixture::pickItem(f.view->selector(BoxBoard::A), 15);
+    DialogFrame *confirm = nullptr;
+    QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
+    f.answerSettemp(QStringLiteral("当前不允许远程设置"));
+    QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+    QVERIFY(waitFor([] { return !DetailFixture::toastTexts(InfoToast::Kind::Error).isEmpty(); }));
+    QVERIFY(notice->isHidden());
+
+    // A refresh that fails says so over the container's own figures, in the language shown.
+    f.refuseDetails(QStringLiteral("8"));
+    QTest::mouseClick(f.view->findChild<QPushButton *>(QStringLiteral("boxTuRefresh")), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return notice->isVisible() && LoadingOverlay::openOverlays().isEmpty(); }));
+    QCOMPARE(notice->text(), said);
+    QCOMPARE(DetailFixture::tagText(f.view, QStringLiteral("boxStrip0Tag")), QStringLiteral("19.0℃"));
+    Localization::instance().switchLanguage(
+        language == QLatin1String("en") ? QStringLiteral("zh") : QStringLiteral("en"), false);
+    QCOMPARE(notice->text(), saidAfterSwitch);
 }
 
 void TestBoxDetailView::storeTakesTheTargetAndTheReloadShowsIt()
@@ -517,6 +585,15 @@ void TestBoxDetailView::screenshots()
     QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
     QVERIFY(confirm->grab().save(QDir(dir).filePath(QStringLiteral("box_confirm.png"))));
     QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
+
+    // A container whose details fail.
+    f.refuseDetails(QStringLiteral("8"));
+    f.view->showBox(QString::number(DetailFixture::siteId), QStringLiteral("8"));
+    auto *notice = f.view->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(notice);
+    QVERIFY(waitFor([&] { return notice->isVisible(); }));
+    QCoreApplication::processEvents();
+    QVERIFY(f.host->grab().save(QDir(dir).filePath(QStringLiteral("box_detail_failed.png"))));
 }
 
 QTEST_MAIN(TestBoxDetailView)

@@ -4,6 +4,7 @@
 #include "app/localization.h"
 #include "list_page/command_site.h"
 #include "list_page/list_change.h"
+#include "list_page/load_failure_notice.h"
 #include "net/address/endpoints.h"
 #include "net/typed_reads.h"
 #include "pages/containers/box_circuit_body.h"
@@ -138,6 +139,9 @@ BoxDetailView::BoxDetailView(QWidget *parent) : QWidget(parent)
     m_refresh = new BoxRefreshButton(bar);
     barRow->addWidget(m_refresh);
     column->addWidget(bar);
+    // A failed details load is said here, so "--" never reads as a container that reports nothing.
+    m_failureNotice = new LoadFailureNotice(this);
+    column->addWidget(m_failureNotice);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("boxTuContent"));
@@ -229,6 +233,7 @@ void BoxDetailView::showBox(const QString &siteId, const QString &boxId)
     m_tempB.clear();
     showFigures();
     showSelectors();
+    showLoadFailure(std::nullopt);
     m_scroll->verticalScrollBar()->setValue(0);
     getNetBoxDetails(boxId);
 }
@@ -268,11 +273,14 @@ void BoxDetailView::getNetBoxDetails(const QString &id, std::function<void()> do
                 m_tempB = details.B_target_temp;
                 showFigures();
                 showSelectors();
+                showLoadFailure(std::nullopt);
             }
             if (*finished)
                 (*finished)();
         },
-        [finished](const ResponseInfo &) {
+        [this, visit, id, finished](const ResponseInfo &info) {
+            if (visit == m_visit && id == m_selectId)
+                showLoadFailure(LoadFailure{TypedReads::failureText(info)});
             if (*finished)
                 (*finished)();
         });
@@ -335,8 +343,15 @@ void BoxDetailView::showSelectors()
     m_panelB->selector()->showValue(m_tempB);
 }
 
+void BoxDetailView::showLoadFailure(std::optional<LoadFailure> failure)
+{
+    m_loadFailure = std::move(failure);
+    m_failureNotice->setFailure(m_loadFailure);
+}
+
 void BoxDetailView::retranslate()
 {
+    m_failureNotice->setFailure(m_loadFailure);
     m_back->setText(QStringLiteral(" ") + lz(QStringLiteral("Back")));
     m_refresh->applyLook();
     m_strip->retranslate();

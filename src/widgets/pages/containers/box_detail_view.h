@@ -9,6 +9,7 @@
 //     connect(detailView, &BoxDetailView::backRequested, page, [page] { page->showListMode(); });
 //     detailView->showBox(siteId, QString::number(row->id));
 
+#include "list_page/load_failure.h"
 #include "models/box_details_entity.h"
 #include "pages/containers/box_detail_texts.h"
 
@@ -22,6 +23,7 @@
 
 class BoxCircuitPanel;
 class BoxEnvStrip;
+class LoadFailureNotice;
 class BoxTempSelector;
 class QScrollArea;
 
@@ -70,6 +72,8 @@ public:
     void getNetControlBoxSettemp(const QString &temp, BoxBoard board, const QString &previous);
 
     const std::optional<BoxDetailsEntity> &boxDetails() const { return m_boxDetails; }
+    // The last details load of the shown container failed (said below the top bar until one succeeds).
+    const std::optional<LoadFailure> &loadFailure() const { return m_loadFailure; }
     QString selectId() const { return m_selectId; }
     QString siteId() const { return m_siteId; }
     QString tempBoth() const { return m_tempBoth; }
@@ -90,11 +94,13 @@ private:
     QString &field(BoxBoard board);
     void showFigures();
     void showSelectors();
+    void showLoadFailure(std::optional<LoadFailure> failure);
     void retranslate();
 
     QString m_siteId;
     QString m_selectId;
     std::optional<BoxDetailsEntity> m_boxDetails;
+    std::optional<LoadFailure> m_loadFailure;
     QString m_tempBoth;
     QString m_tempA;
     QString m_tempB;
@@ -104,6 +110,7 @@ private:
 
     QPushButton *m_back = nullptr;
     BoxRefreshButton *m_refresh = nullptr;
+    LoadFailureNotice *m_failureNotice = nullptr;
     QScrollArea *m_scroll = nullptr;
     BoxEnvStrip *m_strip = nullptr;
     BoxCircuitPanel *m_panelA = nullptr;
