@@ -30,6 +30,44 @@ DialogFrame *editName(BoxFixture &f, int row, const QString &name)
     return dialog;
 }
 
+// Types row r of the add dialog: its name, then its four octets.
+void typeAddRow(DialogFrame *dialog, int r, const QString &name, const QStringList &octets)
+{
+    QWidget *row = dialog->findChild<QWidget *>(QStringLiteral("boxAddRow%1").arg(r));
+    QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("boxAddName")), name);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("octet%1").arg(i + 1)), octets.value(i));
+}
+
+// Picks the model and the area of the add dialog with the keyboard, each `downs` steps down.
+void pickModelAndArea(DialogFrame *dialog, int downs)
+{
+    for (const char *name : {"boxModelCombo", "boxAreaCombo"}) {
+        auto *combo = dialog->findChild<QComboBox *>(QString::fromLatin1(name));
+        combo->setFocus();
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+}
+
+// What the add dialog shows: each row's name and octets, the model and the area.
+QStringList shownForm(DialogFrame *dialog)
+{
+    QStringList shown;
+    for (int r = 0;; ++r) {
+        auto *row = dialog->findChild<QWidget *>(QStringLiteral("boxAddRow%1").arg(r));
+        if (!row)
+            break;
+        QStringList texts{row->findChild<QLineEdit *>(QStringLiteral("boxAddName"))->text()};
+        for (int i = 1; i <= 4; ++i)
+            texts << row->findChild<QLineEdit *>(QStringLiteral("octet%1").arg(i))->text();
+        shown << texts.join(u'|');
+    }
+    for (const char *name : {"boxModelCombo", "boxAreaCombo"})
+        shown << dialog->findChild<QComboBox *>(QString::fromLatin1(name))->currentText();
+    return shown;
+}
+
 } // namespace
 
 class TestBoxPage : public QObject
@@ -54,6 +92,9 @@ private Q_SLOTS:
     void failedWriteShowsTheMessage();
     void batchAddSendsTheRowsAsTyped_data();
     void batchAddSendsTheRowsAsTyped();
+    void refusedBatchAddOpensAgainAsTyped_data();
+    void refusedBatchAddOpensAgainAsTyped();
+    void batchAddOpenedWhileTheAddIsOnItsWay();
     void siteWithoutContainersHasNoGrid();
     void rowTapOpensTheDetailViewAndBackKeepsTheList();
     void slowPickDeleteReachesThePickedSite();
@@ -444,22 +485,9 @@ void TestBoxPage::batchAddSendsTheRowsAsTyped()
     DialogFrame *dialog = f.dialog(QStringLiteral("boxAddDialog"));
     QVERIFY(dialog);
     f.click(dialog->findChild<QToolButton *>(QStringLiteral("boxAddRowButton")));
-    QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("boxAddRow0"));
-    QTest::keyClicks(first->findChild<QLineEdit *>(QStringLiteral("boxAddName")), QStringLiteral("N-1"));
-    const QStringList octets{"10", secondOctet, "0", "7"};
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClicks(first->findChild<QLineEdit *>(QStringLiteral("octet%1").arg(i + 1)), octets[i]);
-    QWidget *second = dialog->findChild<QWidget *>(QStringLiteral("boxAddRow1"));
-    QTest::keyClicks(second->findChild<QLineEdit *>(QStringLiteral("boxAddName")), QStringLiteral("N-2"));
-    const QStringList secondOctets = secondRowIp.split(QLatin1Char('.'));
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClicks(second->findChild<QLineEdit *>(QStringLiteral("octet%1").arg(i + 1)), secondOctets[i]);
-    for (const char *name : {"boxModelCombo", "boxAreaCombo"}) {
-        auto *combo = dialog->findChild<QComboBox *>(QString::fromLatin1(name));
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Down);
-        QTest::keyClick(combo, Qt::Key_Down);
-    }
+    typeAddRow(dialog, 0, QStringLiteral("N-1"), {"10", secondOctet, "0", "7"});
+    typeAddRow(dialog, 1, QStringLiteral("N-2"), secondRowIp.split(QLatin1Char('.')));
+    pickModelAndArea(dialog, 2);
     f.server().clearRequests();
     f.click(dialog->okButton());
     const QString add = f.path("box/batch/add");
@@ -484,6 +512,127 @@ void TestBoxPage::batchAddSendsTheRowsAsTyped()
         QCOMPARE(f.boxes().size(), before);
         QCOMPARE(f.requestCount(f.path("box/list/page")), 0);
     }
+}
+
+void TestBoxPage::refusedBatchAddOpensAgainAsTyped_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << false << QStringLiteral("矿箱名称重复");
+    QTest::newRow("connection lost") << true << QStringLiteral("连接错误");
+}
+
+// A batch add the back end refuses, or whose connection is lost, opens its dialog again holding
+// the rows, the model and the area as typed; the message shows as before. Only a success or
+// leaving the dialog without Ok empties it.
+void TestBoxPage::refusedBatchAddOpensAgainAsTyped()
+{
+    QFETCH(bool, dropped);
+    QFETCH(QString, message);
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    QWidget *batchAdd = page->findChild<QWidget *>(QStringLiteral("boxBatchAddButton"));
+    f.click(batchAdd);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxAddDialog"));
+    QVERIFY(dialog);
+    f.click(dialog->findChild<QToolButton *>(QStringLiteral("boxAddRowButton")));
+    f.click(dialog->findChild<QToolButton *>(QStringLiteral("boxAddRowButton")));
+    for (int r = 0; r < 3; ++r)
+        typeAddRow(dialog, r, QStringLiteral("N-%1").arg(r), {"10", "9", QString::number(r), QString::number(r + 7)});
+    pickModelAndArea(dialog, 2);
+    const QStringList typed = shownForm(dialog);
+    QCOMPARE(typed.first(), QStringLiteral("N-0|10|9|0|7"));
+    QCOMPARE(typed.size(), 5);
+
+    const QString add = f.path("box/batch/add");
+    f.server().failNext(QRegularExpression::escape(add), 1,
+                        dropped ? sim::Failure::drop() : sim::Failure::serverError(message, 400));
+    f.server().clearRequests();
+    f.click(dialog->okButton());
+    InfoToast *toast = f.toast(message);
+    QVERIFY(toast);
+    QCOMPARE(toast->kind(), InfoToast::Kind::Error);
+    DialogFrame *again = nullptr;
+    QVERIFY(waitFor([&] {
+        again = f.openDialog(QStringLiteral("boxAddDialog"));
+        return again && again != dialog;
+    }));
+    QCOMPARE(shownForm(again), typed);
+    QCOMPARE(f.requestCount(f.path("box/list/page")), 0);
+
+    // Ok again sends the same; taken, the dialog is gone and the next one opens empty.
+    const QString sent = f.bodies(add).last();
+    f.click(again->okButton());
+    QVERIFY(f.toast(QStringLiteral("添加成功!")));
+    QCOMPARE(f.bodies(add), (QStringList{sent, sent}));
+    QVERIFY(f.dialogGone(QStringLiteral("boxAddDialog")));
+    f.click(batchAdd);
+    DialogFrame *next = nullptr;
+    QVERIFY(waitFor([&] {
+        next = f.openDialog(QStringLiteral("boxAddDialog"));
+        return next && next != again;
+    }));
+    QCOMPARE(shownForm(next), (QStringList{"||||", "", ""}));
+
+    // Refused again, then left with Cancel: the next opening is empty too.
+    typeAddRow(next, 0, QStringLiteral("N-9"), {});
+    pickModelAndArea(next, 1);
+    f.server().failNext(QRegularExpression::escape(add), 1, sim::Failure::serverError(message, 400));
+    f.click(next->okButton());
+    QVERIFY(waitFor([&] {
+        again = f.openDialog(QStringLiteral("boxAddDialog"));
+        return again && again != next;
+    }));
+    QCOMPARE(shownForm(again).first(), QStringLiteral("N-9||||"));
+    f.click(again->cancelButton());
+    QVERIFY(f.dialogGone(QStringLiteral("boxAddDialog")));
+    f.click(batchAdd);
+    QVERIFY(waitFor([&] {
+        next = f.openDialog(QStringLiteral("boxAddDialog"));
+        return next && next != again;
+    }));
+    QCOMPARE(shownForm(next), (QStringList{"||||", "", ""}));
+    f.click(next->cancelButton());
+}
+
+// While an add is on its way, the dialog opened again holds what its Ok handed over; the refusal
+// then opens no second dialog over it.
+void TestBoxPage::batchAddOpenedWhileTheAddIsOnItsWay()
+{
+    BoxFixture f;
+    MBoxMPage *page = f.openPage();
+    QVERIFY(page);
+    QWidget *batchAdd = page->findChild<QWidget *>(QStringLiteral("boxBatchAddButton"));
+    f.click(batchAdd);
+    DialogFrame *dialog = f.dialog(QStringLiteral("boxAddDialog"));
+    QVERIFY(dialog);
+    typeAddRow(dialog, 0, QStringLiteral("N-1"), {});
+    pickModelAndArea(dialog, 1);
+    const QStringList typed = shownForm(dialog);
+    const QString add = f.path("box/batch/add");
+    f.server().failNext(QRegularExpression::escape(add), 1,
+                        sim::Failure::serverError(QStringLiteral("矿箱名称重复"), 400).after(1500));
+    f.click(dialog->okButton());
+    QVERIFY(f.dialogGone(QStringLiteral("boxAddDialog")));
+    QVERIFY(waitFor([&] { return f.requestCount(add) == 1; }));
+
+    f.click(batchAdd);
+    DialogFrame *meanwhile = nullptr;
+    QVERIFY(waitFor([&] {
+        meanwhile = f.openDialog(QStringLiteral("boxAddDialog"));
+        return meanwhile && meanwhile != dialog;
+    }));
+    QCOMPARE(shownForm(meanwhile), typed);
+    QVERIFY(f.toast(QStringLiteral("矿箱名称重复")));
+    QVERIFY(waitFor([&] { return f.server().pendingDelayed() == 0 && answered(); }));
+    QCOMPARE(f.openDialog(QStringLiteral("boxAddDialog")), meanwhile);
+    int open = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        open += w->objectName() == QLatin1String("boxAddDialog") && w->isVisible();
+    QCOMPARE(open, 1);
+    f.click(meanwhile->cancelButton());
+    QVERIFY(f.dialogGone(QStringLiteral("boxAddDialog")));
 }
 
 void TestBoxPage::siteWithoutContainersHasNoGrid()

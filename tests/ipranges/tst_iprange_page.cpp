@@ -62,6 +62,8 @@ private Q_SLOTS:
     void batchAdd_data();
     void batchAdd();
     void batchAddWithoutAreas();
+    void refusedBatchAddOpensAgainAsTyped_data();
+    void refusedBatchAddOpensAgainAsTyped();
     void edit();
     void deleteAsksFirst();
     void slowPickDeleteReachesThePickedSite();
@@ -250,7 +252,11 @@ void TestIpRangePage::batchAdd()
         QTest::qWait(50);
         QCOMPARE(f.listBodies().size(), 1);
     }
-    QVERIFY(!openDialog(QStringLiteral("ipPoolAddDialog")));
+    // Refused, the dialog opens again as it was left (refusedBatchAddOpensAgainAsTyped).
+    DialogFrame *again = openDialog(QStringLiteral("ipPoolAddDialog"));
+    QCOMPARE(again != nullptr, !refusal.isEmpty());
+    if (again)
+        click(again->cancelButton());
 }
 
 void TestIpRangePage::batchAddWithoutAreas()
@@ -274,6 +280,116 @@ void TestIpRangePage::batchAddWithoutAreas()
     QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("ipPoolAddDialog"))); }));
     QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("ipAreaCombo"))->count(), 4);
     click(dialog->cancelButton());
+}
+
+void TestIpRangePage::refusedBatchAddOpensAgainAsTyped_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << false << QStringLiteral("起始 IP 不能大于结束 IP");
+    QTest::newRow("connection lost") << true << QStringLiteral("连接错误");
+}
+
+namespace {
+
+// What the batch-add dialog shows: every field of every row (text, then hint), its marks, the
+// account, the password and the area.
+QStringList shownForm(DialogFrame *dialog)
+{
+    QStringList shown;
+    for (QWidget *tile : rows(dialog)) {
+        QStringList row{tile->findChild<QCheckBox *>(QStringLiteral("ipRowCheck"))->isChecked() ? "x" : "-"};
+        for (int i = 1; i <= 8; ++i) {
+            const QLineEdit *field = tile->findChild<QLineEdit *>(QStringLiteral("ip%1").arg(i));
+            row << field->text() + QLatin1Char('/') + field->placeholderText();
+        }
+        shown << row.join(u' ');
+    }
+    shown << dialog->findChild<QLineEdit *>(QStringLiteral("ipAccountField"))->text()
+          << dialog->findChild<QLineEdit *>(QStringLiteral("ipPasswordField"))->text()
+          << dialog->findChild<QComboBox *>(QStringLiteral("ipAreaCombo"))->currentText()
+          << (dialog->findChild<QCheckBox *>(QStringLiteral("ipSelectAll"))->isChecked() ? "all" : "some");
+    return shown;
+}
+
+} // namespace
+
+// A batch add the back end refuses, or whose connection is lost, opens its dialog again holding
+// everything as typed; the message shows as before. Only a success or leaving the dialog without
+// Ok empties it.
+void TestIpRangePage::refusedBatchAddOpensAgainAsTyped()
+{
+    QFETCH(bool, dropped);
+    QFETCH(QString, message);
+    IpRangeFixture f;
+    QVERIFY(f.open());
+    click(IpRangeFixture::page()->batchAddButton());
+    DialogFrame *dialog = nullptr;
+    QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("ipPoolAddDialog"))); }));
+    // A start 10.0.0.30 with its end 4 typed as 40, then emptied start 2 (stored as 0, shown
+    // empty); a second row, marked, with only its start 1 typed (its end shows hints).
+    type(octet(dialog, 0, 1), QStringLiteral("10"));
+    type(octet(dialog, 0, 2), QStringLiteral("5"));
+    type(octet(dialog, 0, 3), QStringLiteral("0"));
+    type(octet(dialog, 0, 4), QStringLiteral("30"));
+    type(octet(dialog, 0, 8), QString());
+    type(octet(dialog, 0, 8), QStringLiteral("40"));
+    type(octet(dialog, 0, 2), QString());
+    click(dialog->findChild<QToolButton *>(QStringLiteral("ipAddRow")));
+    type(octet(dialog, 1, 1), QStringLiteral("172"));
+    click(rows(dialog).at(1)->findChild<QCheckBox *>(QStringLiteral("ipRowCheck")));
+    choose(dialog->findChild<QComboBox *>(QStringLiteral("ipAreaCombo")), 2);
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("ipAccountField")), QStringLiteral("ops"));
+    type(dialog->findChild<QLineEdit *>(QStringLiteral("ipPasswordField")), QStringLiteral("p@ss"));
+    const QStringList typed = shownForm(dialog);
+
+    const QString batchPath = f.path("iprange/batch/add");
+    f.server().failNext(QRegularExpression::escape(batchPath), 1,
+                        dropped ? sim::Failure::drop() : sim::Failure::serverError(message, 400));
+    click(dialog->okButton());
+    DialogFrame *again = nullptr;
+    QVERIFY(waitFor([&] {
+        again = openDialog(QStringLiteral("ipPoolAddDialog"));
+        return again && again != dialog;
+    }));
+    QCOMPARE(lastToast(), message);
+    QCOMPARE(InfoToast::shownToasts().last()->kind(), InfoToast::Kind::Error);
+    QCOMPARE(shownForm(again), typed);
+    const QString sent = f.bodies(batchPath).last();
+    QCOMPARE(f.listBodies().size(), 1);
+
+    // Ok again sends the same, and once it is taken the dialog is gone and opens empty.
+    click(again->okButton());
+    QVERIFY(waitFor([&] { return lastToast() == QStringLiteral("添加成功!"); }));
+    QCOMPARE(f.bodies(batchPath), (QStringList{sent, sent}));
+    QVERIFY(waitFor([&] { return f.listBodies().size() == 2 && !f.state()->isLoading(); }));
+    QVERIFY(!openDialog(QStringLiteral("ipPoolAddDialog")));
+    click(IpRangeFixture::page()->batchAddButton());
+    DialogFrame *next = nullptr;
+    QVERIFY(waitFor([&] { return (next = openDialog(QStringLiteral("ipPoolAddDialog"))); }));
+    QCOMPARE(rows(next).size(), 1);
+    QCOMPARE(octet(next, 0, 1)->text(), QString());
+    QCOMPARE(next->findChild<QLineEdit *>(QStringLiteral("ipAccountField"))->text(), QString());
+
+    // Refused again, then left with Cancel: the next opening is empty too.
+    type(octet(next, 0, 1), QStringLiteral("10"));
+    choose(next->findChild<QComboBox *>(QStringLiteral("ipAreaCombo")), 1);
+    type(next->findChild<QLineEdit *>(QStringLiteral("ipAccountField")), QStringLiteral("ops"));
+    type(next->findChild<QLineEdit *>(QStringLiteral("ipPasswordField")), QStringLiteral("p@ss"));
+    f.server().failNext(QRegularExpression::escape(batchPath), 1, sim::Failure::serverError(message, 400));
+    click(next->okButton());
+    QVERIFY(waitFor([&] {
+        again = openDialog(QStringLiteral("ipPoolAddDialog"));
+        return again && again != next;
+    }));
+    QCOMPARE(octet(again, 0, 1)->text(), QStringLiteral("10"));
+    click(again->cancelButton());
+    QVERIFY(waitFor([] { return !openDialog(QStringLiteral("ipPoolAddDialog")); }));
+    click(IpRangeFixture::page()->batchAddButton());
+    QVERIFY(waitFor([&] { return (next = openDialog(QStringLiteral("ipPoolAddDialog"))); }));
+    QCOMPARE(octet(next, 0, 1)->text(), QString());
+    QCOMPARE(next->findChild<QComboBox *>(QStringLiteral("ipAreaCombo"))->currentIndex(), -1);
+    click(next->cancelButton());
 }
 
 void TestIpRangePage::edit()

@@ -12,6 +12,8 @@
 #include "services/storage.h"
 #include "widgets/dialog_helper.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace {
@@ -351,6 +353,11 @@ ListChange::Outcome ListPageState::reloadOnSuccess()
         if (self && info.success)
             self->reloadFirstPage();
     };
+}
+
+bool ListPageState::mayReopenDialog(const QString &siteId) const
+{
+    return m_page && getSiteid() == siteId && !QApplication::activeModalWidget();
 }
 
 void ListPageState::deleteIconHovered(const MinerListPageItems &row, bool inside)

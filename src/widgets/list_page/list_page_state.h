@@ -28,6 +28,7 @@
 
 #include "app/even/events.h"
 #include "list_page/command_site.h"
+#include "list_page/kept_input.h"
 #include "list_page/list_change.h"
 #include "list_page/list_columns.h"
 #include "list_page/list_filter.h"
@@ -197,6 +198,34 @@ protected:
     void confirmDelete(const QString &name, const QString &url);
     // The end of a change of the list: on success page 1 again, should the page still be there.
     ListChange::Outcome reloadOnSuccess();
+    // The end of a dialog whose input is kept: left without Ok, the input goes.
+    template <class Input> std::function<void(bool confirmed)> dropUnlessConfirmed(KeptInput<Input> &kept)
+    {
+        return [self = QPointer<ListPageState>(this), &kept](bool confirmed) {
+            if (self && !confirmed)
+                kept.drop();
+        };
+    }
+    // The end of a change whose dialog input is kept (a batch add): on success the input goes and
+    // page 1 comes again; a refused change opens the dialog again through reopen, as the operator
+    // left it, while the page shows the site the change went to and no dialog is open (else the
+    // next opening of the dialog shows it).
+    template <class Input>
+    ListChange::Outcome reloadOrReopen(KeptInput<Input> &kept, quint64 ticket, std::function<void()> reopen)
+    {
+        // The kept input is the page's: it lives as long as the page's state.
+        return [self = QPointer<ListPageState>(this), &kept, ticket, site = getSiteid(),
+                reopen = std::move(reopen)](const ResponseInfo &info) {
+            if (!self)
+                return;
+            if (info.success) {
+                kept.settle(ticket);
+                self->reloadFirstPage();
+            } else if (kept.holds(ticket) && self->mayReopenDialog(site)) {
+                reopen();
+            }
+        };
+    }
 
     // What the action icons of a row start.
     virtual void editRow(const MinerListPageItems &) {}
@@ -205,6 +234,9 @@ protected:
     virtual void deleteIconHovered(const MinerListPageItems &row, bool inside);
 
 private:
+    // The page still shows that site and no dialog is open over it.
+    bool mayReopenDialog(const QString &siteId) const;
+
     QPointer<QWidget> m_page;
     QString m_pageKey;
     // Page 1 of a load is on its way: its filter becomes the filter of the load.

@@ -331,6 +331,26 @@ void clearBoxAdd()
     DialogHelper::listBoxAddData = {DialogHelper::emptyBoxRow()};
 }
 
+// The dialog as an earlier Ok left it: its rows, model and area (none when no longer offered).
+void restoreBoxAdd(const BoxAddResult &typed, const QList<SiteListChildsEntity> &areas)
+{
+    DialogHelper::listBoxAddData.clear();
+    for (const BoxAddRow &row : typed.list) {
+        QMap<QString, QString> values{{nameKey, row.name}};
+        for (int o = 0; o < 4; ++o)
+            values.insert(octetKey(o), row.ip[size_t(o)]);
+        DialogHelper::listBoxAddData.append(values);
+    }
+    if (DialogHelper::listBoxAddData.isEmpty())
+        DialogHelper::listBoxAddData = {DialogHelper::emptyBoxRow()};
+    DialogHelper::selectBoxModel = typed.category;
+    DialogHelper::selectArea.reset();
+    for (const SiteListChildsEntity &area : areas) {
+        if (area.site_id == typed.siteId)
+            DialogHelper::selectArea = area;
+    }
+}
+
 // Ok hands the rows over with the model and the area; without either it is refused without a word
 // and the rows stay as typed.
 void confirmBoxAdd(DialogFrame *dialog, const DialogHelper::ResultCallback &callback)
@@ -354,8 +374,11 @@ void confirmBoxAdd(DialogFrame *dialog, const DialogHelper::ResultCallback &call
 } // namespace
 
 DialogFrame *DialogHelper::showBoxAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas,
-                                            ResultCallback callback, const QString &title, Completion done)
+                                            ResultCallback callback, const QString &title, Completion done,
+                                            const std::optional<BoxAddResult> &typed)
 {
+    if (typed)
+        restoreBoxAdd(*typed, areas);
     auto *dialog =
         openFrame(context, title, QSize(addWidth, boxAddHeight(int(listBoxAddData.size()), 0)), true, std::move(done));
     dialog->setObjectName(QStringLiteral("boxAddDialog"));

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <optional>
 
 // Fields of the container dialogs.
 namespace BoxDialogState {
@@ -70,9 +71,11 @@ namespace DialogHelper {
 using namespace BoxDialogState;
 
 // Batch add; result {"list" (the rows: "name", "ip1" … "ip4"), "site_id" (integer), "category"}.
-// An Ok without model or area is refused without a word.
+// An Ok without model or area is refused without a word. Given typed (what an earlier Ok handed
+// over), it opens as that Ok left it: its rows, model and area.
 DialogFrame *showBoxAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas, ResultCallback callback,
-                              const QString &title, Completion done = {});
+                              const QString &title, Completion done = {},
+                              const std::optional<BoxAddResult> &typed = std::nullopt);
 // 40 per row and 270 besides, at most the window's height (then the rows scroll).
 int boxAddHeight(int rows, int windowHeight);
 // Edit of one container; result {"name", "ip"}. An Ok with either empty is refused.

@@ -68,7 +68,7 @@ void MBoxMPageState::getNetSiteListChilds()
 }
 
 void MBoxMPageState::getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows, qint64 siteId,
-                                                    const QString &category)
+                                                    const QString &category, quint64 ticket)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::array();
     for (const BoxAddRow &row : rows) {
@@ -80,7 +80,8 @@ void MBoxMPageState::getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows
         item["category"] = category.toStdString();
         body.push_back(std::move(item));
     }
-    postChange(pageWidget(), siteUrl(Endpoints::boxBatchAdd), body, QStringLiteral("添加成功!"), reloadOnSuccess());
+    postChange(pageWidget(), siteUrl(Endpoints::boxBatchAdd), body, QStringLiteral("添加成功!"),
+               reloadOrReopen(batchInput, ticket, [this] { openBatchAdd(); }));
 }
 
 void MBoxMPageState::getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip)
@@ -109,9 +110,10 @@ void MBoxMPageState::openBatchAdd()
         [self, site = commandSite()](const QVariantMap &map) {
             const BoxAddResult result = BoxAddResult::fromMap(map);
             if (self && site.stillShown())
-                self->getNetMinerControlMinePoolconf(result.list, result.siteId, result.category);
+                self->getNetMinerControlMinePoolconf(result.list, result.siteId, result.category,
+                                                     self->batchInput.keep(result, site.siteId()));
         },
-        lz(QStringLiteral("Batch_Add")));
+        lz(QStringLiteral("Batch_Add")), dropUnlessConfirmed(batchInput), batchInput.input(getSiteid()));
 }
 
 void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)

@@ -8,14 +8,13 @@
 #include "list_page/load_failure.h"
 #include "models/box_anggregation_entity.h"
 #include "models/site_list_childs_entity.h"
+#include "pages/containers/box_dialogs.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-struct BoxAddRow;
 
 class MBoxMPageState : public ListPageState
 {
@@ -36,8 +35,10 @@ public:
     void getNetMinerListData();
     void getNetSiteListChilds();
     // Batch add: one object per row ("name", "ip" as the octets joined with dots, "site_id",
-    // "category"), sent as one array.
-    void getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows, qint64 siteId, const QString &category);
+    // "category"), sent as one array. Refused, it opens the dialog again as typed (batchInput's
+    // ticket).
+    void getNetMinerControlMinePoolconf(const QList<BoxAddRow> &rows, qint64 siteId, const QString &category,
+                                        quint64 ticket = 0);
     // siteId: the row's own text; it is sent as a whole number.
     void getNetBoxEdit(qint64 id, const QString &siteId, const QString &name, const QString &ip);
     // Asks with the container's name first; deletes only after Ok.
@@ -68,6 +69,8 @@ public:
     // The last summary request failed; cleared when the next one starts.
     std::optional<LoadFailure> summaryFailure;
     QList<SiteListChildsEntity> listSiteChilds;
+    // What the batch add's Ok handed over, until the add succeeds or the dialog is left without Ok.
+    KeptInput<BoxAddResult> batchInput;
     // The container whose detail view is open, or whose delete icon was last hovered or tapped.
     QString selectId;
     bool isDeleteHover = false;

@@ -61,9 +61,10 @@ void IpConfigPageState::showBatchAddDialog()
             if (!self || !site.stillShown())
                 return;
             const IpRangeAddResult result = IpRangeAddResult::fromMap(map);
-            self->getNetMinerControlMinePoolconf(result.list, result.account, result.password, result.siteId);
+            self->getNetMinerControlMinePoolconf(result.list, result.account, result.password, result.siteId,
+                                                 self->batchInput.keep(result, site.siteId()));
         },
-        lz(QStringLiteral("Batch_Add")));
+        lz(QStringLiteral("Batch_Add")), dropUnlessConfirmed(batchInput), batchInput.input(getSiteid()));
 }
 
 void IpConfigPageState::openEdit(const MinerListPageItems &row)
@@ -113,10 +114,10 @@ nlohmann::ordered_json IpConfigPageState::updateBody(const QString &startIp, con
 }
 
 void IpConfigPageState::getNetMinerControlMinePoolconf(const QList<IpRangeRow> &rows, const QString &account,
-                                                       const QString &password, qint64 siteId)
+                                                       const QString &password, qint64 siteId, quint64 ticket)
 {
     postChange(pageWidget(), siteUrl(Endpoints::iprangeBatchAdd), batchAddBody(rows, account, password, siteId),
-               QStringLiteral("添加成功!"), reloadOnSuccess());
+               QStringLiteral("添加成功!"), reloadOrReopen(batchInput, ticket, [this] { showBatchAddDialog(); }));
 }
 
 void IpConfigPageState::getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,

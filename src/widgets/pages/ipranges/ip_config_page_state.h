@@ -5,13 +5,12 @@
 
 #include "list_page/list_page_state.h"
 #include "models/site_list_childs_entity.h"
+#include "pages/ipranges/iprange_dialogs.h"
 
 #include <QList>
 #include <QString>
 
 #include "net/json_instance.h"
-
-struct IpRangeRow;
 
 class IpConfigPageState : public ListPageState
 {
@@ -32,9 +31,10 @@ public:
     void getNetMinerListData();
     // The site's areas; with isList the batch-add dialog opens once they have arrived.
     void getNetSiteListChilds(bool isList = false);
-    // The batch-add request: one range per row of the dialog, empty octets sent as "0".
+    // The batch-add request: one range per row of the dialog, empty octets sent as "0". Refused, it
+    // opens the dialog again as typed (batchInput's ticket).
     void getNetMinerControlMinePoolconf(const QList<IpRangeRow> &rows, const QString &account, const QString &password,
-                                        qint64 siteId);
+                                        qint64 siteId, quint64 ticket = 0);
     void getNetBoxEdit(qint64 id, const QString &startIp, const QString &endIp, const QString &account,
                        const QString &password, qint64 siteId);
     // Asks first; deletes only after Ok.
@@ -55,6 +55,8 @@ public:
                                              const QString &password, qint64 siteId);
 
     QList<SiteListChildsEntity> areaList;
+    // What the batch add's Ok handed over, until the add succeeds or the dialog is left without Ok.
+    KeptInput<IpRangeAddResult> batchInput;
     bool buttonHover = false;
     // The row whose delete icon the pointer rests on.
     const qint64 &selectId = actionRowId;

@@ -32,6 +32,7 @@ using DialogStyle::rgb;
 
 const QString endFourDefault = QStringLiteral("255");
 const QString selectKey = QStringLiteral("select");
+const QString shownKey = QStringLiteral("shown");
 const QString listKey = QStringLiteral("list");
 const QString accountKey = QStringLiteral("account");
 const QString passwordKey = QStringLiteral("password");
@@ -154,7 +155,7 @@ struct RangeRow
     QCheckBox *check = nullptr;
     std::array<QLineEdit *, 8> fields{};
 
-    IpRangeRow handedOver() const { return {select, ip}; }
+    IpRangeRow handedOver() const { return {select, ip, shown}; }
 
     // A change of one field as typed: what it stores and what it copies.
     void edit(int octet, const QString &text)
@@ -338,6 +339,7 @@ QVariantMap IpRangeAddResult::toMap() const
         QVariantMap map{{selectKey, row.select}};
         for (int i = 0; i < 8; ++i)
             map.insert(ipKey(i), row.ip[size_t(i)]);
+        map.insert(shownKey, QStringList(row.shown.cbegin(), row.shown.cend()));
         rows.append(map);
     }
     return {{listKey, rows}, {accountKey, account}, {passwordKey, password}, {siteIdKey, siteId}};
@@ -349,9 +351,12 @@ IpRangeAddResult IpRangeAddResult::fromMap(const QVariantMap &map)
         {}, map.value(accountKey).toString(), map.value(passwordKey).toString(), map.value(siteIdKey).toLongLong()};
     for (const QVariant &value : map.value(listKey).toList()) {
         const QVariantMap row = value.toMap();
-        IpRangeRow range{row.value(selectKey).toBool(), {}};
-        for (int i = 0; i < 8; ++i)
+        IpRangeRow range{row.value(selectKey).toBool(), {}, {}};
+        const QStringList shown = row.value(shownKey).toStringList();
+        for (int i = 0; i < 8; ++i) {
             range.ip[size_t(i)] = row.value(ipKey(i)).toString();
+            range.shown[size_t(i)] = shown.value(i);
+        }
         result.list.append(range);
     }
     return result;
@@ -500,6 +505,30 @@ QComboBox *addAreaLine(DialogFrame *dialog, const QList<SiteListChildsEntity> &a
     return area;
 }
 
+// The dialog as an earlier Ok left it: its rows as their fields showed them, the account, the
+// password and the area (none when no longer offered).
+void restoreBatchAdd(const IpRangeAddResult &typed, const QList<SiteListChildsEntity> &areas, BatchAddView &view)
+{
+    using namespace DialogHelper;
+    bool all = !typed.list.isEmpty();
+    for (const IpRangeRow &handed : typed.list) {
+        auto row = std::make_shared<RangeRow>();
+        row->select = handed.select;
+        row->ip = handed.ip;
+        row->shown = handed.shown;
+        view.rows.push_back(row);
+        all = all && handed.select;
+    }
+    selectAll = all;
+    accountText = typed.account;
+    passwordText = typed.password;
+    selectArea.reset();
+    for (const SiteListChildsEntity &area : areas) {
+        if (area.site_id == typed.siteId)
+            selectArea = area;
+    }
+}
+
 // Ok of the batch add: a row, an area, an account and a password, and every end 4 an octet.
 void confirmBatchAdd(DialogFrame *dialog, const BatchAddView &view, const DialogHelper::ResultCallback &callback)
 {
@@ -524,13 +553,17 @@ void confirmBatchAdd(DialogFrame *dialog, const BatchAddView &view, const Dialog
 } // namespace
 
 DialogFrame *DialogHelper::showIpPoolAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas,
-                                               ResultCallback callback, const QString &title, Completion done)
+                                               ResultCallback callback, const QString &title, Completion done,
+                                               const std::optional<IpRangeAddResult> &typed)
 {
     DialogFrame *dialog = DialogKit::openFrame(context, title, QSize(715, 374), true, std::move(done));
     dialog->setObjectName(QStringLiteral("ipPoolAddDialog"));
     auto view = std::make_shared<BatchAddView>();
     view->dialog = dialog;
-    view->rows.push_back(std::make_shared<RangeRow>());
+    if (typed)
+        restoreBatchAdd(*typed, areas, *view);
+    else
+        view->rows.push_back(std::make_shared<RangeRow>());
 
     QVBoxLayout *body = dialog->bodyLayout();
     body->setSpacing(8);

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <optional>
 
 // Fields of the IP range dialogs (with selectArea, which every way out of them clears too).
 namespace IpRangeDialogState {
@@ -25,11 +26,13 @@ void reset();
 // with toMap() and the page reads it with fromMap().
 
 // A range of the batch add: "select" and the octets "ip1" … "ip8" (start, then end) as stored;
-// an octet never typed or copied is empty.
+// an octet never typed or copied is empty. "shown": what the eight fields showed (an end field
+// shows its stored octet as a hint while empty), so the dialog can open again as it was left.
 struct IpRangeRow
 {
     bool select = false;
     std::array<QString, 8> ip;
+    std::array<QString, 8> shown;
 };
 
 // The batch add; {"list" (the rows), "account", "password", "site_id"}.
@@ -62,10 +65,13 @@ namespace DialogHelper {
 
 using namespace IpRangeDialogState;
 
-// Batch add; result {"list" (rows {"select", "ip1" … "ip8"}), "account", "password",
+// Batch add; result {"list" (rows {"select", "ip1" … "ip8", "shown"}), "account", "password",
 // "site_id" (integer)}. Ok needs a row, an area, an account and a password, and an end 4 of 0–255.
+// Given typed (what an earlier Ok handed over), it opens as that Ok left it: its rows, account,
+// password and area.
 DialogFrame *showIpPoolAddDialog(QWidget *context, const QList<SiteListChildsEntity> &areas, ResultCallback callback,
-                                 const QString &title, Completion done = {});
+                                 const QString &title, Completion done = {},
+                                 const std::optional<IpRangeAddResult> &typed = std::nullopt);
 // Edit of one range; result {"start_ip", "end_ip", "account", "password", "site_id"}. An area id
 // that is not a whole number chooses no area.
 DialogFrame *showIpPoolEditDialog(QWidget *context, const QString &endIp, const QList<SiteListChildsEntity> &areas,
