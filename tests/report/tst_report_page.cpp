@@ -1,6 +1,7 @@
 // The operations daily-report page from the left menu against the simulated back end: today's
-// report in its reply forms, an edit and its save as the text sent, a refused save, a row without
-// id, the history's paging and reply forms, the window rule, and an edit across a reload.
+// report in its reply forms, the hash-rate cell as painted, an edit and its save as the text sent, a
+// refused save, a row without id, the history's paging and reply forms, the window rule, and an edit
+// across a reload.
 
 #include "console_fixture.h"
 #include "frozen_table/frozen_table_view.h"
@@ -8,6 +9,7 @@
 #include "operate_data.h"
 #include "pages/report/operation_maintenance_daily_report_page.h"
 #include "pages/report/report_page_state.h"
+#include "painted_texts.h"
 #include "widgets/pull_to_refresh.h"
 
 #include <QAbstractButton>
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void cleanup();
     void todayReplyForms_data();
     void todayReplyForms();
+    void hashRateCellWithAndWithoutUnit();
     void editSavesRow_data();
     void editSavesRow();
     void refusedSaveKeepsValue();
@@ -168,6 +171,43 @@ void TstReportPage::todayReplyForms()
         QCOMPARE(state->report.rows.at(1).value(l("Model")), QString("jqka"));
         QCOMPARE(state->report.rows.at(2).value("id"), QString("null"));
         QCOMPARE(state->report.rows.at(1).value(l("Pending_OnShelf")).split(',').size(), 12);
+    }
+}
+
+// The hash-rate cell as painted: an item that begins with a number shows it dark at 14 px and the
+// rest, its unit, grey at 12 px beside it (with or without a space between them in the reply); a
+// number alone shows with no unit; an item that does not begin with a digit shows whole and dark.
+void TstReportPage::hashRateCellWithAndWithoutUnit()
+{
+    const json hashRates = json::array({"82.4TH/s", "96", "115 TH/s", "n/a 5"});
+    Opened o = open([&](sim::OperateStore &store, int site) {
+        store.todayData[site] =
+            json::array({json{{"id", "x-1"}, {"pools_account", {"solo"}}, {"miner_hashrate", hashRates}}});
+    });
+    QVERIFY(o.page);
+    const QString column = l("Hash_Rate_THS");
+    QCOMPARE(column, QStringLiteral("算力"));
+    QVERIFY(waitFor([&] {
+        const auto &rows = o.page->state()->report.rows;
+        return o.fixture->requestCount(todayPath(o.site)) >= 2 && answered() && rows.size() == 1 &&
+               rows.first().value(column) == QStringLiteral("82.4TH/s,96,115 TH/s,n/a 5");
+    }));
+    FrozenTableView *table = o.page->reportTable();
+    QVERIFY(table->paneOf(column));
+    const PaintedTexts painted(table->paneOf(column));
+    const QString dark = QColor::fromRgba(FrozenTableCellStyle::dark).name();
+    const QString grey = QColor::fromRgba(FrozenTableCellStyle::grey).name();
+    const QList<QStringList> expected = {
+        {"82.4 14 " + dark, "TH/s 12 " + grey},
+        {"96 14 " + dark},
+        {"115 14 " + dark, "TH/s 12 " + grey},
+        {"n/a 5 14 " + dark},
+    };
+    for (int item = 0; item < int(expected.size()); ++item) {
+        QStringList shown;
+        for (const PaintedTexts::Run &run : painted.within(table->itemRect(0, column, item)))
+            shown << QStringLiteral("%1 %2 %3").arg(run.text).arg(run.pixelSize).arg(run.color.name());
+        QCOMPARE(shown, expected.at(item));
     }
 }
 
