@@ -1,3 +1,4 @@
+#include "services/pref_keys.h"
 #include "services/storage.h"
 #include "test_support.h"
 
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void largeStringPieces();
     void siteRecordRoundTrip();
     void tokensProtectedAtRest();
+    void everyListedSecretSealed();
     void clearValueStillReadable();
     void wrongKeyReadsAsLoggedOut();
     void unusableKeyFileIsReplaced_data();
@@ -120,6 +122,49 @@ void TestStorage::tokensProtectedAtRest()
     const QFile::Permissions perms = QFile::permissions(store.dir() + "/token.key");
     QCOMPARE(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
+}
+
+// Whatever the keys of the secrets are called, each value stored under one of them, and each piece
+// of a chunked copy, reaches the settings file sealed.
+void TestStorage::everyListedSecretSealed()
+{
+    TempStore store;
+    QStringList secrets;
+    for (const QString &key : PrefKeys::secretKeys) {
+        const QString value = QStringLiteral("whole-secret-of-%1-4f1c").arg(key);
+        QVERIFY(Storage::setString(key, value));
+        secrets << value;
+    }
+    QStringList pieceKeys;
+    for (const QString &key : PrefKeys::secretChunkedKeys) {
+        // Pieces of ten, each one unlike any other.
+        const QString value = QStringLiteral("%1:piece-one+%1:piece-two+%1:piece-3").arg(secrets.size());
+        Storage::saveLargeString(value, key);
+        const int count = Storage::getInt(PrefKeys::chunkCount(key), -1);
+        QVERIFY(count >= 3);
+        QVERIFY(!Storage::isSecretKey(PrefKeys::chunkCount(key)));
+        for (int i = 0; i < count; ++i) {
+            pieceKeys << PrefKeys::chunkPiece(key, i);
+            secrets << value.mid(i * 10, 10);
+        }
+    }
+    QVERIFY(pieceKeys.size() >= 6);
+
+    QFile file(Storage::filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray raw = file.readAll();
+    for (const QString &secret : std::as_const(secrets)) {
+        QVERIFY2(!raw.contains(secret.toUtf8()), qPrintable(secret));
+        QVERIFY2(!raw.contains(secret.toUtf8().toBase64()), qPrintable(secret));
+    }
+    Storage::reset();
+    QSettings settings(Storage::filePath(), QSettings::IniFormat);
+    for (const QString &key : PrefKeys::secretKeys + pieceKeys) {
+        QVERIFY2(Storage::isSecretKey(key), qPrintable(key));
+        QVERIFY2(settings.value(key).toString().startsWith(QLatin1String("zv1:")), qPrintable(key));
+    }
+    for (int i = 0; i < PrefKeys::secretKeys.size(); ++i)
+        QCOMPARE(Storage::getString(PrefKeys::secretKeys.at(i)), secrets.at(i));
 }
 
 void TestStorage::clearValueStillReadable()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The keys of the preferences store, named once so that a typo cannot open a second key.
 namespace PrefKeys {
@@ -20,5 +21,21 @@ inline const QString columnOrder = QStringLiteral("list_my_def_Key");
 // The chunked copies of the tokens written at login.
 inline const QString largeToken = QStringLiteral("lar_token");
 inline const QString largeRefreshToken = QStringLiteral("lar_refresh_token");
+
+// A chunked copy under key: its number of pieces, and piece i (from 0).
+inline QString chunkCount(const QString &key)
+{
+    return key + QStringLiteral("_count");
+}
+inline QString chunkPiece(const QString &key, int i)
+{
+    return key + QLatin1Char('_') + QString::number(i);
+}
+
+// The secrets: the values kept protected at rest and never logged. Every key that holds a token is
+// listed here and nowhere else, so a key renamed above stays protected.
+inline const QStringList secretKeys{token, refreshToken};
+// The chunked copies whose pieces are secrets; their counts are not.
+inline const QStringList secretChunkedKeys{largeToken, largeRefreshToken};
 
 } // namespace PrefKeys

@@ -45,7 +45,7 @@ QSettings &settings()
 QString keyFile()
 {
     settings(); // settles the folder
-    return state().dir + QStringLiteral("/token.key");
+    return state().dir + QLatin1Char('/') + QLatin1String(TokenProtection::keyFileName);
 }
 
 // A change goes to disk at once, unless it is written together with others later.
@@ -92,11 +92,11 @@ void Storage::reset()
 
 bool Storage::isSecretKey(const QString &key)
 {
-    if (key == QLatin1String("token") || key == QLatin1String("refresh_token"))
+    if (PrefKeys::secretKeys.contains(key))
         return true;
     // The pieces of the chunked copies, but not their clear count.
-    for (const QLatin1String base : {QLatin1String("lar_token_"), QLatin1String("lar_refresh_token_")}) {
-        if (key.startsWith(base) && key != base + QLatin1String("count"))
+    for (const QString &base : PrefKeys::secretChunkedKeys) {
+        if (key.startsWith(base + QLatin1Char('_')) && key != PrefKeys::chunkCount(base))
             return true;
     }
     return false;
@@ -175,9 +175,9 @@ void Storage::saveLargeString(const QString &value, const QString &key)
 {
     constexpr int pieceLength = 10;
     const int count = (int(value.size()) + pieceLength - 1) / pieceLength;
-    setInt(key + QStringLiteral("_count"), count);
+    setInt(PrefKeys::chunkCount(key), count);
     for (int i = 0; i < count; ++i)
-        setString(key + QLatin1Char('_') + QString::number(i), value.mid(i * pieceLength, pieceLength));
+        setString(PrefKeys::chunkPiece(key, i), value.mid(i * pieceLength, pieceLength));
 }
 
 bool UserService::isLogin()
@@ -187,12 +187,16 @@ bool UserService::isLogin()
 
 void UserService::clearLogin()
 {
-    Storage::setString(PrefKeys::token, QString());
-    Storage::setString(PrefKeys::refreshToken, QString());
+    for (const QString &key : PrefKeys::secretKeys)
+        Storage::setString(key, QString());
     // The pieces of the copies hold a live refresh token and nobody reads them.
     const QStringList keys = Storage::keys();
     for (const QString &key : keys) {
-        if (key.startsWith(PrefKeys::largeToken) || key.startsWith(PrefKeys::largeRefreshToken))
-            Storage::remove(key);
+        for (const QString &base : PrefKeys::secretChunkedKeys) {
+            if (key.startsWith(base)) {
+                Storage::remove(key);
+                break;
+            }
+        }
     }
 }

@@ -12,6 +12,8 @@
 namespace TokenProtection {
 
 inline constexpr auto prefix = "zv1:";
+// The name of the per-user key file, which sits beside the preferences.
+inline constexpr auto keyFileName = "token.key";
 
 // keyFile: where the per-user key lives (ignored on Windows). The empty text when the value cannot
 // be sealed (no usable key can be made).
