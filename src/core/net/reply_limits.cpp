@@ -1,11 +1,14 @@
 #include "net/reply_limits.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEvent>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 
+#include <atomic>
 #include <future>
 
 namespace ReplyLimits {
@@ -16,6 +19,47 @@ std::function<void()> &startedHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+// The bound on Qt's own buffer rests on Qt's insides: an event hook, the class of the delegate that
+// hook shows as a request starts, and the slot that takes the size, found by name. A Qt that changed
+// any of them would read every reply unbounded without a word, so the first answered request without
+// a body (whose delegate moves inside its start) checks that each was there, and one log line says
+// what was missing.
+constexpr auto delegateClass = "QHttpThreadDelegate";
+constexpr auto bufferSlot = "readBufferSizeChanged";
+
+struct HookCheck
+{
+    bool registered = false; // written before main
+    std::atomic<bool> slotFound = false;
+    std::atomic<bool> done = false;
+};
+
+HookCheck &hookCheck()
+{
+    static HookCheck check;
+    return check;
+}
+
+void checkHook(const QNetworkReply *reply, bool delegateSeen)
+{
+    HookCheck &check = hookCheck();
+    // Judged on a reply the network thread handled: it carries an HTTP status.
+    if (check.done || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+        check.done.exchange(true))
+        return;
+    // Each part needs the one before.
+    QString missing;
+    if (!check.registered)
+        missing = QStringLiteral("the event hook could not be registered");
+    else if (!delegateSeen)
+        missing = QStringLiteral("no %1 was seen as the request started").arg(QLatin1String(delegateClass));
+    else if (!check.slotFound)
+        missing = QStringLiteral("%1 has no %2(qint64)").arg(QLatin1String(delegateClass), QLatin1String(bufferSlot));
+    if (!missing.isEmpty())
+        qWarning().noquote() << "reply limits: Qt's read buffer is not bounded (" + missing +
+                                    "); replies are read as fast as they arrive";
 }
 
 // Sees the stack's delegate of a request as it moves to the network thread (still in the starting
@@ -32,17 +76,24 @@ public:
 
     void seen(QObject *delegate)
     {
+        if (!m_seen) {
+            m_seen = true;
+            const QByteArray slot = QByteArray(bufferSlot) + "(qint64)";
+            hookCheck().slotFound = delegate->metaObject()->indexOfMethod(slot.constData()) >= 0;
+        }
         QMetaObject::invokeMethod(
             delegate,
             [delegate, started = m_startedFuture] {
                 started.wait();
-                QMetaObject::invokeMethod(delegate, "readBufferSizeChanged", Qt::QueuedConnection,
-                                          Q_ARG(qint64, readBufferBytes));
+                QMetaObject::invokeMethod(delegate, bufferSlot, Qt::QueuedConnection, Q_ARG(qint64, readBufferBytes));
             },
             Qt::QueuedConnection);
     }
 
+    bool anySeen() const { return m_seen; }
+
 private:
+    bool m_seen = false;
     std::promise<void> m_started;
     std::shared_future<void> m_startedFuture = m_started.get_future().share();
 };
@@ -58,7 +109,7 @@ bool watchDelivery(void **data)
     if (event->type() != QEvent::ThreadChange || !armedLimiter)
         return false;
     auto *receiver = static_cast<QObject *>(data[0]);
-    if (receiver->inherits("QHttpThreadDelegate"))
+    if (receiver->inherits(delegateClass))
         armedLimiter->seen(receiver);
     return false;
 }
@@ -66,7 +117,7 @@ bool watchDelivery(void **data)
 // Registered before main, while no other thread runs: the table of such hooks is not guarded.
 void registerWatch()
 {
-    QInternal::registerCallback(QInternal::EventNotifyCallback, &watchDelivery);
+    hookCheck().registered = QInternal::registerCallback(QInternal::EventNotifyCallback, &watchDelivery);
 }
 Q_CONSTRUCTOR_FUNCTION(registerWatch)
 
@@ -96,15 +147,20 @@ void limitRequest(QNetworkRequest &request)
 QNetworkReply *startLimited(const std::function<QNetworkReply *()> &start)
 {
     QNetworkReply *reply = nullptr;
+    bool delegateSeen = false;
     {
         DelegateLimiter limiter;
         armedLimiter = &limiter;
         reply = start();
         armedLimiter = nullptr;
+        delegateSeen = limiter.anySeen();
     }
     if (startedHook())
         startedHook()();
     limitReply(reply);
+    if (!hookCheck().done && reply->operation() == QNetworkAccessManager::GetOperation)
+        QObject::connect(reply, &QNetworkReply::finished, reply,
+                         [reply, delegateSeen] { checkHook(reply, delegateSeen); });
     return reply;
 }
 
