@@ -102,12 +102,37 @@ void TstReplyRecords::bothWaysAgree_data()
     // Forms the bytes' own parse takes and the tree decoding decides.
     QTest::newRow("a byte-order mark") << "\xef\xbb\xbf" + reply(north) << true << success << true << northWritten;
     QTest::newRow("a whole number past 64 bits")
-        << reply(R"({"id":18446744073709551616,"name":"North"})") << true << success << true
-        << QByteArray(northWritten).replace(R"("id":7)", R"("id":0)");
+        << reply(R"({"id":18446744073709551616,"name":"North","network_latency":18446744073709551616})") << true
+        << success << true
+        << QByteArray(northWritten).replace(R"("id":7)", R"("id":9223372036854775808)");
     QTest::newRow("a zero byte ends the text") << reply(north) + QByteArray(1, '\0') + "x" << true << success << true
         << northWritten;
     QTest::newRow("a JSON text inside a string")
         << QByteArray(R"("{\"code\":200,\"data\":{\"id\":7,\"name\":\"North\"}}")") << true << success << true
+        << northWritten;
+    // An id that does not fit names no record: it is kept as unusable (written as the first number past
+    // the range), never as 0; a missing one is 0. Other whole numbers out of range keep their default.
+    const auto withId = [&](const QByteArray &id) { return reply(R"({"id":)" + id + R"(,"name":"North"})"); };
+    const auto writtenId = [&](const QByteArray &id) {
+        return QByteArray(northWritten).replace(R"("id":7)", R"("id":)" + id);
+    };
+    QTest::newRow("the largest id") << withId("9223372036854775807") << true << success << true
+        << writtenId("9223372036854775807");
+    QTest::newRow("the smallest id") << withId("-9223372036854775808") << true << success << true
+        << writtenId("-9223372036854775808");
+    QTest::newRow("an id of 2^63") << withId("9223372036854775808") << true << success << true << writtenId("9223372036854775808");
+    QTest::newRow("an id of 2^64 - 1") << withId("18446744073709551615") << true << success << true
+        << writtenId("9223372036854775808");
+    QTest::newRow("an id below the range") << withId("-18446744073709551616") << true << success << true
+        << writtenId("9223372036854775808");
+    QTest::newRow("an id text past the range") << withId(R"("9223372036854775808")") << true << success << true
+        << writtenId("9223372036854775808");
+    QTest::newRow("an id real past the range") << withId("1e19") << true << success << true << writtenId("9223372036854775808");
+    QTest::newRow("an id real in the range") << withId("12.9") << true << success << true << writtenId("12");
+    QTest::newRow("no id") << reply(R"({"name":"North"})") << true << success << true << writtenId("0");
+    QTest::newRow("a null id") << withId("null") << true << success << true << writtenId("0");
+    QTest::newRow("a latency past the range")
+        << reply(R"({"id":7,"name":"North","network_latency":9223372036854775808})") << true << success << true
         << northWritten;
     QTest::newRow("an array") << QByteArray("[1,2]") << true << unknown << false << QByteArray();
     QTest::newRow("an array sent as text") << QByteArray("[1,2]") << false << format << false << QByteArray();
@@ -140,16 +165,22 @@ void TstReplyRecords::bothWaysAgree()
 void TstReplyRecords::pageRowsAreShared()
 {
     const QByteArray body = reply(R"({"page":2,"total_count":"300","items":[{"id":1,"ip":"10.0.0.1",)"
-                                  R"("fault_type":["E1001","E1002"]},{"id":2,"ip":"10.0.0.2","hashrate":90}]})");
+                                  R"("fault_type":["E1001","E1002"]},{"id":2,"ip":"10.0.0.2","hashrate":90},)"
+                                  R"({"id":9223372036854775808,"ip":"10.0.0.3"},{"ip":"10.0.0.4"}]})");
     QCOMPARE(zorvekReplyReadersDifference(body, true), QString());
     std::optional<MinerListPageEntity> page;
     QVERIFY(ReplyRecords::readRecord<MinerListPageEntity>(body, true, page).success);
     QVERIFY(page);
     QCOMPARE(page->total_count, qint64(300));
-    QCOMPARE(page->items.size(), 2);
-    QVERIFY(page->items.at(0) && page->items.at(1));
+    QCOMPARE(page->items.size(), 4);
+    QVERIFY(page->items.at(0) && page->items.at(1) && page->items.at(2) && page->items.at(3));
     QCOMPARE(page->items.at(0)->fault_type, QStringLiteral("[E1001, E1002]"));
     QCOMPARE(page->items.at(1)->hashrate, 90.0);
+    // The row whose id does not fit still comes, with an id that names nothing (written back past the
+    // range, never as 0); a missing id is 0.
+    QCOMPARE(page->items.at(2)->ip, QStringLiteral("10.0.0.3"));
+    QCOMPARE(QByteArray::fromStdString(page->items.at(2)->toJson()["id"].dump()), "9223372036854775808");
+    QCOMPARE(QByteArray::fromStdString(page->items.at(3)->toJson()["id"].dump()), "0");
 }
 
 // The decoded "data" is given when asked for, and always for an unreadable one.

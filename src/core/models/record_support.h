@@ -9,15 +9,41 @@
 //
 // Field types: a JSON whole number is qint64, a real is double, a text is QString; a field that can hold
 // no value is a std::optional. Inner records are held by value (std::optional where they can be absent);
-// the rows of a paged list are shared (MinerRowList).
+// the rows of a paged list are shared (MinerRowList). A record's own "id" is a RecordId.
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <optional>
+
+// The "id" of a record: a whole number of the signed 64-bit range, 0 when the reply carried none. An
+// id the back end sent that does not fit that range is unusable: the record still shows, but nothing
+// may be sent for it (read as a number it is 0, which would name another record).
+class RecordId
+{
+public:
+    constexpr RecordId(qint64 value = 0) : m_value(value) {}
+    static constexpr RecordId unusable()
+    {
+        RecordId id;
+        id.m_usable = false;
+        return id;
+    }
+
+    constexpr bool usable() const { return m_usable; }
+    constexpr operator qint64() const { return m_value; }
+
+    friend constexpr bool operator==(const RecordId &, const RecordId &) = default;
+    friend constexpr bool operator==(const RecordId &id, qint64 value) { return id.m_usable && id.m_value == value; }
+
+private:
+    qint64 m_value = 0;
+    bool m_usable = true;
+};
 
 #define ZORVEK_RECORD_MEMBER(type, name, ...) type name = __VA_ARGS__;
 #define ZORVEK_RECORD_COUNT_ONE(type, name, ...) +1

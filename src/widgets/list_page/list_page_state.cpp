@@ -320,11 +320,11 @@ TvCellContent ListPageState::actionCell(const MinerListPageItemsPtr &row)
     const QPointer<ListPageState> self(this);
     ListCells::ActionCell actions;
     actions.onEdit = [self, row] {
-        if (self)
+        if (self && ListPageSupport::usableId(self->pageWidget(), row->id))
             self->editRow(*row);
     };
     actions.onDelete = [self, row] {
-        if (!self)
+        if (!self || !ListPageSupport::usableId(self->pageWidget(), row->id))
             return;
         self->deleteIconHovered(*row, true);
         self->rebuild();

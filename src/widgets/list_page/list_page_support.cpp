@@ -1,5 +1,6 @@
 #include "list_page/list_page_support.h"
 
+#include "app/app.h"
 #include "app/localization.h"
 #include "info_toast/info_toast.h"
 #include "models/miner_list_page_items.h"
@@ -97,6 +98,14 @@ bool openMinerWebPage(const QString &ip)
 void showToastCellText(QWidget *context)
 {
     InfoToast::success(lz(QStringLiteral("Copy_Text_Success")), 3000)->show(context);
+}
+
+bool usableId(QWidget *context, const RecordId &id)
+{
+    if (id.usable())
+        return true;
+    App::showError(context, DioUtils::unreadableText());
+    return false;
 }
 
 TvItemsViewSettings<MinerListPageItemsPtr> gridSettings(bool showSelectBox)

@@ -6,6 +6,7 @@
 
 #include "app/even/events.h"
 #include "list_page/load_failure.h"
+#include "models/record_support.h"
 #include "net/dio_utils.h"
 #include "net/load_generation.h"
 #include "net/response_info.h"
@@ -44,6 +45,11 @@ bool openMinerWebPage(const QString &ip);
 
 // "Copy_Text_Success" for 3 s at the top of the window.
 void showToastCellText(QWidget *context);
+
+// Whether a change may name the record of this id. An id the back end sent that does not fit a
+// number names no record: the error toast of an unreadable reply says so over context, and the
+// caller sends nothing.
+bool usableId(QWidget *context, const RecordId &id);
 
 // Appends page to rows, numbering the appended rows on from the rows held (index 1..n in list
 // order). The rows held keep their numbers and the list grows into its spare room (by half and more

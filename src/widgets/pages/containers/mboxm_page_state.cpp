@@ -137,6 +137,9 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
 
 void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)
 {
+    // The details and the target changes of a container without a usable id would name another.
+    if (!ListPageSupport::usableId(pageWidget(), row.id))
+        return;
     showList = false;
     selectId = QString::number(row.id);
     Q_EMIT modeChanged();

@@ -4,6 +4,7 @@
 #include "app/localization.h"
 #include "list_page/command_site.h"
 #include "list_page/list_change.h"
+#include "list_page/list_page_support.h"
 #include "models/miner_list_page_items.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
@@ -57,15 +58,19 @@ ordered_json filterWithSource(const MinerBatchContext &context)
     return filter;
 }
 
-// The ids of the selected rows in list order; null when nothing is selected.
+// The ids of the selected rows in list order; null when nothing is selected, or when one of them
+// names no record (said in a toast).
 ordered_json selectedIds(const MinerBatchContext &context)
 {
     const auto rows = selectedRowsOf(context);
     ordered_json ids = ordered_json::array();
     if (rows) {
         for (const MinerListPageItemsPtr &row : *rows) {
-            if (row)
-                ids.push_back(row->id);
+            if (!row)
+                continue;
+            if (!ListPageSupport::usableId(context.page, row->id))
+                return nullptr;
+            ids.push_back(qint64(row->id));
         }
     }
     if (ids.empty())

@@ -443,6 +443,27 @@ AsResult json_convert_detail::asInt(const ordered_json &value, qint64 &out, Json
     return truncateToInt(real, out, failure);
 }
 
+bool json_convert_detail::beyondWholeRange(const ordered_json &value)
+{
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max());
+    if (value.is_number_integer())
+        return false;
+    double real = 0;
+    if (value.is_number_float()) {
+        real = value.get<double>();
+    } else if (value.is_string()) {
+        const std::string &text = value.get_ref<const std::string &>();
+        qint64 whole = 0;
+        if (parseWhole(text, whole) || !parseReal(text, real))
+            return false;
+    } else {
+        return false;
+    }
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    return !std::isnan(real) && !(real >= -limit && real < limit);
+}
+
 AsResult json_convert_detail::asDouble(const ordered_json &value, double &out, JsonReadFailure &failure)
 {
     if (value.is_number_integer()) {

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include "models/record_support.h"
 #include "net/json_instance.h"
 
 #include <any>
@@ -165,6 +166,10 @@ template <> struct JsonTypeName<qint64>
 {
     static constexpr std::string_view value = "int";
 };
+template <> struct JsonTypeName<RecordId>
+{
+    static constexpr std::string_view value = "int";
+};
 template <> struct JsonTypeName<double>
 {
     static constexpr std::string_view value = "double";
@@ -205,6 +210,9 @@ AsResult asDouble(const nlohmann::ordered_json &value, double &out, JsonReadFail
 AsResult asBool(const nlohmann::ordered_json &value, bool &out, JsonReadFailure &failure);
 AsResult asDateTime(const nlohmann::ordered_json &value, QDateTime &out, JsonReadFailure &failure);
 AsResult asMap(const nlohmann::ordered_json &value, nlohmann::ordered_json &out, JsonReadFailure &failure);
+// Whether value is a number, or a text that the "int" conversion reads as one, whose whole value lies
+// outside the signed 64-bit range.
+bool beyondWholeRange(const nlohmann::ordered_json &value);
 void raiseUnimplemented(std::string_view typeName, JsonReadFailure &failure);
 void raiseNotAMap(const nlohmann::ordered_json &value, JsonReadFailure &failure);
 // Prints "asT<type> failure trace".
@@ -426,6 +434,28 @@ template <class T> struct JsonFieldCodec<std::optional<T>>
     static nlohmann::ordered_json write(const std::optional<T> &field)
     {
         return field ? JsonFieldCodec<T>::write(*field) : nlohmann::ordered_json();
+    }
+};
+
+// A record's id: read as "int" is read; a number that does not fit makes the id unusable rather than
+// leaving it at 0. An unusable id is written as 2^63, the first whole number past the range, so that
+// it reads back unusable.
+template <> struct JsonFieldCodec<RecordId>
+{
+    static bool read(RecordId &field, const nlohmann::ordered_json &member, const JsonReadScope *scope,
+                     JsonReadFailure &)
+    {
+        if (auto value = jsonConvert().convert<qint64>(member, scope))
+            field = *value;
+        else if (json_convert_detail::beyondWholeRange(member))
+            field = RecordId::unusable();
+        return true;
+    }
+    static nlohmann::ordered_json write(const RecordId &field)
+    {
+        if (!field.usable())
+            return std::uint64_t(std::numeric_limits<qint64>::max()) + 1;
+        return qint64(field);
     }
 };
 

@@ -151,6 +151,21 @@ template <class T> struct JsonReplyCodec
     }
 };
 
+// A record's id: a whole number as it is, anything else through its tree form and the tree codec.
+template <> struct JsonReplyCodec<RecordId>
+{
+    static bool read(RecordId &field, const simdjson::dom::element &member, const JsonReadScope *scope,
+                     JsonReadFailure &failure)
+    {
+        qint64 value = 0;
+        if (json_reply_detail::takeAsIs(member, value)) {
+            field = value;
+            return true;
+        }
+        return JsonFieldCodec<RecordId>::read(field, jsonTreeOf(member), scope, failure);
+    }
+};
+
 template <class T> struct JsonReplyCodec<std::optional<T>>
 {
     static bool read(std::optional<T> &field, const simdjson::dom::element &member, const JsonReadScope *scope,
