@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace {
 
@@ -135,6 +136,29 @@ QStringList walkDialog(const QString &where)
     return found;
 }
 
+QString heardValue(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Value) : QString();
+}
+
+// Picks item index of a drop-down as the operator does.
+void choose(QComboBox *combo, int index)
+{
+    QVERIFY(combo);
+    QVERIFY(index < combo->count());
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+// What a control should be heard as: its caption as its name, what it holds as its value.
+struct Heard
+{
+    QPointer<QWidget> control;
+    QString name;
+    QString value;
+};
+
 // Clicks icon n (0 edit, 1 delete) of the first row's action cell.
 void clickRowIcon(TvItemsView<MinerListPageItemsPtr> *grid, int icon)
 {
@@ -166,6 +190,8 @@ private Q_SLOTS:
     void everyRoute();
     void dialogs_data();
     void dialogs();
+    void captionsWithValues_data();
+    void captionsWithValues();
 };
 
 void TestAccessibleNames::loginPage_data()
@@ -337,6 +363,164 @@ void TestAccessibleNames::dialogs()
 
     found.removeDuplicates();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestAccessibleNames::captionsWithValues_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("form");
+    for (const char *language : {"zh", "en"}) {
+        for (const char *form : {"pool add", "customer", "power restriction", "circuit selectors", "delete question",
+                                 "IP ranges, three rows"})
+            QTest::addRow("%s, %s", form, language) << QString::fromLatin1(language) << QString::fromLatin1(form);
+    }
+}
+
+// Every control of a form that holds a value is heard by its caption with the value as its value
+// (a chosen drop-down above all); the fields of a repeated form carry their row and place; the delete
+// question is the dialog's description.
+void TestAccessibleNames::captionsWithValues()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, form);
+    const bool english = language == QLatin1String("en");
+    ConsoleFixture f;
+    Localization::instance().switchLanguage(language, false);
+    QList<Heard> expected;
+    const auto comboAt = [](QWidget *root, const char *name, int index) {
+        auto *combo = root->findChild<QComboBox *>(QString::fromLatin1(name));
+        choose(combo, index);
+        return combo;
+    };
+    const auto heardAs = [&](QComboBox *combo, const QString &name) {
+        expected << Heard{combo, name, combo ? combo->currentText() : QString()};
+    };
+
+    if (form == QLatin1String("pool add")) {
+        auto *pools = f.openPage<MPoolConfigPage>(QStringLiteral("leftMenu_mpoolconfig"));
+        QVERIFY(pools);
+        QVERIFY(waitFor([pools] { return pools->state()->page() > 1 && answered(); }));
+        QTest::mouseClick(pools->poolAddButton(), Qt::LeftButton);
+        DialogFrame *dialog = openDialog();
+        QVERIFY(dialog);
+        heardAs(comboAt(dialog, "poolCustomerCombo", 0), english ? "Customer Name" : "客户名称");
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("poolNameField"));
+        QTest::keyClicks(name, QStringLiteral("pool-7"));
+        expected << Heard{name, english ? "Pool Name" : "矿池名称", "pool-7"};
+    } else if (form == QLatin1String("customer")) {
+        auto *pools = f.openPage<MPoolConfigPage>(QStringLiteral("leftMenu_mpoolconfig"));
+        QVERIFY(pools);
+        QVERIFY(waitFor([pools] { return pools->state()->page() > 1 && answered(); }));
+        QTest::mouseClick(pools->tabs()->segmentButton(QStringLiteral("1")), Qt::LeftButton);
+        QVERIFY(waitFor([pools] { return pools->state()->page() > 1 && answered(); }));
+        QTest::mouseClick(pools->customerAddButton(), Qt::LeftButton);
+        DialogFrame *dialog = openDialog();
+        QVERIFY(dialog);
+        heardAs(comboAt(dialog, "hostedModel1", 0), english ? "Model 1" : "机型 1");
+        heardAs(comboAt(dialog, "hostedHashrate1", 0), english ? "Hashrate 1" : "算力 1");
+        heardAs(comboAt(dialog, "customerUnitCombo", 0), english ? "Hosted Electricity Price" : "托管电价");
+        QCOMPARE(expected.at(2).value, QStringLiteral("USD/kWh"));
+    } else if (form == QLatin1String("power restriction")) {
+        auto *power = f.openPage<PowerSupplyPage>(QStringLiteral("leftMenu_powersupply"));
+        QVERIFY(power);
+        QVERIFY(waitFor([power] { return power->state()->page() > 1 && answered(); }));
+        QTest::mouseClick(power->restrictButton(), Qt::LeftButton);
+        DialogFrame *dialog = openDialog();
+        QVERIFY(dialog);
+        heardAs(comboAt(dialog, "priceSourceCombo", 0), english ? "Electricity price source" : "电价来源");
+        heardAs(comboAt(dialog, "reduceWorkmodCombo", 0),
+                lz(QStringLiteral("Reduce_load")) + u' ' +
+                    lz(QStringLiteral("Switch_all_mining_machines_to_work_mode")));
+        heardAs(comboAt(dialog, "restoreWorkmodCombo", 1),
+                lz(QStringLiteral("Restore_load")) + u' ' +
+                    lz(QStringLiteral("Switch_all_mining_machines_to_work_mode")));
+        QCOMPARE(expected.at(1).value, english ? QStringLiteral("Normal") : QStringLiteral("正常"));
+    } else if (form == QLatin1String("circuit selectors") || form == QLatin1String("delete question")) {
+        auto *boxes = f.openPage<MBoxMPage>(QStringLiteral("leftMenu_mboxm"));
+        QVERIFY(boxes);
+        QVERIFY(waitFor([boxes] { return answered() && boxes->grid() && boxes->grid()->shownRowCount() > 0; }));
+        if (form == QLatin1String("delete question")) {
+            const QString name = boxes->state()->rowList()->at(0)->name;
+            clickRowIcon(boxes->grid(), 1);
+            DialogFrame *dialog = openDialog();
+            QVERIFY(dialog);
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog);
+            QCOMPARE(face->text(QAccessible::Name), QStringLiteral("删除"));
+            QCOMPARE(face->text(QAccessible::Description), QStringLiteral("确定要删除“%1”吗?").arg(name));
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(boxes->grid()->body()->viewport(), Qt::LeftButton, {},
+                          boxes->grid()->cellRect(0, 1).center());
+        QVERIFY(waitFor([boxes] { return boxes->detailView()->isVisible() && answered(); }));
+        // The circuits show the targets the back end reports; the selector of both shows none.
+        auto *a = boxes->detailView()->findChild<QComboBox *>(QStringLiteral("boxTempSelectorA"));
+        auto *both = boxes->detailView()->findChild<QComboBox *>(QStringLiteral("boxTempSelectorBoth"));
+        QVERIFY(a && both && a->currentIndex() >= 0 && both->currentIndex() < 0);
+        QVERIFY(a->currentText().endsWith(QStringLiteral("℃")));
+        heardAs(a, english ? "Target TemperatureA：" : "目标温度A：");
+        heardAs(both, english ? "Target Temperature：" : "目标温度：");
+    } else {
+        auto *ranges = f.openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig"));
+        QVERIFY(ranges);
+        QVERIFY(waitFor([ranges] { return answered() && ranges->grid(); }));
+        QTest::mouseClick(ranges->batchAddButton(), Qt::LeftButton);
+        DialogFrame *dialog = openDialog();
+        QVERIFY(dialog);
+        auto *add = dialog->findChild<QToolButton *>(QStringLiteral("ipAddRow"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QList<QWidget *> tiles;
+        QVERIFY(waitFor([&] {
+            tiles.clear();
+            for (QWidget *tile : dialog->findChildren<QWidget *>(QStringLiteral("ipRangeRow"))) {
+                if (tile->isVisible())
+                    tiles << tile;
+            }
+            return tiles.size() == 3;
+        }));
+        std::sort(tiles.begin(), tiles.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        QTest::keyClicks(tiles.at(2)->findChild<QLineEdit *>(QStringLiteral("ip2")), QStringLiteral("168"));
+        auto *endFour = tiles.at(2)->findChild<QLineEdit *>(QStringLiteral("ip8"));
+        endFour->selectAll();
+        QTest::keyClicks(endFour, QStringLiteral("20"));
+        const QString range = english ? QStringLiteral("IP range") : QStringLiteral("IP范围");
+        const QString start = english ? QStringLiteral("start") : QStringLiteral("起始");
+        const QString end = english ? QStringLiteral("end") : QStringLiteral("结束");
+        for (int r = 0; r < 3; ++r) {
+            QWidget *tile = tiles.at(r);
+            auto *check = tile->findChild<QCheckBox *>(QStringLiteral("ipRowCheck"));
+            expected << Heard{check, QStringLiteral("%1 %2").arg(range).arg(r + 1), QString()};
+            for (int i = 0; i < 8; ++i) {
+                auto *field = tile->findChild<QLineEdit *>(QStringLiteral("ip%1").arg(i + 1));
+                const QString name =
+                    QStringLiteral("%1 %2 %3 %4").arg(range).arg(r + 1).arg(i < 4 ? start : end).arg(i % 4 + 1);
+                expected << Heard{field, name, field->text()};
+            }
+        }
+        QCOMPARE(expected.at(2 * 9 + 2).name,
+                 english ? QStringLiteral("IP range 3 start 2") : QStringLiteral("IP范围 3 起始 2"));
+        QCOMPARE(expected.at(2 * 9 + 2).value, QStringLiteral("168"));
+        QCOMPARE(expected.at(2 * 9 + 8).value, QStringLiteral("20"));
+    }
+
+    QStringList names;
+    for (const Heard &h : std::as_const(expected)) {
+        QVERIFY(h.control);
+        const QString what = h.control->objectName() + QStringLiteral(": ");
+        QCOMPARE(what + heard(h.control), what + h.name);
+        QCOMPARE(what + heardValue(h.control), what + h.value);
+        names << heard(h.control);
+    }
+    // No two controls of the form are heard alike.
+    QStringList distinct = names;
+    distinct.removeDuplicates();
+    QCOMPARE(distinct.size(), names.size());
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<DialogFrame *>(w);
+        if (dialog && dialog->isVisible() && !dialog->isFinished())
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    }
 }
 
 QTEST_MAIN(TestAccessibleNames)

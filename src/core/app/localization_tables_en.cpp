@@ -373,6 +373,10 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("Year"), QStringLiteral("Year")},
         {QStringLiteral("Load_Failed"), QStringLiteral("Failed to load: %a")},
         {QStringLiteral("Next_Page_Failed"), QStringLiteral("The next page failed to load: %a")},
+        // The fields of a repeated form, heard with their row and place ("IP range 3 start 2").
+        {QStringLiteral("IP_Range"), QStringLiteral("IP range")},
+        {QStringLiteral("Start_Octet"), QStringLiteral("start %a")},
+        {QStringLiteral("End_Octet"), QStringLiteral("end %a")},
     };
     return table;
 }

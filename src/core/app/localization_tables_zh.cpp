@@ -365,6 +365,10 @@ LocalizationTable LocalizationTables::chinese()
         {QStringLiteral("Year"), QStringLiteral("年份")},
         {QStringLiteral("Load_Failed"), QStringLiteral("加载失败：%a")},
         {QStringLiteral("Next_Page_Failed"), QStringLiteral("下一页加载失败：%a")},
+        // The fields of a repeated form, heard with their row and place ("IP range 3 start 2").
+        {QStringLiteral("IP_Range"), QStringLiteral("IP范围")},
+        {QStringLiteral("Start_Octet"), QStringLiteral("起始 %a")},
+        {QStringLiteral("End_Octet"), QStringLiteral("结束 %a")},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "app/window_shell.h"
 
 #include "utils/shell_window.h"
+#include "widgets/dialog_kit.h"
 #include "widgets/drop_down_wheel.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,10 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frame
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Zorvek"));
-    // Every page and dialog lives under this window: its drop-downs follow the wheel rule.
+    // Every page and dialog lives under this window: its drop-downs follow the wheel rule and are
+    // heard by their captions.
     DropDownWheel::install();
+    DialogKit::readDropDownsByCaption();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

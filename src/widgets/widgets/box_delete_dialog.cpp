@@ -63,6 +63,8 @@ DialogFrame *DialogHelper::showBoxDeleteDialog(QWidget *context, const QString &
     const int width = boxDeleteWidth(name, windowWidth);
     auto *dialog = new DialogFrame(context, QStringLiteral("删除"), QSize(width, deleteHeight), true);
     dialog->setObjectName(QStringLiteral("boxDeleteDialog"));
+    // Heard with the dialog's title as it opens, as a message box's text is.
+    dialog->setAccessibleDescription(boxDeleteMessage(name, title));
 
     auto *question = new QWidget(dialog->body());
     auto *row = new QHBoxLayout(question);

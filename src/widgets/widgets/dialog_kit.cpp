@@ -5,9 +5,13 @@
 #include "ui/app_images.h"
 #include "widgets/dialog_palette.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -16,10 +20,102 @@
 
 #include <algorithm>
 
+namespace {
+
+// A drop-down as Qt presents it (its list and, when editable, its text field as children; the
+// action that opens the list), with its caption as its name and its choice as its value.
+class CaptionedDropDown : public QAccessibleWidget
+{
+public:
+    explicit CaptionedDropDown(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString caption = QAccessibleWidget::text(QAccessible::Name);
+            return caption.isEmpty() ? combo()->placeholderText() : caption;
+        }
+        case QAccessible::Value:
+            return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+        case QAccessible::Accelerator:
+            return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        return combo()->isEditable() && child->object() == combo()->lineEdit() ? 1 : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (combo()->isEditable() &&
+            combo()->lineEdit()->rect().contains(combo()->lineEdit()->mapFromGlobal(QPoint(x, y))))
+            return child(1);
+        return nullptr;
+    }
+    // An editable drop-down stands in for its text field, which never has the focus itself.
+    QAccessibleInterface *focusChild() const override { return combo()->isEditable() ? child(1) : nullptr; }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    QString localizedActionDescription(const QString &name) const override
+    {
+        return name == showMenuAction() || name == pressAction() ? QComboBox::tr("Open the combo box selection popup")
+                                                                 : QString();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name != showMenuAction() && name != pressAction())
+            return;
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+};
+
+QAccessibleInterface *captionedDropDown(const QString &, QObject *object)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(object))
+        return new CaptionedDropDown(combo);
+    return nullptr;
+}
+
+} // namespace
+
 namespace DialogKit {
 
 using DialogStyle::pixelFont;
 using DialogStyle::rgb;
+
+void readDropDownsByCaption()
+{
+    // After QApplication, whose own factory for Qt's widgets would otherwise be asked first.
+    static const bool installed = [] {
+        QAccessible::installFactory(captionedDropDown);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
 
 QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb color, bool bold)
 {
@@ -55,6 +151,7 @@ QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent)
 
 void setUpDialogCombo(QComboBox *combo, const QStringList &items, int width)
 {
+    readDropDownsByCaption();
     combo->addItems(items);
     combo->setPlaceholderText(lz(QStringLiteral("Please_select")));
     combo->setCurrentIndex(-1);
@@ -131,6 +228,16 @@ QLineEdit *octetField(QWidget *parent, QSize size)
 QString octetName(const QString &label, int octet)
 {
     return QStringLiteral("%1 %2").arg(label).arg(octet + 1);
+}
+
+QString rowFieldName(const QString &caption, int row, const QString &place)
+{
+    QStringList parts{caption};
+    if (row > 0)
+        parts << QString::number(row);
+    if (!place.isEmpty())
+        parts << place;
+    return parts.join(QLatin1Char(' '));
 }
 
 OctetFields octetRow(QWidget *parent, const QString &label,

@@ -26,6 +26,12 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize, QRgb colo
 // A one-line text field: a 1 px grey frame with corners of radius 4, text at 12 px, the hint in grey,
 // padding pixels inside the frame on either side.
 QLineEdit *lineField(const QString &hint, QSize size, QWidget *parent, int padding = 4);
+// Assistive technology hears every drop-down of the program by its caption (its accessible name, else
+// its label, else its placeholder) with its choice as its value; Qt on Linux would read the choice as
+// its name, so a chosen drop-down lost its caption. The main window installs it once, the dialogs'
+// drop-downs make sure of it; calling it again does nothing.
+void readDropDownsByCaption();
+
 // A combo box of the dialogs; shows the "Please_select" placeholder while nothing is chosen.
 QComboBox *dialogCombo(const QStringList &items, int width, QWidget *parent);
 // The same look and placeholder given to a combo box made elsewhere (a subclass that paints more).
@@ -61,6 +67,9 @@ OctetFields octetRow(QWidget *parent, const QString &label,
                      QSize fieldSize = QSize(50, 28));
 // The name assistive technology reads for field n (0 to 3) of an address called label.
 QString octetName(const QString &label, int octet);
+// The name it reads for a field of a repeated form: the form's caption, the row's number from 1
+// (none for a form of one row, row 0) and the field's place in the row, "IP range 3 start 2".
+QString rowFieldName(const QString &caption, int row, const QString &place = {});
 // The area choice of the container and IP range dialogs: the areas by name, showing
 // DialogHelper::selectArea (an area no longer offered shows the placeholder); a choice goes through
 // DialogHelper::setSelectArea. It is read as the text of "Area".

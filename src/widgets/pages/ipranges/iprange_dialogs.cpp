@@ -52,11 +52,22 @@ QLabel *dotLabel(QWidget *parent)
     return dot;
 }
 
+// What assistive technology reads for the octet fields of range row `row` (from 1; 0 for the one
+// range of the edit dialog): the range with its row, then start or end and the octet's place.
+void nameRangeFields(const std::array<QLineEdit *, 8> &fields, int row)
+{
+    const QString caption = lz(QStringLiteral("IP_Range"));
+    for (int i = 0; i < 8; ++i) {
+        const QString place = Localization::instance().format(
+            i < 4 ? QStringLiteral("Start_Octet") : QStringLiteral("End_Octet"), {QString::number(i % 4 + 1)});
+        fields[size_t(i)]->setAccessibleName(DialogKit::rowFieldName(caption, row, place));
+    }
+}
+
 // The eight octet fields of a start and an end address, "a.b.c.d ~ e.f.g.h", added to line and
-// named by ipKey in order; assistive technology reads them as the range's fields 1 to 8.
+// named by ipKey in order.
 std::array<QLineEdit *, 8> addRangeFields(QHBoxLayout *line, QWidget *parent)
 {
-    const QString label = lz(QStringLiteral("IP_Ranges"));
     std::array<QLineEdit *, 8> fields{};
     for (int i = 0; i < 8; ++i) {
         if (i == 4) {
@@ -68,7 +79,6 @@ std::array<QLineEdit *, 8> addRangeFields(QHBoxLayout *line, QWidget *parent)
         }
         QLineEdit *field = DialogKit::octetField(parent);
         field->setObjectName(ipKey(i));
-        field->setAccessibleName(DialogKit::octetName(label, i));
         line->addWidget(field);
         fields[size_t(i)] = field;
     }
@@ -151,6 +161,8 @@ struct RangeRow
 
     // Changed since its widgets were last brought in line.
     bool dirty = true;
+    // The row number its widgets are heard with; rows move up when others go.
+    int heardAs = 0;
     QWidget *tile = nullptr;
     QCheckBox *check = nullptr;
     std::array<QLineEdit *, 8> fields{};
@@ -235,7 +247,6 @@ void buildRowTile(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &v
     layout->setSpacing(3);
     row->check = new QCheckBox(tile);
     row->check->setObjectName(QStringLiteral("ipRowCheck"));
-    row->check->setAccessibleName(lz(QStringLiteral("IP_Ranges")));
     layout->addWidget(row->check);
     layout->addSpacing(6);
     const std::weak_ptr<RangeRow> weakRow = row;
@@ -273,9 +284,15 @@ void buildRowTile(const RangeRowPtr &row, const std::shared_ptr<BatchAddView> &v
 // new rows, so a keystroke costs the same however many rows the dialog holds.
 void syncRows(const std::shared_ptr<BatchAddView> &view)
 {
+    int number = 0;
     for (const RangeRowPtr &row : view->rows) {
         if (!row->tile)
             buildRowTile(row, view);
+        if (row->heardAs != ++number) {
+            row->heardAs = number;
+            row->check->setAccessibleName(DialogKit::rowFieldName(lz(QStringLiteral("IP_Range")), number));
+            nameRangeFields(row->fields, number);
+        }
         if (!row->dirty)
             continue;
         row->dirty = false;
@@ -624,6 +641,7 @@ void addAddressBox(DialogFrame *dialog, const AddressParts &parts)
     line->setContentsMargins(8, 0, 8, 0);
     line->setSpacing(3);
     const std::array<QLineEdit *, 8> fields = addRangeFields(line, box);
+    nameRangeFields(fields, 0);
     for (int i = 0; i < 8; ++i) {
         QLineEdit *field = fields[size_t(i)];
         const QStringList &own = (*parts)[size_t(i / 4)];
