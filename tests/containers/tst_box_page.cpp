@@ -100,6 +100,8 @@ private Q_SLOTS:
     void slowPickDeleteReachesThePickedSite();
     void editConfirmedAfterASiteChangeSendsNothing();
     void siteChangeLeavesNoFigureOfTheSiteBefore();
+    void summaryFailureTakesTheCard_data();
+    void summaryFailureTakesTheCard();
     void wheelOverTheTargetsScrollsTheView();
 };
 
@@ -750,6 +752,44 @@ void TestBoxPage::siteChangeLeavesNoFigureOfTheSiteBefore()
     QCOMPARE(summaryNotice->text(), QStringLiteral("加载失败：down"));
     QVERIFY(f.state()->listSiteChilds.isEmpty());
     QVERIFY(f.rowIds().isEmpty());
+}
+
+void TestBoxPage::summaryFailureTakesTheCard_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("zh") << "zh";
+    QTest::newRow("en") << "en";
+}
+
+// A failed summary is said in the middle of its card, in the room of the four figures; a summary
+// without a unit leaves no empty brackets after its last caption.
+void TestBoxPage::summaryFailureTakesTheCard()
+{
+    QFETCH(QString, language);
+    BoxFixture f;
+    Localization::instance().switchLanguage(language, false);
+    f.server().failNext(f.path("box/anggregation"), 1, sim::Failure::serverError(QStringLiteral("矿箱服务不可用")));
+    QVERIFY(f.ConsoleFixture::openPage<MBoxMPage>(QStringLiteral("leftMenu_mboxm")));
+    auto *card = f.page()->findChild<QWidget *>(QStringLiteral("boxSummary"));
+    auto *notice = card->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+    QVERIFY(waitFor([&] { return notice->isVisible() && answered(); }));
+    QCoreApplication::processEvents();
+    const QRect inCard(notice->mapTo(card, QPoint()), notice->size());
+    QVERIFY(card->rect().contains(inCard));
+    const QRect words =
+        notice->fontMetrics().boundingRect(notice->contentsRect(), Qt::TextWordWrap | Qt::AlignCenter, notice->text());
+    const int offset = words.translated(inCard.topLeft()).center().x() - card->rect().center().x();
+    QVERIFY2(std::abs(offset) <= 8, qPrintable(QString::number(offset)));
+    QVERIFY(!f.page()->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->isVisible());
+
+    f.server().failNext(
+        f.path("box/anggregation"), 1,
+        sim::Failure::rawBody("application/json", R"({"code":0,"data":{"online":3,"total_power":2.5}})"));
+    eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
+    QVERIFY(waitFor([&] { return !notice->isVisible() && f.settle(); }));
+    QCOMPARE(f.page()->findChild<QLabel *>(QStringLiteral("boxOnlineValue"))->text(), QStringLiteral("3"));
+    QCOMPARE(f.page()->findChild<QLabel *>(QStringLiteral("boxPowerCaption"))->text(),
+             lz(QStringLiteral("Total_Power_Consumption")));
 }
 
 void TestBoxPage::wheelOverTheTargetsScrollsTheView()

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void textsInBothLanguages();
     void cardTitlesKeepTheirUnit_data();
     void cardTitlesKeepTheirUnit();
+    void failuresLeaveWhatAlwaysShows_data();
+    void failuresLeaveWhatAlwaysShows();
     void loadsChangeThePageInPlace();
 };
 
@@ -462,6 +464,59 @@ void TestHomePage::cardTitlesKeepTheirUnit()
         QVERIFY2(label->text().endsWith(QStringLiteral(" (") + unit + QLatin1Char(')')), qPrintable(label->text()));
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
                  qPrintable(label->text()));
+    }
+}
+
+void TestHomePage::failuresLeaveWhatAlwaysShows_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("zh") << "zh";
+    QTest::newRow("en") << "en";
+}
+
+// A failed load is said in the room of each panel's figures: inside the panel, clear of its title and
+// of what the panel shows at all times (the temperature headers, the abnormal panel's value axis).
+void TestHomePage::failuresLeaveWhatAlwaysShows()
+{
+    QFETCH(QString, language);
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    Localization::instance().switchLanguage(language, false);
+    f.server().failNext(homePath + QStringLiteral("101"), 1,
+                        sim::Failure::serverError(QStringLiteral("统计服务不可用")));
+    f.server().failNext(minutePath + QStringLiteral("101"), 1,
+                        sim::Failure::serverError(QStringLiteral("统计服务不可用")));
+    QVERIFY(f.reload(home));
+    QCoreApplication::processEvents();
+
+    const auto inPanel = [](QWidget *part, QWidget *panel) {
+        return QRect(part->mapTo(panel, QPoint()), part->size());
+    };
+    const QStringList panels{QStringLiteral("homeHashrate"), QStringLiteral("homeWorkMode"),
+                             QStringLiteral("homeMinerStatus"), QStringLiteral("homeAbnormalStatus"),
+                             QStringLiteral("homeTemperature")};
+    for (const QString &name : panels) {
+        auto *panel = child<QWidget>(home, name);
+        auto *notice = panel->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
+        QVERIFY2(shown(notice), qPrintable(name));
+        const QRect room = inPanel(notice, panel);
+        QVERIFY2(panel->rect().contains(room), qPrintable(name));
+        // The words fit the room.
+        const QRect words = notice->fontMetrics().boundingRect(notice->contentsRect(),
+                                                               Qt::TextWordWrap | Qt::AlignCenter, notice->text());
+        QVERIFY2(notice->contentsRect().contains(words), qPrintable(name));
+        QList<QWidget *> always{child<QWidget>(panel, name + QStringLiteral("Title"))};
+        if (name == QLatin1String("homeTemperature"))
+            always << child<QWidget>(panel, QStringLiteral("homeInletHeader"))
+                   << child<QWidget>(panel, QStringLiteral("homeOutletHeader"));
+        if (name == QLatin1String("homeAbnormalStatus"))
+            always << child<QWidget>(panel, QStringLiteral("homeAbnormalAxis"));
+        for (QWidget *part : std::as_const(always)) {
+            QVERIFY2(shown(part), qPrintable(part->objectName()));
+            QVERIFY2(!room.intersects(inPanel(part, panel)),
+                     qPrintable(QStringLiteral("%1 covers %2").arg(name, part->objectName())));
+        }
     }
 }
 

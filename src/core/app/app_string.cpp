@@ -288,6 +288,11 @@ QString AppLocale::getName(const QString &key, const QObject *)
     return Localization::instance().text(key);
 }
 
+QString AppString::bracketedUnit(const QString &unit, const QString &open)
+{
+    return unit.isEmpty() ? QString() : open + unit + QLatin1Char(')');
+}
+
 QString AppString::realText(std::optional<double> value)
 {
     if (!value)

@@ -43,6 +43,9 @@ public:
     static QString realText(std::optional<double> value);
     // An integer in decimal; empty when there is no value.
     static QString intText(std::optional<qint64> value);
+    // A unit to follow a caption in brackets, opened with open (" (" or "("): empty for an empty
+    // unit, so a reply without one leaves no empty brackets.
+    static QString bracketedUnit(const QString &unit, const QString &open);
     // An ISO 8601 date and time as local "yyyy-MM-dd HH:mm:ss"; empty when it cannot be read.
     static QString localTimeText(const QString &isoText);
 };

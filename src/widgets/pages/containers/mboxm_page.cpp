@@ -24,14 +24,15 @@ struct Figure
 {
     const char *captionKey;
     const char *name;
+    const char *captionName;
     QRgb color;
 };
 
 constexpr Figure figures[4] = {
-    {"Online_Box", "boxOnlineValue", 0xFF1D93FF},
-    {"Offline_Box", "boxOfflineValue", 0xFFFD6A5E},
-    {"Abnormal_Alarm", "boxAlarmValue", 0xFFFD6A5E},
-    {"Total_Power_Consumption", "boxPowerValue", 0xFF69B784},
+    {"Online_Box", "boxOnlineValue", "boxOnlineCaption", 0xFF1D93FF},
+    {"Offline_Box", "boxOfflineValue", "boxOfflineCaption", 0xFFFD6A5E},
+    {"Abnormal_Alarm", "boxAlarmValue", "boxAlarmCaption", 0xFFFD6A5E},
+    {"Total_Power_Consumption", "boxPowerValue", "boxPowerCaption", 0xFF69B784},
 };
 
 } // namespace
@@ -94,25 +95,31 @@ QWidget *MBoxMPage::buildSummary()
     m_summary->setObjectName(QStringLiteral("boxSummary"));
     m_summary->setAttribute(Qt::WA_StyledBackground);
     m_summary->setStyleSheet(QStringLiteral("#boxSummary { background: white; }"));
-    auto *row = new QHBoxLayout(m_summary);
+    auto *card = new QHBoxLayout(m_summary);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(0);
+    m_figures = new QWidget(m_summary);
+    auto *row = new QHBoxLayout(m_figures);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < 4; ++i) {
         auto *column = new QVBoxLayout;
         column->setSpacing(6);
         column->addStretch(1);
-        m_values[i] = DialogKit::textLabel({}, m_summary, 30, figures[i].color, true);
+        m_values[i] = DialogKit::textLabel({}, m_figures, 30, figures[i].color, true);
         m_values[i]->setObjectName(QString::fromLatin1(figures[i].name));
         m_values[i]->setAlignment(Qt::AlignCenter);
         column->addWidget(m_values[i]);
-        m_captions[i] = DialogKit::textLabel({}, m_summary, 14, captionColor);
+        m_captions[i] = DialogKit::textLabel({}, m_figures, 14, captionColor);
+        m_captions[i]->setObjectName(QString::fromLatin1(figures[i].captionName));
         m_captions[i]->setAlignment(Qt::AlignCenter);
         column->addWidget(m_captions[i]);
         column->addStretch(1);
         row->addLayout(column, 1);
     }
+    card->addWidget(m_figures, 1);
     m_summaryFailure = new LoadFailureNotice(m_summary);
-    row->addWidget(m_summaryFailure, 4);
+    card->addWidget(m_summaryFailure, 1);
     return m_summary;
 }
 
@@ -136,7 +143,8 @@ void MBoxMPage::refreshPage()
         m_values[1]->setText(QString::number(summary->offline));
         m_values[2]->setText(QString::number(summary->fault_alter));
         m_values[3]->setText(AppString::realText(summary->total_power));
-        m_captions[3]->setText(m_captions[3]->text() + QLatin1Char('(') + summary->total_power_unit + QLatin1Char(')'));
+        m_captions[3]->setText(m_captions[3]->text() +
+                               AppString::bracketedUnit(summary->total_power_unit, QStringLiteral("(")));
     } else {
         for (QLabel *value : m_values)
             value->clear();
@@ -145,10 +153,7 @@ void MBoxMPage::refreshPage()
     // card rather than four empty figures.
     const std::optional<LoadFailure> failure = summary ? std::nullopt : m_state->summaryFailure;
     m_summaryFailure->setFailure(failure);
-    for (int i = 0; i < 4; ++i) {
-        m_values[i]->setVisible(!failure);
-        m_captions[i]->setVisible(!failure);
-    }
+    m_figures->setVisible(!failure);
 
     m_batchAdd->setText(lz(QStringLiteral("Batch_Add")));
     m_batchAdd->refreshLook();

@@ -30,6 +30,8 @@ private:
     QWidget *m_list = nullptr;
     QLabel *m_notice = nullptr;
     QWidget *m_summary = nullptr;
+    // The four figures of the summary card; the failure notice takes their room.
+    QWidget *m_figures = nullptr;
     LoadFailureNotice *m_summaryFailure = nullptr;
     QLabel *m_values[4] = {};
     QLabel *m_captions[4] = {};

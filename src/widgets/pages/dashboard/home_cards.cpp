@@ -65,7 +65,7 @@ std::optional<double> rateOf(int index, const HomeEntity &e)
 
 void setUnitSubtitle(Card &c, const char *key, const QString &unit)
 {
-    c.subtitleUnit = QStringLiteral(" (") + unit + QLatin1Char(')');
+    c.subtitleUnit = AppString::bracketedUnit(unit, QStringLiteral(" ("));
     c.subtitle = lz(QString::fromLatin1(key)) + c.subtitleUnit;
 }
 

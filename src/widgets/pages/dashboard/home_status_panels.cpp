@@ -76,11 +76,13 @@ void MinerStatusPanel::setFigures(const std::optional<HomeMinerStatus> &status, 
         counts[i]->setVisible(status.has_value());
     }
     place();
+    placeFailure();
 }
 
 void MinerStatusPanel::resizeEvent(QResizeEvent *)
 {
     place();
+    placeFailure();
 }
 
 void MinerStatusPanel::place()
@@ -151,11 +153,21 @@ void AbnormalStatusPanel::setFigures(const std::optional<HomeMinerExcept> &excep
     }
     m_base->setVisible(except.has_value());
     place();
+    placeFailure();
 }
 
 void AbnormalStatusPanel::resizeEvent(QResizeEvent *)
 {
     place();
+    placeFailure();
+}
+
+QRect AbnormalStatusPanel::contentRoom() const
+{
+    QRect room = HomePanelBox::contentRoom();
+    if (m_axis)
+        room.setLeft(m_axis->geometry().right() + 10);
+    return room;
 }
 
 void AbnormalStatusPanel::place()
@@ -272,11 +284,20 @@ void TemperaturePanel::setFigures(const std::optional<HomeTemperatureInletTemp> 
         bandTexts[i]->setVisible(any);
     }
     place();
+    placeFailure();
 }
 
 void TemperaturePanel::resizeEvent(QResizeEvent *)
 {
     place();
+    placeFailure();
+}
+
+QRect TemperaturePanel::contentRoom() const
+{
+    QRect room = HomePanelBox::contentRoom();
+    room.setTop(std::max(inletHeader->geometry().bottom(), outletHeader->geometry().bottom()) + 6);
+    return room;
 }
 
 void TemperaturePanel::place()

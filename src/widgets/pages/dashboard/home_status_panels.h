@@ -61,6 +61,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Right of the value axis, which stands at all times.
+    QRect contentRoom() const override;
 
 private:
     void place();
@@ -91,6 +93,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Below the column headers, which stand at all times.
+    QRect contentRoom() const override;
 
 private:
     void place();

@@ -85,12 +85,17 @@ void HomePanelBox::setFailure(const std::optional<LoadFailure> &failure)
     placeFailure();
 }
 
+QRect HomePanelBox::contentRoom() const
+{
+    const int top = m_title->geometry().bottom() + 10;
+    return QRect(10, top, std::max(0, width() - 20), std::max(0, height() - top - 10));
+}
+
 void HomePanelBox::placeFailure()
 {
     if (!m_failure)
         return;
-    const int top = m_title->geometry().bottom() + 10;
-    m_failure->setGeometry(10, top, std::max(0, width() - 20), std::max(0, height() - top - 10));
+    m_failure->setGeometry(contentRoom());
     m_failure->raise();
 }
 

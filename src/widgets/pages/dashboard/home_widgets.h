@@ -54,10 +54,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-
-private:
+    // The room of what the panel shows of the figures, where a failure is said: below the title and
+    // clear of whatever else the panel shows at all times.
+    virtual QRect contentRoom() const;
+    // Puts the failure notice in the content room; a panel whose parts move calls it after them.
     void placeFailure();
 
+private:
     QString m_titleKey;
     HomeText *m_title;
     LoadFailureNotice *m_failure = nullptr;
