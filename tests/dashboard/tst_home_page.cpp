@@ -6,6 +6,7 @@
 #include "../shell/label_walk.h"
 #include "app/app_string.h"
 #include "app/even/event_bus.h"
+#include "charts/indicator.h"
 #include "charts/line_chart_sample12.h"
 #include "charts/pie_chart_widget.h"
 #include "home_data.h"
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void cardTitlesKeepTheirUnit();
     void failuresLeaveWhatAlwaysShows_data();
     void failuresLeaveWhatAlwaysShows();
+    void titlesAndLegendShowWhole_data();
+    void titlesAndLegendShowWhole();
     void loadsChangeThePageInPlace();
 };
 
@@ -518,6 +521,55 @@ void TestHomePage::failuresLeaveWhatAlwaysShows()
                      qPrintable(QStringLiteral("%1 covers %2").arg(name, part->objectName())));
         }
     }
+}
+
+void TestHomePage::titlesAndLegendShowWhole_data()
+{
+    failuresLeaveWhatAlwaysShows_data();
+}
+
+// A reply without units leaves no empty brackets in the card titles, and every entry of the
+// work-mode legend shows whole (a long one over two lines), the empty level's included.
+void TestHomePage::titlesAndLegendShowWhole()
+{
+    QFETCH(QString, language);
+    HomeFixture f;
+    HomePage *home = f.open();
+    QVERIFY(home);
+    Localization::instance().switchLanguage(language, false);
+    f.server().failNext(homePath + QStringLiteral("101"), 1,
+                        sim::Failure::rawBody("application/json",
+                                              R"({"code":0,"message":"ok","data":{)"
+                                              R"("miner_hashrate":1.5,"pool_hashrate":1.25,)"
+                                              R"("workmod":{"normal":3,"sleep":1,"low_power":2,)"
+                                              R"("scan":[{"count":2,"hz":"1"},{"count":1,"hz":""}]}}})"));
+    QVERIFY(f.reload(home));
+    QVERIFY(waitFor([&] { return home->pie(); }));
+    QCoreApplication::processEvents();
+
+    const bool english = language == QLatin1String("en");
+    QCOMPARE(child<HomeText>(home, QStringLiteral("homeCardSubtitle_1"))->fullText(),
+             english ? QStringLiteral("Real Time Hashrate") : QStringLiteral("实时算力"));
+    QCOMPARE(child<HomeText>(home, QStringLiteral("homeCardSubtitle_3"))->fullText(),
+             english ? QStringLiteral("Pools Hashrate") : QStringLiteral("矿池算力"));
+
+    QWidget *panel = child<QWidget>(home, QStringLiteral("homeWorkMode"));
+    const auto entries = home->pie()->findChildren<Indicator *>(QStringLiteral("pieChartIndicator"));
+    QStringList texts;
+    for (const Indicator *entry : entries) {
+        texts << entry->text();
+        // Beside the mark (20 and a gap of 4): every word on a line, and every line in the entry.
+        const QRect room(0, 0, entry->width() - 24, entry->height());
+        const QFontMetrics metrics(entry->font());
+        for (const QString &word : entry->text().split(QLatin1Char(' ')))
+            QVERIFY2(metrics.horizontalAdvance(word) <= room.width(), qPrintable(entry->text()));
+        const QRect lines = metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, entry->text());
+        QVERIFY2(lines.height() <= room.height(), qPrintable(entry->text()));
+        QVERIFY2(panel->rect().contains(QRect(entry->mapTo(panel, QPoint()), entry->size())),
+                 qPrintable(entry->text()));
+    }
+    QVERIFY2(texts.contains(english ? QStringLiteral("Empty Level") : QStringLiteral("空档")),
+             qPrintable(texts.join(u',')));
 }
 
 void TestHomePage::loadsChangeThePageInPlace()

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-// A legend entry: a rounded colour mark, a gap of 4 and a text at 12 px.
+// A legend entry: a rounded colour mark, a gap of 4 and a text at 12 px. A text wider than the
+// entry's room goes on over further lines, word by word, so it always shows whole.
 class Indicator : public QWidget
 {
     Q_OBJECT
@@ -18,11 +19,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the text stands in an entry of that width (unbounded height).
+    QRect textRoom(int width) const;
+
     QColor m_color;
     QString m_text;
     double m_markHeight;
