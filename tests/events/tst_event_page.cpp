@@ -70,6 +70,8 @@ private Q_SLOTS:
     void editFollowsItsEventAcrossReload();
     void timeRoundTripAcrossDaylightSaving();
     void logPagesAndDecoding();
+    void logCardHoldsEveryRow_data();
+    void logCardHoldsEveryRow();
     void logReloadDropsALatePage();
     void oneWheelGestureRefreshesOnce_data();
     void oneWheelGestureRefreshesOnce();
@@ -678,6 +680,51 @@ void TstEventPage::logPagesAndDecoding()
     // On the log the type header is the editable one and the action column has no width.
     QCOMPARE(o.state()->events.editableColumns, QSet<QString>{l("Event_type")});
     QVERIFY(o.page->eventTable()->scrolledPane()->actionRect(0).isEmpty());
+}
+
+void TstEventPage::logCardHoldsEveryRow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("zh") << QStringLiteral("zh");
+    QTest::newRow("en") << QStringLiteral("en");
+}
+
+// The event log's card is as tall as its rows and holds them all: its own view never scrolls, nothing
+// but the card's margin lies below the last row, and the page scrolled to its end shows that row.
+void TstEventPage::logCardHoldsEveryRow()
+{
+    QFETCH(QString, language);
+    Opened o = open();
+    QVERIFY(o.page);
+    Localization::instance().switchLanguage(language, false);
+    QTest::mouseClick(o.page->findChild<QWidget *>("segment_2"), Qt::LeftButton);
+    QVERIFY(waitFor([&] { return o.state()->events.rows.size() == 20 && !o.records()->logLoading(); }));
+    QWidget *card = o.page->eventCard();
+    FrozenTableView *table = o.page->eventTable();
+    QScrollArea *page = o.page->pageScroll();
+    QScrollBar *bar = page->verticalScrollBar();
+    // Every page of the log in (the end of the page asks for the next).
+    while (o.records()->hasMoreLog()) {
+        QVERIFY(waitFor([&] { return bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        QVERIFY(waitFor([&] { return !o.records()->logLoading() && answered(); }));
+    }
+    QCOMPARE(o.state()->events.rows.size(), 45);
+    QVERIFY(waitFor([&] { return card->height() == o.page->eventCardHeight(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(o.page->findChild<QScrollArea *>(QStringLiteral("eventLogScroll"))->verticalScrollBar()->maximum(), 0);
+    const QRect tableInCard(table->mapTo(card, QPoint(0, 0)), table->size());
+    QVERIFY(card->rect().contains(tableInCard));
+    const int belowLastRow = card->height() - tableInCard.bottom() - 1;
+    QVERIFY2(belowLastRow >= 0 && belowLastRow <= 16, qPrintable(QString::number(belowLastRow)));
+
+    const auto rowsEnd = [&] { return table->mapTo(page->viewport(), QPoint(0, table->height())).y(); };
+    const int room = page->viewport()->height();
+    QVERIFY(waitFor([&] {
+        bar->setValue(bar->maximum());
+        return rowsEnd() <= room;
+    }));
+    QVERIFY2(room - rowsEnd() <= 2 * 16, qPrintable(QStringLiteral("%1 of %2").arg(rowsEnd()).arg(room)));
 }
 
 void TstEventPage::logReloadDropsALatePage()

@@ -267,9 +267,11 @@ void OperationMaintenanceDailyReportPage::buildEventCard()
     connect(m_eventLogScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &OperationMaintenanceDailyReportPage::onHistoryScrolled);
 
-    auto *addRow = new QHBoxLayout;
+    // The button's row goes with it, margins and all.
+    auto *addBar = new QWidget(m_eventCard);
+    auto *addRow = new QHBoxLayout(addBar);
     addRow->setContentsMargins(cardMargin, 12, 0, 12);
-    m_addEvent = new PillButton(m_eventCard);
+    m_addEvent = new PillButton(addBar);
     m_addEvent->setObjectName(QStringLiteral("addEvent"));
     m_addEvent->setCursor(Qt::PointingHandCursor);
     m_addEvent->lookFor = [] {
@@ -288,7 +290,7 @@ void OperationMaintenanceDailyReportPage::buildEventCard()
     connect(m_addEvent, &PillButton::clicked, m_state->eventRecords(), &EventRecords::addEvent);
     addRow->addWidget(m_addEvent);
     addRow->addStretch(1);
-    layout->addLayout(addRow);
+    layout->addWidget(addBar);
     layout->addStretch(1);
 }
 
@@ -397,7 +399,7 @@ void OperationMaintenanceDailyReportPage::rebuild()
     m_contentLayout->setSpacing(0);
     m_eventTitle->setVisible(tab == Today);
     m_eventTabsBar->setVisible(tab == EventLog);
-    m_addEvent->setVisible(tab == Today);
+    m_addEvent->parentWidget()->setVisible(tab == Today);
     m_tabGap->setFixedHeight(cardMargin);
     if (tab == Today)
         m_contentLayout->setSpacing(cardMargin);
@@ -457,6 +459,9 @@ void OperationMaintenanceDailyReportPage::placeEventTable()
         m_eventTable->show();
     }
     m_eventLogRefresh->setVisible(log);
+    // The log's view takes all the room the card's height leaves it, so the card holds every row
+    // and nothing scrolls past the last; below today's events the room stays empty.
+    m_eventCardLayout->setStretch(m_eventCardLayout->count() - 1, log ? 0 : 1);
 }
 
 void OperationMaintenanceDailyReportPage::retranslate()
