@@ -35,6 +35,14 @@ struct HomeFixture : ConsoleFixture
         return content<HomePage>();
     }
 
+    // The dashboard, then the language switched to (the figures follow at the next load).
+    HomePage *openIn(const QString &language)
+    {
+        HomePage *home = open();
+        Localization::instance().switchLanguage(language, false);
+        return home;
+    }
+
     // Fires the frame's reload event with that key and waits until the dashboard's replies are in.
     bool reload(HomePage *home, const QString &key = HomePageState::pageKey)
     {
@@ -483,9 +491,8 @@ void TestHomePage::failuresLeaveWhatAlwaysShows()
 {
     QFETCH(QString, language);
     HomeFixture f;
-    HomePage *home = f.open();
+    HomePage *home = f.openIn(language);
     QVERIFY(home);
-    Localization::instance().switchLanguage(language, false);
     f.server().failNext(homePath + QStringLiteral("101"), 1,
                         sim::Failure::serverError(QStringLiteral("统计服务不可用")));
     f.server().failNext(minutePath + QStringLiteral("101"), 1,
@@ -534,9 +541,8 @@ void TestHomePage::titlesAndLegendShowWhole()
 {
     QFETCH(QString, language);
     HomeFixture f;
-    HomePage *home = f.open();
+    HomePage *home = f.openIn(language);
     QVERIFY(home);
-    Localization::instance().switchLanguage(language, false);
     f.server().failNext(homePath + QStringLiteral("101"), 1,
                         sim::Failure::rawBody("application/json",
                                               R"({"code":0,"message":"ok","data":{)"
