@@ -13,14 +13,18 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// The digests of the pictures as the programs showed them, in 32-bit RGB.
+// The digests of the pictures as the programs showed them, in 32-bit RGB: at 3d698da, and the frame
+// since the work-mode legend's entries may take a second line (captured from 3d698da with that change
+// alone).
 struct Expected
 {
     const char *name;
@@ -29,7 +33,7 @@ struct Expected
 };
 const Expected expectedPictures[] = {
     {"login", {1206, 720}, "9eb582d6856e8183fe5a6003c368708ce719fcd4e66576fe730d45a18df492a2"},
-    {"frame", {1174, 600}, "49cf25af21929c3ebfea8d362a8ff320351c64bad29ec1626b3282b612391278"},
+    {"frame", {1174, 600}, "3921e3f33ac0a290578da1d7387355a66559388d121623fd3f2edc8eea1ab036"},
     {"miners", {1174, 600}, "20ff161f19017a1cf3a28308062835dbe70ac71f20ed2612bc74796806b7e54e"},
 };
 
@@ -59,69 +63,36 @@ class TestStartPictures : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void showsThePicturesItShowedBefore_data();
-    void showsThePicturesItShowedBefore();
-
-private:
-    // Waits until the window shows the expected picture; with a capture folder, until it shows the
-    // same picture for a while, and saves it.
-    void expectPicture(const OwnDisplay &display, const Expected &expected, const QString &program);
+    void showsThePictureItShowedBefore_data();
+    void showsThePictureItShowedBefore();
 };
 
-void TestStartPictures::expectPicture(const OwnDisplay &display, const Expected &expected, const QString &program)
-{
-    const QString captureTo = qEnvironmentVariable("ZORVEK_CAPTURE_PICTURES");
-    QImage shown;
-    if (!captureTo.isEmpty()) {
-        // Unchanged over two seconds of looking, with something drawn.
-        QByteArray last;
-        int unchanged = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                shown = display.window(expected.window);
-                const QByteArray now = digest(shown);
-                unchanged =
-                    !now.isEmpty() && now == last && shown.pixel(shown.width() / 2, shown.height() / 2) != 0xFF000000
-                        ? unchanged + 1
-                        : 0;
-                last = now;
-                QTest::qWait(500);
-                return unchanged >= 4;
-            }(),
-            waitMs(60000));
-        const QString file = QDir(captureTo).filePath(QString::fromLatin1(expected.name) + QStringLiteral(".png"));
-        QVERIFY(shown.save(file));
-        qInfo("%s %s %s", expected.name, digest(shown).constData(), qPrintable(file));
-        return;
-    }
-    bool same = false;
-    QTRY_VERIFY_WITH_TIMEOUT((shown = display.window(expected.window), same = digest(shown) == expected.digest),
-                             waitMs(60000));
-    if (!same) {
-        const QString file = QDir::temp().filePath(
-            QStringLiteral("zorvek-picture-%1-%2.png").arg(QFileInfo(program).fileName(), expected.name));
-        shown.save(file);
-        QFAIL(qPrintable(QStringLiteral("%1 differs; shown: %2").arg(expected.name, file)));
-    }
-}
-
-void TestStartPictures::showsThePicturesItShowedBefore_data()
+void TestStartPictures::showsThePictureItShowedBefore_data()
 {
     QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("picture"); // in expectedPictures
+    QList<std::pair<QString, QString>> programs;
     const QString other = qEnvironmentVariable("ZORVEK_PICTURES_PROGRAM");
     if (!other.isEmpty()) {
-        QTest::newRow("given program") << other;
-        return;
-    }
+        programs = {{QStringLiteral("given program"), other}};
+    } else {
 #ifdef ZORVEK_PROGRAM
-    QTest::newRow("zorvek") << QStringLiteral(ZORVEK_PROGRAM);
+        programs.append({QStringLiteral("zorvek"), QStringLiteral(ZORVEK_PROGRAM)});
 #endif
-    QTest::newRow("zorvek_plain") << QStringLiteral(ZORVEK_PLAIN_PROGRAM);
+        programs.append({QStringLiteral("zorvek_plain"), QStringLiteral(ZORVEK_PLAIN_PROGRAM)});
+    }
+    for (const auto &[name, program] : programs) {
+        for (int picture = 0; picture < int(std::size(expectedPictures)); ++picture) {
+            QTest::addRow("%s, %s", qPrintable(name), expectedPictures[picture].name) << program << picture;
+        }
+    }
 }
 
-void TestStartPictures::showsThePicturesItShowedBefore()
+void TestStartPictures::showsThePictureItShowedBefore()
 {
     QFETCH(QString, program);
+    QFETCH(int, picture);
+    const Expected &expected = expectedPictures[picture];
     OwnDisplay display;
     if (!display.start())
         QSKIP("needs Xvfb");
@@ -143,28 +114,75 @@ void TestStartPictures::showsThePicturesItShowedBefore()
     environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
                                                            .replace(QStringLiteral("strict_string_checks=1"),
                                                                     QStringLiteral("strict_string_checks=0")));
-
-    // A first start: the login page.
     QProcess console;
     console.setProcessEnvironment(environment);
+    if (picture > 0) {
+        // A first start (the login page, which keeps Chinese as the language once its first frame is
+        // out), then a start with a stored login: the frame with its first page.
+        console.start(program, {});
+        QVERIFY(console.waitForStarted());
+        const QString settings = config.filePath(QStringLiteral("Zorvek/Zorvek.ini"));
+        QVERIFY(QTest::qWaitFor(
+            [&settings] {
+                QFile file(settings);
+                return file.open(QIODevice::ReadOnly) && file.readAll().contains("app_first");
+            },
+            waitMs(60000)));
+        endProcess(console);
+        Storage::setLocation(config.filePath(QStringLiteral("Zorvek")));
+        const auto tokens = backend->issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
+        QVERIFY(Storage::setString(QStringLiteral("token"), tokens.token));
+        QVERIFY(Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken));
+        Storage::reset();
+    }
     console.start(program, {});
     QVERIFY(console.waitForStarted());
-    expectPicture(display, expectedPictures[0], program);
-    endProcess(console);
+    const auto end = qScopeGuard([&console] { endProcess(console); });
+    const QString captureTo = qEnvironmentVariable("ZORVEK_CAPTURE_PICTURES");
+    QImage shown;
+    // What the window shows once it is unchanged over two seconds of looking, with something drawn.
+    const auto settle = [&] {
+        QByteArray last;
+        int unchanged = 0;
+        return QTest::qWaitFor(
+            [&] {
+                shown = display.window(expected.window);
+                const QByteArray now = digest(shown);
+                const bool drawn = !now.isEmpty() && shown.pixel(shown.width() / 2, shown.height() / 2) != 0xFF000000;
+                unchanged = drawn && now == last ? unchanged + 1 : 0;
+                last = now;
+                QTest::qWait(500);
+                return unchanged >= 4;
+            },
+            waitMs(60000));
+    };
+    if (picture == 2) {
+        // The miners page, opened from the left menu once the frame is shown.
+        QVERIFY(captureTo.isEmpty() ? QTest::qWaitFor(
+                                          [&] {
+                                              return digest(display.window(expected.window)) ==
+                                                     expectedPictures[1].digest;
+                                          },
+                                          waitMs(60000))
+                                    : settle());
+        QVERIFY(display.pointer(OwnDisplay::windowAt(expected.window) + minersItem, true));
+        QVERIFY(display.pointer(QPoint(0, 0), false));
+    }
 
-    // A start with a stored login: the frame with its first page, then the miners page from the menu.
-    Storage::setLocation(config.filePath(QStringLiteral("Zorvek")));
-    const auto tokens = backend->issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
-    QVERIFY(Storage::setString(QStringLiteral("token"), tokens.token));
-    QVERIFY(Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken));
-    Storage::reset();
-    console.start(program, {});
-    QVERIFY(console.waitForStarted());
-    expectPicture(display, expectedPictures[1], program);
-    QVERIFY(display.pointer(OwnDisplay::windowAt(expectedPictures[1].window) + minersItem, true));
-    QVERIFY(display.pointer(QPoint(0, 0), false));
-    expectPicture(display, expectedPictures[2], program);
-    endProcess(console);
+    if (!captureTo.isEmpty()) {
+        QVERIFY(settle());
+        const QString file = QDir(captureTo).filePath(QString::fromLatin1(expected.name) + QStringLiteral(".png"));
+        QVERIFY(shown.save(file));
+        qInfo("%s %s %s", expected.name, digest(shown).constData(), qPrintable(file));
+        return;
+    }
+    if (!QTest::qWaitFor([&] { return digest(shown = display.window(expected.window)) == expected.digest; },
+                         waitMs(60000))) {
+        const QString file = QDir::temp().filePath(
+            QStringLiteral("zorvek-picture-%1-%2.png").arg(QFileInfo(program).fileName(), expected.name));
+        shown.save(file);
+        QFAIL(qPrintable(QStringLiteral("%1 differs; shown: %2").arg(expected.name, file)));
+    }
 }
 
 QTEST_MAIN(TestStartPictures)
