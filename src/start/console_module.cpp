@@ -2,10 +2,7 @@
 // with the start-up tricks installed.
 #include "app/my_app.h"
 #include "console_entry.h"
-#include "pixel_cache.h"
 #include "tuned_start.h"
-
-#include <QStandardPaths>
 
 namespace {
 
@@ -14,8 +11,6 @@ int runConsole()
     // The first text waits for the installed families: finding them starts as soon as the
     // application exists.
     TunedStart::instance().startFindingFamilies();
-    // Pictures drawn at one start are kept for the next in the user's cache folder.
-    PixelCache::setLocation(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     return MyApp::run();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Transparent huge pages asked for by the program (MADV_HUGEPAGE): where the kernel gives them, the
 // first write in each huge page takes one fault instead of one for every small page in it. Used by
-// the UI thread's grown heap (heap_ahead.h) and by window-sized images (huge_page_image.h).
+// the UI thread's grown heap (heap_ahead.h).
 //
 // Advised huge pages may still not come: turned off for the process (prctl, inherited from the
 // parent) or no huge page's worth of free memory at hand. given() tells, so that the caller can make

@@ -2,7 +2,6 @@
 
 #include "app/safe_text.h"
 #include "console_entry.h"
-#include "platform_plugin.h"
 #include "start_switches.h"
 
 #include <QApplication>
@@ -15,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QMessageBox>
-#include <QPluginLoader>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -116,7 +114,12 @@ LoadedConsole loadConsole(const QString &programDir)
 // the session bus. Nothing asked for chooses the desktop's.
 bool desktopPlatform(int argc, char *argv[])
 {
-    const QByteArray platform = PlatformPlugin::requested(argc, argv);
+    // -platform (or --platform) wins over QT_QPA_PLATFORM.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            platform = argv[i + 1];
+    }
     return platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
 }
 #endif
@@ -141,12 +144,6 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
         sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
     // The program's folder is known before the application object only through the system.
     const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    // The platform plugin first, then the module beside the application object's making: the
-    // constructor finds the plugin loaded instead of waiting for the module's load
-    // (platform_plugin.h). The loader lives until the application object exists.
-    QPluginLoader platformPlugin;
-    if (StartSwitches::on("plugin") && PlatformPlugin::xcbCertain(argc, argv))
-        PlatformPlugin::loadXcb(platformPlugin, programDir);
     // The module loads once the session bus is connected, so that the constructor shares the
     // processors with one of them at a time: without a bus address the connection forks right as the
     // constructor starts, and the load beside it and the fork's child made the constructor slower than

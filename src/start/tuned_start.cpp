@@ -1,16 +1,15 @@
 #include "tuned_start.h"
 
 #include "app/app_fonts.h"
+#include "carried_pictures.h"
 #include "drawn_ahead.h"
 #include "heap_ahead.h"
 #include "pages/login_background.h"
-#include "pixel_cache.h"
 #include "start_switches.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
@@ -18,16 +17,11 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <thread>
-#include <vector>
 
 #ifdef ZORVEK_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
-#endif
-#ifdef ZORVEK_HAS_XCB
-#include <xcb/xcb.h>
 #endif
 
 using StartSwitches::on;
@@ -106,23 +100,6 @@ void waitForFamilies()
 
 // ---- The window's backing store ----
 
-#ifdef ZORVEK_HAS_XCB
-// On X11 the store has a side in the X server too, a pixmap the size of the window, which the server
-// makes when it reads the request. xcb holds requests until a reply is awaited (or its buffer
-// fills), and the first reply awaited after the store's came in show(): the UI thread waited there
-// while the server made the pixmap. That takes well under a millisecond where other clients keep
-// the server running, but about 12 ms on a virtual machine where the console is the display's only
-// client and the server has just reset (xvfb-run, a kiosk session). Sent now, the server makes it
-// while the first page is built.
-void sendToDisplay()
-{
-    // Other platforms may offer the interface without a connection (offscreen).
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
-        xcb_flush(connection);
-}
-#endif
-
 // Reads the window's backing store's pages on a worker, joined before the first exposure paints into
 // them. A child of the window, it goes before the window's backing store does.
 class StoreAhead : public QObject
@@ -163,10 +140,6 @@ void prepareFirstFrame(QWidget *window)
         return;
     // Sized as the first paint finds the window, the store is not made again there.
     store->resize(window->size());
-#ifdef ZORVEK_HAS_XCB
-    if (on("store-flush"))
-        sendToDisplay();
-#endif
     // Null under a high-DPI scale factor until the first paint begins: then nothing is read ahead.
     const QPaintDevice *device = store->paintDevice();
     if (!on("store-present") || !device || device->devType() != QInternal::Image)
@@ -189,13 +162,6 @@ PreparedBackground &preparing()
 {
     static PreparedBackground pending;
     return pending;
-}
-
-// Backgrounds being written for the next start.
-std::vector<std::shared_future<void>> &keeping()
-{
-    static std::vector<std::shared_future<void>> writes;
-    return writes;
 }
 
 } // namespace
@@ -284,8 +250,7 @@ void TunedStart::beforeFirstPage(const QSize &windowSize, bool loginFirst)
 
 void TunedStart::beforeFirstShow(QWidget *window)
 {
-    // The window's store before the page, so that the display server makes its side of it while the
-    // page is built.
+    // The window's store before the page is built, so that the first paint finds it made.
     if (on("store"))
         prepareFirstFrame(window);
 }
@@ -302,9 +267,6 @@ void TunedStart::finish()
     if (preparing().image.valid())
         preparing().image.wait();
     preparing() = {};
-    for (const std::shared_future<void> &write : keeping())
-        write.wait();
-    keeping().clear();
 }
 
 void TunedStart::loginPageBuilt(const QSize &pageSize)
@@ -331,39 +293,13 @@ void TunedStart::prepareLoginBackground(const QSize &pageSize)
     if (pending.image.valid() && pending.size == pageSize && pending.ratio == ratio)
         return;
     const QSize pixels = pageSize * ratio;
-    const QString carried = PixelCache::carriedPath(QLatin1String(LoginBackground::key), pixels, ratio);
-    if (on("carried") && PixelCache::carries(carried, pixels, ratio)) {
-        // The program carries this background: one copy on a worker, nothing drawn or kept.
-        pending = {pageSize, ratio, DrawnAhead::start([carried, pixels, ratio] {
-                       return PixelCache::readCarried(carried, pixels, ratio);
-                   })};
+    const QString carried = CarriedPictures::path(QLatin1String(LoginBackground::key), pixels, ratio);
+    if (on("carried") && CarriedPictures::carries(carried, pixels, ratio)) {
+        // The program carries this background: one copy on a worker, nothing drawn.
+        pending = {pageSize, ratio,
+                   DrawnAhead::start([carried, pixels, ratio] { return CarriedPictures::read(carried, pixels, ratio); })};
         return;
     }
-    const QString keptAt =
-        on("kept") ? PixelCache::filePath(QLatin1String(LoginBackground::key), pixels, ratio) : QString();
-    if (!keptAt.isEmpty() && QFileInfo::exists(keptAt)) {
-        // An earlier run kept this background: one read on a worker. A file that cannot be used is
-        // replaced by the background drawn there.
-        pending = {pageSize, ratio, DrawnAhead::start([keptAt, pageSize, ratio] {
-                       QImage page = PixelCache::read(keptAt, pageSize * ratio, ratio);
-                       if (page.isNull()) {
-                           page = LoginBackground::draw(pageSize, ratio);
-                           PixelCache::write(keptAt, page);
-                       }
-                       return page;
-                   })};
-        return;
-    }
-    // Drawn on a worker, then kept for the next start beside the first paint.
     pending = {pageSize, ratio,
                DrawnAhead::start([pageSize, ratio] { return LoginBackground::draw(pageSize, ratio); })};
-    if (keptAt.isEmpty())
-        return;
-    std::erase_if(keeping(), [](const std::shared_future<void> &write) {
-        return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    keeping().push_back(DrawnAhead::start([page = pending.image, keptAt] {
-        if (!page.get().isNull())
-            PixelCache::write(keptAt, page.get());
-    }));
 }

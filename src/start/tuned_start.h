@@ -32,6 +32,6 @@ public:
     QStringList installedFamilies(const QStringList &families) override;
 
     // Starts preparing the login page's background for a page of that size on a worker: copied out of
-    // the program where it carries it, read where an earlier run kept it, drawn (and kept) otherwise.
+    // the program where it carries it, drawn otherwise.
     static void prepareLoginBackground(const QSize &pageSize);
 };

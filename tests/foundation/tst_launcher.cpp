@@ -1,7 +1,6 @@
 // The program as a user starts it: the launcher loads the console module from its own folder.
 #include "console_entry.h"
 #include "own_display.h"
-#include "platform_plugin.h"
 #include "services/storage.h"
 #include "test_support.h"
 
@@ -15,9 +14,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
-#include <utility>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -35,8 +31,6 @@ private Q_SLOTS:
     void runsTheConsoleBeforeTheStepAfterTheLoadEnds();
     void endsOnARefusedAddressWhereNoOneSeesABox_data();
     void endsOnARefusedAddressWhereNoOneSeesABox();
-    void loadsThePlatformPluginFirstOnlyWhenQtWill_data();
-    void loadsThePlatformPluginFirstOnlyWhenQtWill();
 };
 
 namespace {
@@ -252,77 +246,6 @@ void TestLauncher::endsOnARefusedAddressWhereNoOneSeesABox()
                              "ZORVEK_BACKEND_URL is not usable"),
              output.constData());
     QVERIFY2(!output.contains("s3cret-word"), output.constData());
-}
-
-// The xcb plugin is loaded ahead of the application object only where Qt is sure to load that very
-// file: any other platform, a Wayland session Qt prefers, or a plugin folder of the user's leaves the
-// choice to Qt.
-void TestLauncher::loadsThePlatformPluginFirstOnlyWhenQtWill_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("environment"); // NAME=value; the names not given are unset
-    QTest::addColumn<bool>("loaded");
-
-    const QString display = QStringLiteral("DISPLAY=:0");
-    QTest::newRow("X display") << QStringList{} << QStringList{display} << true;
-    QTest::newRow("xcb asked for") << QStringList{} << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << true;
-    QTest::newRow("xcb with its arguments")
-        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb:nograb")} << QStringList{} << true;
-    QTest::newRow("--platform over the environment")
-        << QStringList{QStringLiteral("--platform"), QStringLiteral("xcb")}
-        << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} << true;
-    QTest::newRow("no display") << QStringList{} << QStringList{} << false;
-    QTest::newRow("offscreen asked for") << QStringList{}
-                                         << QStringList{display, QStringLiteral("QT_QPA_PLATFORM=offscreen")} << false;
-    QTest::newRow("-platform over the environment")
-        << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")}
-        << QStringList{display, QStringLiteral("QT_QPA_PLATFORM=xcb")} << false;
-    QTest::newRow("a list of platforms") << QStringList{}
-                                         << QStringList{display, QStringLiteral("QT_QPA_PLATFORM=wayland;xcb")}
-                                         << false;
-    QTest::newRow("Wayland session") << QStringList{}
-                                     << QStringList{display, QStringLiteral("XDG_SESSION_TYPE=wayland")} << false;
-    QTest::newRow("Wayland display") << QStringList{}
-                                     << QStringList{display, QStringLiteral("WAYLAND_DISPLAY=wayland-0")} << false;
-    QTest::newRow("user's plugin folder")
-        << QStringList{} << QStringList{display, QStringLiteral("QT_PLUGIN_PATH=/opt/plugins")} << false;
-    QTest::newRow("platform plugin folder")
-        << QStringList{} << QStringList{display, QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH=/opt/platforms")} << false;
-    QTest::newRow("platform plugin folder argument")
-        << QStringList{QStringLiteral("-platformpluginpath"), QStringLiteral("/opt/platforms")} << QStringList{display}
-        << false;
-}
-
-void TestLauncher::loadsThePlatformPluginFirstOnlyWhenQtWill()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QStringList, environment);
-    QFETCH(bool, loaded);
-
-    static const char *const names[] = {"QT_QPA_PLATFORM",  "DISPLAY",        "WAYLAND_DISPLAY",
-                                        "XDG_SESSION_TYPE", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"};
-    std::vector<std::pair<const char *, std::optional<QByteArray>>> saved;
-    for (const char *name : names) {
-        saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qunsetenv(name);
-    }
-    const auto restore = qScopeGuard([&saved] {
-        for (const auto &[name, value] : saved)
-            value ? qputenv(name, *value) : qunsetenv(name);
-    });
-    for (const QString &variable : environment) {
-        const qsizetype equals = variable.indexOf(QLatin1Char('='));
-        qputenv(variable.left(equals).toLatin1().constData(), variable.mid(equals + 1).toLocal8Bit());
-    }
-    std::vector<QByteArray> storage{QByteArrayLiteral("zorvek")};
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    QCOMPARE(PlatformPlugin::xcbCertain(int(storage.size()), argv.data()), loaded);
 }
 
 QTEST_MAIN(TestLauncher)

@@ -12,13 +12,12 @@
 #include "test_support.h"
 #include "ui/app_images.h"
 #ifndef ZORVEK_PLAIN_START
-#include "pixel_cache.h"
+#include "carried_pictures.h"
 #endif
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,13 +26,6 @@
 #include <QStyle>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -81,33 +73,15 @@ struct Console
 };
 
 #ifndef ZORVEK_PLAIN_START
-// A cache folder of the test's own, where the program keeps its drawn pictures between starts.
-struct KeptPictures
-{
-    KeptPictures() { PixelCache::setLocation(dir.path()); }
-    ~KeptPictures() { PixelCache::setLocation(QString()); }
-
-    // The files kept so far.
-    QStringList files() const
-    {
-        QStringList paths;
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            paths << dir.filePath(name);
-        return paths;
-    }
-
-    QTemporaryDir dir;
-};
-
 // Within its life the program carries no pictures, as for a size or ratio it has none drawn for:
-// what is shown is drawn at start, and kept.
+// what is shown is drawn at start.
 struct NothingCarried
 {
     NothingCarried();
     ~NothingCarried();
 };
 
-// The login page as a start with that cache folder shows it.
+// The login page as a start shows it.
 QImage shownAtStart()
 {
     Console console;
@@ -196,11 +170,6 @@ private Q_SLOTS:
 #ifndef ZORVEK_PLAIN_START
     void carriedBackgroundIsTheOneDrawnHere();
     void firstStartShowsTheCarriedBackground();
-    void backgroundKeptForTheNextStart();
-    void unusableKeptBackgroundIsDrawnAgain_data();
-    void unusableKeptBackgroundIsDrawnAgain();
-    void keptBackgroundThatIsNoFileIsReplaced_data();
-    void keptBackgroundThatIsNoFileIsReplaced();
 #endif
     void captionMovesTheWindow();
     void followsLanguageAndColour();
@@ -500,9 +469,9 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
 void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
 {
     const QSize size = WindowShell::loggedOutStartSize;
-    const QString path = PixelCache::carriedPath(QLatin1String(LoginBackground::key), size, 1.0);
-    QVERIFY(PixelCache::carries(path, size, 1.0));
-    const QImage carried = PixelCache::readCarried(path, size, 1.0);
+    const QString path = CarriedPictures::path(QLatin1String(LoginBackground::key), size, 1.0);
+    QVERIFY(CarriedPictures::carries(path, size, 1.0));
+    const QImage carried = CarriedPictures::read(path, size, 1.0);
     const QImage drawn = LoginBackground::draw(size, 1.0);
     QCOMPARE(carried.size(), drawn.size());
     // The same pixels where this machine draws in as many bands as the one that built the program;
@@ -510,155 +479,21 @@ void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
     QVERIFY(largestDifference(carried, drawn) <= 2);
 
     const QByteArray anotherQt = QCryptographicHash::hash("carried another Qt", QCryptographicHash::Sha256);
-    QVERIFY(!PixelCache::carries(path, size, 1.0, anotherQt));
-    QVERIFY(PixelCache::readCarried(path, size, 1.0, anotherQt).isNull());
-    QVERIFY(!PixelCache::carries(path, size + QSize(2, 2), 1.0));
-    QVERIFY(!PixelCache::carries(PixelCache::carriedPath(QLatin1String(LoginBackground::key), size * 2, 2.0), size * 2,
-                                 2.0));
+    QVERIFY(!CarriedPictures::carries(path, size, 1.0, anotherQt));
+    QVERIFY(CarriedPictures::read(path, size, 1.0, anotherQt).isNull());
+    QVERIFY(!CarriedPictures::carries(path, size + QSize(2, 2), 1.0));
+    QVERIFY(!CarriedPictures::carries(CarriedPictures::path(QLatin1String(LoginBackground::key), size * 2, 2.0),
+                                      size * 2, 2.0));
 }
 
-// A first start shows the carried background, the same as one that draws it, and keeps nothing.
+// A first start shows the carried background, the same as one that draws it.
 void TestLoginPage::firstStartShowsTheCarriedBackground()
 {
-    KeptPictures kept;
     const QImage shown = shownAtStart();
-    QVERIFY(kept.files().isEmpty());
     NothingCarried nothingCarried;
     const QImage drawn = shownAtStart();
-    QCOMPARE(kept.files().size(), 1);
     QCOMPARE(shown.size(), drawn.size());
     QVERIFY(largestDifference(shown, drawn) <= 2);
-}
-
-// The first start keeps its drawn background in the cache folder; the next start shows the kept
-// pixels, which are the ones drawn.
-void TestLoginPage::backgroundKeptForTheNextStart()
-{
-    NothingCarried nothingCarried;
-    KeptPictures kept;
-    const QImage drawn = shownAtStart();
-    QCOMPARE(kept.files().size(), 1);
-    QCOMPARE(shownAtStart(), drawn);
-
-    // What the next start shows comes from the file: a kept plain picture shows plain.
-    const QString file = kept.files().constFirst();
-    QImage plain(drawn.size(), QImage::Format_ARGB32_Premultiplied);
-    plain.fill(QColor(0x12, 0x34, 0x56));
-    QVERIFY(PixelCache::write(file, plain));
-    const QImage shown = shownAtStart();
-    QCOMPARE(shown.pixelColor(drawn.width() - 20, drawn.height() - 20), QColor(0x12, 0x34, 0x56));
-}
-
-// A kept file the start cannot use is ignored: the page shows the background drawn, and the file
-// is replaced by the drawn one.
-void TestLoginPage::unusableKeptBackgroundIsDrawnAgain_data()
-{
-    QTest::addColumn<QString>("damage");
-    QTest::newRow("cut short") << "short";
-    QTest::newRow("from another build") << "build";
-    QTest::newRow("of another size") << "size";
-    QTest::newRow("not a picture") << "text";
-}
-
-void TestLoginPage::unusableKeptBackgroundIsDrawnAgain()
-{
-    QFETCH(QString, damage);
-    NothingCarried nothingCarried;
-    KeptPictures kept;
-    const QImage drawn = shownAtStart();
-    QCOMPARE(kept.files().size(), 1);
-    const QString file = kept.files().constFirst();
-
-    QImage plain(damage == QLatin1String("size") ? QSize(100, 100) : drawn.size(), QImage::Format_ARGB32_Premultiplied);
-    plain.fill(QColor(0x12, 0x34, 0x56));
-    if (damage == QLatin1String("short")) {
-        QFile cut(file);
-        QVERIFY(cut.resize(cut.size() / 2));
-    } else if (damage == QLatin1String("build")) {
-        QVERIFY(PixelCache::write(file, plain, QCryptographicHash::hash("another build", QCryptographicHash::Sha256)));
-    } else if (damage == QLatin1String("size")) {
-        QVERIFY(PixelCache::write(file, plain));
-    } else {
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        text.write("not a picture\n");
-    }
-
-    // Drawn as at a first start (in bands, where the first start may have taken a picture drawn
-    // earlier in one piece: a step of rounding apart).
-    const QImage shown = shownAtStart();
-    QCOMPARE(shown.size(), drawn.size());
-    QVERIFY(largestDifference(shown, drawn) <= 2);
-    QCOMPARE(kept.files(), QStringList{file});
-    QCOMPARE(PixelCache::read(file, drawn.size(), 1.0).isNull(), false);
-    QCOMPARE(shownAtStart(), shown);
-}
-
-// A kept file that is not a regular file (a pipe, a link to one, a link to a file of the user's) is
-// skipped without waiting and replaced by the background drawn; what a link leads to stays as it was.
-void TestLoginPage::keptBackgroundThatIsNoFileIsReplaced_data()
-{
-    QTest::addColumn<QString>("form");
-    QTest::newRow("a pipe") << "pipe";
-    QTest::newRow("a link to a pipe") << "link to pipe";
-    QTest::newRow("a link to a file of the user's") << "link to file";
-}
-
-void TestLoginPage::keptBackgroundThatIsNoFileIsReplaced()
-{
-    QFETCH(QString, form);
-    NothingCarried nothingCarried;
-    KeptPictures kept;
-    const QImage drawn = shownAtStart();
-    QCOMPARE(kept.files().size(), 1);
-    const QString file = kept.files().constFirst();
-    QVERIFY(QFile::remove(file));
-    QTemporaryDir elsewhere;
-    const QByteArray notes = "the user's own notes\n";
-    QString target = file;
-    if (form == QLatin1String("link to file")) {
-        target = elsewhere.filePath(QStringLiteral("notes.txt"));
-        QFile user(target);
-        QVERIFY(user.open(QIODevice::WriteOnly) && user.write(notes) == notes.size());
-    } else {
-        if (form == QLatin1String("link to pipe"))
-            target = elsewhere.filePath(QStringLiteral("pipe"));
-        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
-    }
-    if (target != file)
-        QVERIFY(QFile::link(target, file));
-
-    // A start that waits for a writer on the pipe is let go after a while, so that the test can say so.
-    std::atomic<bool> released{false};
-    std::jthread watch([&released, pipe = QFile::encodeName(target)](std::stop_token stop) {
-        for (int waited = 0; !stop.stop_requested(); waited += 50) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (waited < 3000)
-                continue;
-            if (const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
-                released = true;
-                ::close(fd);
-            }
-        }
-    });
-    const QImage shown = shownAtStart();
-    watch = {};
-    QVERIFY2(!released, "the start waited for a writer on the pipe");
-    QCOMPARE(shown.size(), drawn.size());
-    QVERIFY(largestDifference(shown, drawn) <= 2);
-
-    // The drawn background took the kept file's place, as a file of its own.
-    const QFileInfo replaced(file);
-    QVERIFY(replaced.isFile() && !replaced.isSymLink());
-    QVERIFY(!PixelCache::read(file, drawn.size(), 1.0).isNull());
-    if (form == QLatin1String("link to file")) {
-        QFile user(target);
-        QVERIFY(user.open(QIODevice::ReadOnly));
-        QCOMPARE(user.readAll(), notes);
-    } else if (form == QLatin1String("link to pipe")) {
-        struct stat pipe{};
-        QVERIFY(::stat(QFile::encodeName(target).constData(), &pipe) == 0 && S_ISFIFO(pipe.st_mode));
-    }
 }
 #endif
 

@@ -1,12 +1,12 @@
 // Draws, while the console is built, the pictures it carries among its resources
-// (pixel_cache.h): the login page's background at the window's first size, which a first
+// (carried_pictures.h): the login page's background at the window's first size, which a first
 // start would otherwise draw beside building its page.
 //
 //   zorvek_draw_carried OUTPUT
 
 #include "app/window_shell.h"
 #include "pages/login_background.h"
-#include "pixel_cache.h"
+#include "carried_pictures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,9 +21,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
         return 2;
     }
-    // At the ratio of an ordinary screen; other ratios are drawn and kept at their first start.
+    // At the ratio of an ordinary screen; other sizes and ratios are drawn at start.
     const QImage page = LoginBackground::draw(WindowShell::loggedOutStartSize, 1.0);
-    if (page.isNull() || !PixelCache::write(QFile::decodeName(argv[1]), page, PixelCache::carriedBy())) {
+    if (page.isNull() || !CarriedPictures::write(QFile::decodeName(argv[1]), page)) {
         std::fprintf(stderr, "%s: cannot draw the login background into %s\n", argv[0], argv[1]);
         return 1;
     }
