@@ -7,6 +7,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
@@ -107,6 +108,7 @@ SimServer::SimServer(quint32 seed, QObject *parent)
         recorded.query = request.url().query(QUrl::FullyEncoded);
         recorded.headers = request.headers();
         recorded.body = request.body();
+        recorded.connection = connectionNumber(responder.socket());
         record(recorded);
 
         Wire wire;
@@ -131,13 +133,20 @@ SimServer::SimServer(quint32 seed, QObject *parent)
         default:
             break;
         }
-        auto send = [reply](QHttpServerResponder &r) {
+        // A request that asks for the close gets it after its reply; any other keeps its connection.
+        const bool close = recorded.header("connection").toLower().contains("close");
+        const bool announce = close && !m_closesUnannounced;
+        auto send = [reply, close, announce](QHttpServerResponder &r) {
             r.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
             r.writeHeader("Content-Type", reply.contentType);
             r.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            if (announce)
+                r.writeHeader("Connection", "close");
             for (const auto &[key, value] : reply.headers)
                 r.writeHeader(key, value);
             r.writeBody(reply.body);
+            if (QTcpSocket *socket = r.socket(); close && socket)
+                socket->disconnectFromHost(); // after the reply's bytes
         };
         if (wire.delayMs <= 0) {
             send(responder);
@@ -171,7 +180,20 @@ qint64 SimServer::now() const
 quint16 SimServer::listen(quint16 port)
 {
     m_port = m_server->listen(QHostAddress::LocalHost, port);
+    for (QTcpServer *tcp : m_server->servers())
+        connect(tcp, &QTcpServer::newConnection, this, [this] { ++m_connectionsAccepted; });
     return m_port;
+}
+
+int SimServer::connectionNumber(QTcpSocket *socket)
+{
+    if (!socket)
+        return 0;
+    // Kept on the socket itself, so a later socket at the same address is never taken for it.
+    const char *key = "simConnection";
+    if (!socket->property(key).isValid())
+        socket->setProperty(key, ++m_connectionsNumbered);
+    return socket->property(key).toInt();
 }
 
 QString SimServer::origin() const

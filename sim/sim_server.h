@@ -18,6 +18,7 @@
 
 class QHttpServer;
 class QHttpServerResponder;
+class QTcpSocket;
 
 namespace sim {
 
@@ -33,6 +34,8 @@ struct RecordedRequest
     QString query; // the raw query text, without "?"
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body; // the bytes as sent
+    // The connection it came on: connections are numbered from 1 in the order of their first request.
+    int connection = 0;
 
     // The value of a header, names compared without case; null when absent.
     QByteArray header(const QByteArray &name) const;
@@ -262,6 +265,14 @@ public:
     void setNow(qint64 msSinceEpoch) { m_fixedNow = msSinceEpoch; }
     qint64 now() const;
 
+    // The connections accepted since listen(). A request keeps its connection open unless it asks
+    // for the close ("Connection: close"): then the reply goes out and the connection closes.
+    int connectionsAccepted() const { return m_connectionsAccepted; }
+    // By default a reply that ends its connection says so ("Connection: close"), as HTTP/1.1 asks.
+    // Some servers and proxies close without saying so: the client sees the close only when it
+    // arrives, and may have sent its next request on that connection by then.
+    void setClosesUnannounced(bool unannounced) { m_closesUnannounced = unannounced; }
+
 private:
     // How the reply goes out on the wire, when not the normal way.
     struct Wire
@@ -273,6 +284,7 @@ private:
     };
 
     SimReply dispatch(const RecordedRequest &request, Wire *wire);
+    int connectionNumber(QTcpSocket *socket);
     void streamOversized(QHttpServerResponder &responder, qint64 size, bool announced);
 
     std::unique_ptr<QHttpServer> m_server;
@@ -284,6 +296,9 @@ private:
     int m_pendingDelayed = 0;
     qint64 m_oversizedSent = 0;
     qint64 m_fixedNow = 0;
+    int m_connectionsAccepted = 0;
+    int m_connectionsNumbered = 0;
+    bool m_closesUnannounced = false;
 };
 
 // Route groups, each in its own file.

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void tokenRequiredAndRotatedAtRefresh();
     void failureSwitches();
     void unknownPathIsRecorded404();
+    void connectionsKeptUnlessClosed_data();
+    void connectionsKeptUnlessClosed();
 
 private:
     QNetworkAccessManager m_nam;
@@ -138,6 +141,47 @@ void TestSimServer::unknownPathIsRecorded404()
     QCOMPARE(send(m_nam, "DELETE", backend->apiBase() + "/site/list/simple").status, 404);
     QCOMPARE(backend->requests().size(), 2);
     QCOMPARE(backend->requests().at(1).method, QByteArray("DELETE"));
+}
+
+void TestSimServer::connectionsKeptUnlessClosed_data()
+{
+    QTest::addColumn<bool>("unannounced");
+    QTest::newRow("close announced") << false;
+    QTest::newRow("close unannounced") << true;
+}
+
+// Requests on one connection keep it; one that asks for the close gets its reply, then the close,
+// with the reply saying so unless the back end is told to keep quiet.
+void TestSimServer::connectionsKeptUnlessClosed()
+{
+    QFETCH(bool, unannounced);
+    SimBackend backend;
+    backend->setClosesUnannounced(unannounced);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, backend->port());
+    QVERIFY(socket.waitForConnected(waitMs(10000)));
+    QByteArray received;
+    connect(&socket, &QTcpSocket::readyRead, &socket, [&] { received += socket.readAll(); });
+    const auto ask = [&](const QByteArray &connection) {
+        received.clear();
+        socket.write("GET /api/v1/no/such/thing HTTP/1.1\r\nHost: 127.0.0.1\r\n" + connection + "\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("}"), waitMs(10000));
+    };
+    ask("");
+    ask("Connection: keep-alive\r\n");
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(!received.toLower().contains("connection: close"));
+    ask("Connection: close\r\n");
+    QCOMPARE(received.toLower().contains("connection: close"), !unannounced);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, waitMs(10000));
+
+    QCOMPARE(backend->connectionsAccepted(), 1);
+    QCOMPARE(backend->requests().size(), 3);
+    for (const auto &request : backend->requests())
+        QCOMPARE(request.connection, 1);
+    send(m_nam, "GET", backend->apiBase() + "/no/such/thing");
+    QCOMPARE(backend->connectionsAccepted(), 2);
+    QCOMPARE(backend->requests().last().connection, 2);
 }
 
 QTEST_GUILESS_MAIN(TestSimServer)
