@@ -591,6 +591,105 @@ private Q_SLOTS:
         QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
     }
 
+    // A refresh that queues behind slow writes goes on the first connection they free. A back end
+    // that closes each write's connection without saying so closes it under the refresh, which never
+    // reaches the back end; sent once more on a fresh connection, it keeps the user logged in.
+    void refreshQueuedBehindSlowWrites()
+    {
+        TempStore store;
+        SimBackend backend;
+        backend->setClosesUnannounced(true);
+        login(backend);
+        backend->addRoute(
+            "POST", QStringLiteral("slow/{x}"), [](const sim::RouteContext &) { return sim::SimReply::ok(0); }, false);
+        // As many as the stack opens to one host, so the refresh waits for one of them.
+        constexpr int writes = 6;
+        backend->failNext(QStringLiteral("slow/1"), writes, Failure::delay(1500));
+        int writesAnswered = 0;
+        for (int i = 0; i < writes; ++i) {
+            dio().postRequest(Endpoints::siteUrl(QStringLiteral("slow"), 1), json(), json{{"i", i}}, this,
+                              [&writesAnswered](const ResponseInfo &) { ++writesAnswered; });
+        }
+        QVERIFY(waitUntil([&] { return backend->requestsTo(QStringLiteral("slow/1")).size() == writes; }));
+        backend->expireAccessTokens();
+        int readsFailed = 0;
+        for (int i = 0; i < 3; ++i) {
+            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this,
+                             [&readsFailed](const ResponseInfo &r) { readsFailed += r.success ? 0 : 1; });
+        }
+        QVERIFY(waitUntil([&] { return readsFailed == 3; }));
+        QVERIFY(dio().refreshRunning());
+        QVERIFY2(writesAnswered == 0, "the writes were answered before the refresh queued behind them");
+
+        QVERIFY(waitUntil([&] { return writesAnswered == writes && !dio().refreshRunning(); }));
+        QCOMPARE(logouts, 0);
+        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
+        QVERIFY(backend->tokenValid(Storage::getString(QStringLiteral("token"))));
+    }
+
+    // A refresh that the stack could not send again after its connection closed without a reply (its
+    // body reads once) goes once more, on a fresh connection, and only once.
+    void refreshNotSentGoesOnceMore_data()
+    {
+        QTest::addColumn<int>("drops");
+        QTest::newRow("first attempt dropped") << 1;
+        QTest::newRow("both attempts dropped") << 2;
+    }
+
+    void refreshNotSentGoesOnceMore()
+    {
+        QFETCH(int, drops);
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        backend->expireAccessTokens();
+        backend->failNext(QStringLiteral("auth/refresh"), drops, Failure::drop());
+        LogCapture log;
+        LogCapture::lines().clear();
+        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(waitUntil([&] { return !dio().refreshRunning(); }));
+        QTest::qWait(50); // a further attempt would arrive in this time
+        const bool loggedIn = drops == 1;
+        QCOMPARE(logouts, loggedIn ? 0 : 1);
+        QCOMPARE(backend->tokenValid(Storage::getString(QStringLiteral("token"))), loggedIn);
+        const auto refreshes = backend->requestsTo(QStringLiteral("auth/refresh"));
+        QCOMPARE(refreshes.size(), 2);
+        QCOMPARE(refreshes.at(1).body, refreshes.at(0).body);
+        // Fresh: no request before it came on its connection.
+        const int resent = refreshes.at(1).connection;
+        const auto &requests = backend->requests();
+        QCOMPARE(std::find_if(requests.cbegin(), requests.cend(),
+                              [resent](const sim::RecordedRequest &r) { return r.connection == resent; })
+                     ->path,
+                 QStringLiteral("/api/v1/auth/refresh"));
+        QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
+                               [resent](const sim::RecordedRequest &r) { return r.connection == resent; }),
+                 1);
+        QCOMPARE(LogCapture::lines().filter(QStringLiteral("ContentReSendError")).size(), drops);
+    }
+
+    // A refresh that times out logs out, once, without being sent again.
+    void refreshTimeoutLogsOut()
+    {
+        TempStore store;
+        Storage::setString(QStringLiteral("token"), QStringLiteral("t1"));
+        Storage::setString(QStringLiteral("refresh_token"), QStringLiteral("r1"));
+        SilentServer silent;
+        QVERIFY(silent.server.isListening());
+        BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.server.serverPort())));
+        HeldServer held;
+        std::optional<ResponseInfo> expired;
+        dio().getRequest(held.url(), json(), this, [&expired](const ResponseInfo &r) { expired = r; });
+        QVERIFY(waitUntil([&] { return held.request.contains("\r\n\r\n"); }));
+        dio().setTimeouts({20000, 20000, 300});
+        held.answer("401 Unauthorized", R"({"code":401,"message":"token expired"})");
+        QVERIFY(waitUntil([&] { return logouts > 0 && !dio().refreshRunning(); }));
+        QTest::qWait(50);
+        QCOMPARE(logouts, 1);
+        QCOMPARE(silent.held.size(), 1);
+        QCOMPARE(silent.held.first()->readAll().count("POST /api/v1/auth/refresh "), 1);
+    }
+
     void concurrentUnauthorized()
     {
         TempStore store;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -336,7 +337,7 @@ struct DioUtils::Outcome
 };
 
 // A request as the UI thread hands it to the network thread.
-struct Outgoing
+struct DioUtils::Outgoing
 {
     quint64 id = 0;
     QByteArray verb;
@@ -348,6 +349,8 @@ struct Outgoing
     qint64 maxReplyBytes = 0;
     // Reads a 2xx body on the network thread; decodeReply when empty.
     DioUtils::BodyReader read;
+    // A write on a connection opened for it alone.
+    bool freshConnection = false;
 };
 
 // What the UI thread keeps of a request until its outcome comes back.
@@ -360,6 +363,8 @@ struct DioUtils::Pending
     Callback done;
     // The bearer token the request went out with; empty when it carried none.
     QString sentToken;
+    // A refresh keeps its request until it has gone out (see finish).
+    std::optional<Outgoing> again;
 };
 
 namespace {
@@ -462,6 +467,17 @@ DioUtils::Outcome outcomeOf(QNetworkReply *reply, const Watch &watch)
     return outcome;
 }
 
+// The stack's own code of a failed reply, for the log: the texts the user sees merge several codes
+// (a resend the stack could not make and a refused connection are both "连接错误").
+QString failureCode(const DioUtils::Outcome &outcome)
+{
+    if (outcome.error == QNetworkReply::NoError)
+        return {};
+    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(outcome.error);
+    const QString code = name ? QString::fromLatin1(name) : QString::number(int(outcome.error));
+    return outcome.timedOut ? code + QStringLiteral(" (timed out)") : code;
+}
+
 // The result of a finished reply; read (when given) reads a 2xx body.
 ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyReader &read = {});
 
@@ -504,10 +520,8 @@ public:
 
     void cancelAll()
     {
-        for (const QNetworkAccessManager *nam : {m_reads, m_writes}) {
-            if (nam)
-                abortRunning(nam);
-        }
+        for (const QNetworkAccessManager *nam : findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
+            abortRunning(nam);
     }
 
 private:
@@ -528,8 +542,12 @@ private:
         request.setHeader(QNetworkRequest::ContentLengthHeader, out.body.size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         auto *device = new OnceBody(out.body, nullptr);
-        QNetworkReply *reply = m_writes->sendCustomRequest(request, out.verb, device);
+        // A manager of its own has no kept connection to offer; it goes with its one reply.
+        QNetworkAccessManager *nam = out.freshConnection ? makeManager(this) : m_writes;
+        QNetworkReply *reply = nam->sendCustomRequest(request, out.verb, device);
         device->setParent(reply);
+        if (nam != m_writes)
+            connect(reply, &QObject::destroyed, nam, &QObject::deleteLater);
         return reply;
     }
 
@@ -641,6 +659,13 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     out.timeouts = m_timeouts;
     out.maxReplyBytes = m_maxReplyBytes;
     out.read = std::move(read);
+    if (pending->kind == Kind::Refresh)
+        pending->again = out;
+    dispatch(std::move(out), std::move(pending));
+}
+
+void DioUtils::dispatch(Outgoing out, std::shared_ptr<Pending> pending)
+{
     if (!m_network)
         return; // exit has begun
     m_inFlight.insert(out.id, std::move(pending));
@@ -686,6 +711,20 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
         return;
     const int status = outcome.status.value_or(0);
 
+    // The stack found the connection it had kept for the refresh closed under it and could not send
+    // the request again (its body reads once): the console's own failure, not the back end's answer.
+    // It goes once more, on a connection of its own; a second failure logs out as any other does.
+    if (pending->again && outcome.error == QNetworkReply::ContentReSendError) {
+        qCWarning(lcNet).noquote() << pending->verb << outcome.path
+                                   << "did not go out (ContentReSendError); sending it once more on a fresh connection";
+        Outgoing out = std::move(*pending->again);
+        pending->again.reset();
+        out.id = ++m_lastId;
+        out.freshConnection = true;
+        dispatch(std::move(out), pending);
+        return;
+    }
+
     if (status == 401 && pending->kind == Kind::Normal && !outcome.tooLarge) {
         info = failure(unauthorizedText);
         // Only a 401 to the token in use now says it has expired. A late one to an older token (a
@@ -699,7 +738,8 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
         qCWarning(lcNet).noquote() << pending->verb << outcome.path << "failed:" << status
                                    << (secret ? QStringLiteral("(auth)") : SafeText::logLine(info.message))
                                    << (outcome.tooLarge ? QStringLiteral("over the size limit")
-                                                        : QStringLiteral("%1 bytes").arg(outcome.bodySize));
+                                                        : QStringLiteral("%1 bytes").arg(outcome.bodySize))
+                                   << failureCode(outcome);
     }
     if (pending->bound && !pending->context)
         return;

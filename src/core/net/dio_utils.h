@@ -133,6 +133,7 @@ private:
     ~DioUtils() override;
 
     struct Pending;
+    struct Outgoing;
     class Network;
     enum class Kind { Normal, Refresh, Login };
 
@@ -141,6 +142,8 @@ private:
     QList<QPair<QByteArray, QByteArray>> headers(QString *token = nullptr);
     void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
               Callback done, BodyReader read = {});
+    // Hands the request to the network thread; its outcome comes back to finish().
+    void dispatch(Outgoing out, std::shared_ptr<Pending> pending);
     void finish(quint64 id, const Outcome &outcome, ResponseInfo info);
     void startRefresh();
     void refreshFailed();
