@@ -492,8 +492,9 @@ void TestIpRangePage::failedLoadsSaySoInPlace()
 {
     IpRangeFixture f;
     QVERIFY(f.openFrame());
-    // The connection closes before any reply: the client's own words.
-    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 1, sim::Failure::drop());
+    // The connection closes before any reply, each time the stack sends the list read: the client's
+    // own words.
+    f.server().failNext(QStringLiteral("iprange/list/page/.*"), 10, sim::Failure::drop());
     IpConfigPage *page = f.ConsoleFixture::openPage<IpConfigPage>(QStringLiteral("leftMenu_ipconfig"));
     QVERIFY(page);
     auto *notice = page->findChild<QLabel *>(QStringLiteral("loadFailureNotice"));
@@ -501,6 +502,7 @@ void TestIpRangePage::failedLoadsSaySoInPlace()
     QVERIFY(waitFor([&] { return notice->isVisible(); }));
     QCOMPARE(notice->text(), QStringLiteral("加载失败：连接错误"));
     QVERIFY(!page->grid());
+    f.server().clearFailures();
 
     // The language switch reloads the page: rows, no notice.
     QWidget *language = f.frame()->titleBar()->languageIcon();

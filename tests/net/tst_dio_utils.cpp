@@ -918,6 +918,66 @@ private Q_SLOTS:
         QTEST(BackendAddress::maxReplyBytes(path), "bytes");
     }
 
+    // A list page is a POST that only reads: page after page goes on the connection the last one
+    // used, where a write asks for a fresh one each time.
+    void listPagesKeepTheirConnection()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        const int before = backend->connectionsAccepted();
+        // Pages of one IP range each; the site has 130.
+        constexpr int pages = 100;
+        for (int page = 1; page <= pages; ++page) {
+            const auto r = awaitResponse([&](DioUtils::Callback d) {
+                dio().postRequest(Endpoints::siteUrl(QLatin1String(Endpoints::iprangeListPage), 101), json(),
+                                  json{{"page", page}, {"page_size", 1}}, this, d);
+            });
+            QVERIFY(r && r->success);
+        }
+        const int opened = backend->connectionsAccepted() - before;
+        QVERIFY2(opened <= 6, qPrintable(QStringLiteral("%1 connections for %2 pages").arg(opened).arg(pages)));
+    }
+
+    // Every list read of the pages keeps its connection; writes, those beside list paths included,
+    // still ask for the close.
+    void readsKeepTheirConnectionWritesClose()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        const auto connectionHeader = [&](const QString &url) {
+            const auto r = awaitResponse([&](DioUtils::Callback d) {
+                dio().postRequest(url, json(), json{{"page", 1}, {"page_size", 20}}, this, d);
+            });
+            return r ? backend->requests().last().header("connection").toLower() : QByteArray("no reply");
+        };
+        for (const char *path : Endpoints::listReads)
+            QCOMPARE(connectionHeader(Endpoints::siteUrl(QLatin1String(path), 101)), QByteArray("keep-alive"));
+        for (const char *path : {Endpoints::operateEvent, Endpoints::boxBatchAdd, Endpoints::customerAdd})
+            QCOMPARE(connectionHeader(Endpoints::siteUrl(QLatin1String(path), 101)), QByteArray("close"));
+        QCOMPARE(connectionHeader(Endpoints::recordUrl(QLatin1String(Endpoints::minerListPage), 101, 7)),
+                 QByteArray("close"));
+        QCOMPARE(connectionHeader(Endpoints::url(QLatin1String(Endpoints::authRefresh))), QByteArray("close"));
+    }
+
+    // A list read whose connection closes before its reply is sent again by the stack, as a GET is:
+    // it changes nothing, and the page gets its rows.
+    void listReadSentAgainAfterAClose()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        backend->failNext(QStringLiteral("iprange/list/page/101"), 1, Failure::drop());
+        const auto r = awaitResponse([&](DioUtils::Callback d) {
+            dio().postRequest(Endpoints::siteUrl(QLatin1String(Endpoints::iprangeListPage), 101), json(),
+                              json{{"page", 1}, {"page_size", 20}}, this, d);
+        });
+        QVERIFY(r && r->success);
+        const QStringList bodies = recordedBodies(backend.server(), QStringLiteral("iprange/list/page/101"));
+        QCOMPARE(bodies, QStringList(2, QStringLiteral(R"({"page":1,"page_size":20})")));
+    }
+
     // A write reaches the back end at most once: a connection that closes after the request was
     // read is the failure the user sees, never a silent second send.
     void writesGoOutOnce_data()

@@ -349,6 +349,8 @@ struct DioUtils::Outgoing
     qint64 maxReplyBytes = 0;
     // Reads a 2xx body on the network thread; decodeReply when empty.
     DioUtils::BodyReader read;
+    // Changes nothing on the back end: it keeps its connection, and the stack may send it again.
+    bool readOnly = false;
     // A write on a connection opened for it alone.
     bool freshConnection = false;
 };
@@ -532,8 +534,11 @@ private:
             m_writes = makeManager(this);
         }
         QNetworkRequest request = makeRequest(out.url, out.headers);
-        if (out.verb == "GET")
+        if (out.readOnly) {
+            if (out.verb == "POST")
+                return m_reads->post(request, out.body);
             return out.hasBody ? m_reads->sendCustomRequest(request, out.verb, out.body) : m_reads->get(request);
+        }
         // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
         // silently reopen) with a body that cannot be read a second time.
         request.setRawHeader("Connection", "close");
@@ -635,8 +640,8 @@ QList<QPair<QByteArray, QByteArray>> DioUtils::headers(QString *token)
     return out;
 }
 
-void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
-                    Callback done, BodyReader read)
+void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, bool readOnly,
+                    QObject *context, Callback done, BodyReader read)
 {
     auto pending = std::make_shared<Pending>();
     const QString path = pathEnd(url);
@@ -656,6 +661,7 @@ void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &b
     out.headers = headers(&pending->sentToken);
     out.body = body;
     out.hasBody = hasBody;
+    out.readOnly = readOnly;
     out.timeouts = m_timeouts;
     out.maxReplyBytes = m_maxReplyBytes;
     out.read = std::move(read);
@@ -791,7 +797,7 @@ void DioUtils::refreshFailed()
 
 void DioUtils::getRequest(const QString &url, const json &queryParameters, QObject *context, Callback done)
 {
-    send("GET", withQuery(QUrl(url), queryParameters), {}, false, context, std::move(done));
+    send("GET", withQuery(QUrl(url), queryParameters), {}, false, true, context, std::move(done));
 }
 
 void DioUtils::postRequest(const QString &url, const json &dataT, const json &jsonMap, QObject *context, Callback done)
@@ -802,7 +808,7 @@ void DioUtils::postRequest(const QString &url, const json &dataT, const json &js
 void DioUtils::getRequest(const QString &url, const json &queryParameters, QObject *context, BodyReader read,
                           Callback done)
 {
-    send("GET", withQuery(QUrl(url), queryParameters), {}, false, context, std::move(done), std::move(read));
+    send("GET", withQuery(QUrl(url), queryParameters), {}, false, true, context, std::move(done), std::move(read));
 }
 
 void DioUtils::postRequest(const QString &url, const json &dataT, const json &jsonMap, QObject *context,
@@ -812,18 +818,18 @@ void DioUtils::postRequest(const QString &url, const json &dataT, const json &js
     const QByteArray body = !dataT.is_null()     ? QByteArray::fromStdString(dataT.dump())
                             : !jsonMap.is_null() ? QByteArray::fromStdString(jsonMap.dump())
                                                  : QByteArray();
-    send("POST", QUrl(url), body, hasBody, context, std::move(done), std::move(read));
+    send("POST", QUrl(url), body, hasBody, Endpoints::isListRead(url), context, std::move(done), std::move(read));
 }
 
 void DioUtils::putRequest(const json &map, const QString &url, QObject *context, Callback done)
 {
     const QByteArray body = map.is_null() ? QByteArray() : QByteArray::fromStdString(map.dump());
-    send("PUT", QUrl(url), body, !map.is_null(), context, std::move(done));
+    send("PUT", QUrl(url), body, !map.is_null(), false, context, std::move(done));
 }
 
 void DioUtils::deleteRequest(const QString &url, QObject *context, Callback done)
 {
-    send("DELETE", QUrl(url), {}, false, context, std::move(done));
+    send("DELETE", QUrl(url), {}, false, false, context, std::move(done));
 }
 
 void DioUtils::getRequest(bool, const QString &url, const json &queryParameters, QObject *context, Callback done)

@@ -65,7 +65,10 @@ public:
 
     // queryParameters: a JSON object (or null) whose members become the query string.
     void getRequest(const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context, Callback done);
-    // dataT is the body when not null (JSON arrays), else jsonMap when not null, else no body.
+    // dataT is the body when not null (JSON arrays), else jsonMap when not null, else no body. A POST
+    // to a list page (Endpoints::listReads) only reads: it keeps its connection as a GET does, and the
+    // HTTP stack may send it again. Every other POST, PUT and DELETE is a write: it goes out at most
+    // once, asking for the close of its connection after the reply.
     void postRequest(const QString &url, const nlohmann::ordered_json &dataT, const nlohmann::ordered_json &jsonMap,
                      QObject *context, Callback done);
     void putRequest(const nlohmann::ordered_json &map, const QString &url, QObject *context, Callback done);
@@ -140,8 +143,9 @@ private:
     // The headers of a request in the order they go out; token: receives the bearer token they
     // carry (empty when none).
     QList<QPair<QByteArray, QByteArray>> headers(QString *token = nullptr);
-    void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, QObject *context,
-              Callback done, BodyReader read = {});
+    // readOnly: the request changes nothing on the back end (a GET, or a POST of Endpoints::listReads).
+    void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, bool readOnly,
+              QObject *context, Callback done, BodyReader read = {});
     // Hands the request to the network thread; its outcome comes back to finish().
     void dispatch(Outgoing out, std::shared_ptr<Pending> pending);
     void finish(quint64 id, const Outcome &outcome, ResponseInfo info);

@@ -54,4 +54,20 @@ QString controlMinerUrl(const QString &command, qint64 siteId)
     return controlMinerUrl(command, QString::number(siteId));
 }
 
+bool isListRead(const QString &target)
+{
+    const QString base = url(QString());
+    if (!target.startsWith(base))
+        return false;
+    const QStringView path = QStringView(target).mid(base.size());
+    for (const char *read : listReads) {
+        const QLatin1String listPath(read);
+        // The path, "/" and the site id: one segment, with nothing after it.
+        if (path.startsWith(listPath) && path.size() > listPath.size() && path.at(listPath.size()) == u'/' &&
+            !path.mid(listPath.size() + 1).contains(u'/'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace Endpoints

@@ -99,4 +99,15 @@ inline constexpr auto cmdWorkmod = "workmod";
 inline constexpr auto cmdPoolconf = "poolconf";
 inline constexpr auto cmdOffshelf = "offshelf";
 
+// The POSTs that only read: each asks for a page of a list of the site (the page and the filter in
+// its body). The client keeps their connection as it does for GETs, and the HTTP stack may send one
+// again, since it changes nothing.
+inline constexpr const char *listReads[] = {
+    minerListPage,           boxListPage,           iprangeListPage,          poolsubaccountListPage,
+    customerListPage,        powerSiteListPage,     powerPlantRecordListPage, powerAdjustRecordListPage,
+    powerAdjustTaskListPage, operateReportListPage, operateEventListPage,
+};
+// Whether url is siteUrl(path, site) for a path of listReads.
+bool isListRead(const QString &url);
+
 } // namespace Endpoints
