@@ -140,8 +140,15 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     // thread.
     QThread::currentThread();
     std::jthread sessionBus;
-    if (desktopPlatform(argc, argv) && StartSwitches::on("bus"))
+    if (desktopPlatform(argc, argv) && StartSwitches::on("bus")) {
         sessionBus = std::jthread([] { QDBusConnection::sessionBus(); });
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's allocator does not hold its locks across a fork (GCC 12): D-Bus's child,
+        // forked while the application object is being made, can find a lock taken for ever and wait
+        // there before it runs anything, and the start with it. A sanitized build connects first.
+        sessionBus.join();
+#endif
+    }
     // The program's folder is known before the application object only through the system.
     const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     // The module loads once the session bus is connected, so that the constructor shares the
