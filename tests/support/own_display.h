@@ -2,6 +2,7 @@
 // An X server of a test's own (Xvfb), for programs started as a user starts them on a display.
 
 #include <QImage>
+#include <QLockFile>
 #include <QPoint>
 #include <QProcess>
 #include <QSize>
@@ -25,7 +26,12 @@ public:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return false;
-        // The server picks a free display and writes its number once it takes clients.
+        // The server picks a free display and writes its number once it takes clients. Two servers
+        // that look at once can both take one display, the second's socket in place of the first's:
+        // tests side by side start theirs one at a time.
+        QLockFile starting(QStringLiteral("/tmp/.zorvek-own-display.lock"));
+        if (!starting.lock())
+            return false;
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"),
                               QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
