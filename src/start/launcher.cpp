@@ -1,5 +1,6 @@
 #include "launcher.h"
 
+#include "app/app_identity.h"
 #include "app/safe_text.h"
 #include "console_entry.h"
 #include "start_switches.h"
@@ -172,9 +173,7 @@ int Launcher::run(int argc, char *argv[], const std::function<void()> &applicati
     });
 #endif
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Zorvek"));
-    QApplication::setApplicationName(QStringLiteral("Zorvek"));
-    QApplication::setApplicationVersion(QStringLiteral(ZORVEK_VERSION));
+    AppIdentity::name();
     if (applicationMade)
         applicationMade();
 #ifdef Q_OS_LINUX

@@ -1,5 +1,6 @@
 #include "plain_start.h"
 
+#include "app/app_identity.h"
 #include "app/my_app.h"
 #include "app/safe_text.h"
 
@@ -9,9 +10,7 @@ int PlainStart::run(int argc, char *argv[], const std::function<void()> &applica
 {
     SafeText::installLogFilter();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Zorvek"));
-    QApplication::setApplicationName(QStringLiteral("Zorvek"));
-    QApplication::setApplicationVersion(QStringLiteral(ZORVEK_VERSION));
+    AppIdentity::name();
     if (applicationMade)
         applicationMade();
     return MyApp::run();
