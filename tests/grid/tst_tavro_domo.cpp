@@ -5,6 +5,7 @@
 #include "test_support.h"
 #include "tv_text/tv_title_medium.h"
 
+#include <QDir>
 #include <QTest>
 
 // The grid's demo page: its rows, columns, cells and the "pos" colours.
@@ -90,7 +91,7 @@ void TstTavroDomo::posCellColours()
     clickCell(*grid, 6, 3);
     QCOMPARE(pixelAt(grid, 6, 1), QColor(TavroDomo::oddPosColor));
 
-    grid->grab().save(QStringLiteral("/tmp/grid-tavrodomo.png"));
+    grid->grab().save(QDir::temp().filePath(QStringLiteral("grid-tavrodomo.png")));
 }
 
 QTEST_MAIN(TstTavroDomo)

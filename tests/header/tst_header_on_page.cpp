@@ -7,6 +7,7 @@
 #include "tv_items_view/utils/tv_cell_painter.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -111,7 +112,7 @@ void TestHeaderOnPage::sortCycleReloadsPageOne()
         QCOMPARE(f.bodies(f.listPath()).last(), QString::fromLatin1(step.body));
         QCOMPARE(page->state()->rowList()->size(), 100);
         if (step.direction > 0)
-            page->grab().save(QStringLiteral("/tmp/header-page.png"));
+            page->grab().save(QDir::temp().filePath(QStringLiteral("header-page.png")));
         const QStringList icons = headerIcons(rate);
         QCOMPARE(icons.value(0), step.arrow ? QString::fromLatin1(step.arrow) : QString());
         if (step.direction != 0) {

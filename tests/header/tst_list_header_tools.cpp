@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -230,7 +231,7 @@ void TestListHeaderTools::titlesToolsAndArrow()
     QCOMPARE(f.grid->headerContent(0).icons.first().image, QStringLiteral("images/icon_kj_px.png"));
 
     f.grid->rebuild();
-    f.grid->grab().save(QStringLiteral("/tmp/header-grid.png"));
+    f.grid->grab().save(QDir::temp().filePath(QStringLiteral("header-grid.png")));
 }
 
 void TestListHeaderTools::sortCycle()
@@ -293,7 +294,7 @@ void TestListHeaderTools::searchPopup()
     QCOMPARE(button->text(), QStringLiteral("搜索"));
     QCOMPARE(button->size(), QSize(48, 28));
     QCOMPARE(popup->findChild<QWidget *>(QStringLiteral("headerSearchBox"))->size(), QSize(179, 28));
-    popup->grab().save(QStringLiteral("/tmp/header-search.png"));
+    popup->grab().save(QDir::temp().filePath(QStringLiteral("header-search.png")));
 
     // Nothing typed: the pop-up stays and nothing loads.
     QTest::mouseClick(button, Qt::LeftButton);
@@ -440,7 +441,7 @@ void TestListHeaderTools::valueFilterComparedOnDismissal()
     HeaderFixture::tick(HeaderFixture::box(popup, QStringLiteral("filterValue_0")));
     HeaderFixture::tick(HeaderFixture::box(popup, QStringLiteral("filterValue_2")));
     QVERIFY(f.bodies.isEmpty()); // nothing before the pop-up closes
-    popup->grab().save(QStringLiteral("/tmp/header-filter.png"));
+    popup->grab().save(QDir::temp().filePath(QStringLiteral("header-filter.png")));
     HeaderFixture::escape(popup);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(f.bodies,
