@@ -225,11 +225,6 @@ QLineEdit *octetField(QWidget *parent, QSize size)
     return edit;
 }
 
-QString octetName(const QString &label, int octet)
-{
-    return QStringLiteral("%1 %2").arg(label).arg(octet + 1);
-}
-
 QString rowFieldName(const QString &caption, int row, const QString &place)
 {
     QStringList parts{caption};
@@ -256,7 +251,7 @@ OctetFields octetRow(QWidget *parent, const QString &label,
         }
         QLineEdit *field = octetField(out.row, fieldSize);
         field->setObjectName(QStringLiteral("octet%1").arg(i + 1));
-        field->setAccessibleName(octetName(label, i));
+        field->setAccessibleName(rowFieldName(label, 0, QString::number(i + 1)));
         layout->addWidget(field);
         out.fields[size_t(i)] = field;
     }

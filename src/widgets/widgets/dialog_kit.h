@@ -65,10 +65,9 @@ QLineEdit *octetField(QWidget *parent, QSize size = QSize(50, 28));
 OctetFields octetRow(QWidget *parent, const QString &label,
                      const std::function<void(int octet, const QString &text)> &changed,
                      QSize fieldSize = QSize(50, 28));
-// The name assistive technology reads for field n (0 to 3) of an address called label.
-QString octetName(const QString &label, int octet);
-// The name it reads for a field of a repeated form: the form's caption, the row's number from 1
-// (none for a form of one row, row 0) and the field's place in the row, "IP range 3 start 2".
+// The name assistive technology reads for a field of a form: the form's caption, the row's number
+// from 1 (none for a form of one row, row 0) and the field's place in the row, "IP range 3 start 2";
+// an address's octet n is read as its caption and n.
 QString rowFieldName(const QString &caption, int row, const QString &place = {});
 // The area choice of the container and IP range dialogs: the areas by name, showing
 // DialogHelper::selectArea (an area no longer offered shows the placeholder); a choice goes through
