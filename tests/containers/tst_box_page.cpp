@@ -349,11 +349,10 @@ void TestBoxPage::deleteIconTurnsRedUnderThePointer()
     QCOMPARE(action.icons[1].hoverTint.rgba(), QRgb(0xFFFD6A5E));
     QVERIFY(action.icons[0].hoverImage.isEmpty());
 
-    // The action column sits at the right end: scroll there first (which asks for page 2 too).
+    // The action column sits at the right end: scroll there first.
     f.grid()->horizontalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-    QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 200 && !f.state()->isLoading(); }));
     QWidget *viewport = f.grid()->body()->viewport();
-    QVERIFY(viewport->rect().contains(f.actionIcon(1, 1)));
+    QVERIFY(waitFor([&] { return viewport->rect().contains(f.actionIcon(1, 1)); }));
     QTest::mouseMove(viewport, f.actionIcon(1, 1));
     QVERIFY(waitFor([&] { return f.state()->isDeleteHover; }));
     QCOMPARE(f.state()->selectId, QString::number(f.rowIds().at(1)));

@@ -1,7 +1,8 @@
 // Every grid page of the console, opened from the left menu against the simulated back end, asked
 // for its next page by the mouse wheel at the end of its rows while the back end refuses that page:
 // one request per wheel gesture, however long the gesture and whatever the failure notice under the
-// rows does to the view; once the back end answers again, the next gesture brings the page.
+// rows does to the view; once the back end answers again, the next gesture brings the page. Scrolled
+// sideways to its last column, by the wheel past the edge or by the thumb, a page asks for nothing.
 #include "console_fixture.h"
 #include "list_page/list_page_state.h"
 #include "list_page/list_page_view.h"
@@ -18,6 +19,13 @@ class TestNextPageGesture : public QObject
 private Q_SLOTS:
     void oneRequestPerGesture_data();
     void oneRequestPerGesture();
+    void sidewaysAsksForNothing_data() { oneRequestPerGesture_data(); }
+    void sidewaysAsksForNothing();
+
+private:
+    // The page of that menu item at that site, with a full first page of rows laid out taller than
+    // the grid and every request of the opening answered.
+    static ListPageView *openPage(ConsoleFixture &f, const QString &menuItem, int siteId);
 };
 
 namespace {
@@ -56,19 +64,10 @@ void TestNextPageGesture::oneRequestPerGesture()
     QFETCH(QString, listPath);
 
     ConsoleFixture f;
-    f.storeToken();
-    ConsoleFixture::storeSite(siteId);
-    auto *page = qobject_cast<ListPageView *>(f.openPage(menuItem));
+    ListPageView *page = openPage(f, menuItem, siteId);
     QVERIFY(page);
     auto *state = page->findChild<ListPageState *>();
-    QVERIFY(state);
-    // Page 1 in, every request of the opening answered, and the rows laid out taller than the grid.
-    QVERIFY(waitFor([&] {
-        return state->page() == 2 && !state->isLoading() && answered() && page->grid() &&
-               page->grid()->verticalBar()->maximum() > 0;
-    }));
     const int held = int(state->rowList()->size());
-    QCOMPARE(held, state->listPageSize());
     const QString path = QStringLiteral("%1/%2").arg(listPath).arg(siteId);
     const auto nextPageRequests = [&] { return f.bodies(path).filter(QStringLiteral(R"("page":2)")).size(); };
     QCOMPARE(nextPageRequests(), 0);
@@ -95,6 +94,51 @@ void TestNextPageGesture::oneRequestPerGesture()
     QVERIFY(state->rowList()->size() > held);
     QVERIFY(!state->loadFailure());
     QVERIFY(!shownNotice(page, failed));
+}
+
+void TestNextPageGesture::sidewaysAsksForNothing()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(int, siteId);
+
+    ConsoleFixture f;
+    ListPageView *page = openPage(f, menuItem, siteId);
+    QVERIFY(page);
+    auto *state = page->findChild<ListPageState *>();
+    QAbstractScrollArea *body = page->grid()->body();
+    QCOMPARE(body->verticalScrollBar()->value(), 0);
+    f.server().clearRequests();
+
+    // The wheel sideways to the last column and on past it, notch by notch; then the thumb dragged
+    // to its end (a grid whose columns fit has nowhere to go).
+    WheelGesture sideways(body->viewport(), Qt::Horizontal);
+    QVERIFY(sideways.toEnd(body));
+    QVERIFY(sideways.turnAtHandPace(5));
+    QScrollBar *bar = body->horizontalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(waitFor(answered));
+    QCOMPARE(bar->value(), bar->maximum());
+    QStringList sent;
+    for (const sim::RecordedRequest &request : f.server().requests())
+        sent << request.path;
+    QCOMPARE(sent, QStringList());
+    QCOMPARE(int(state->rowList()->size()), state->listPageSize());
+}
+
+ListPageView *TestNextPageGesture::openPage(ConsoleFixture &f, const QString &menuItem, int siteId)
+{
+    f.storeToken();
+    ConsoleFixture::storeSite(siteId);
+    auto *page = qobject_cast<ListPageView *>(f.openPage(menuItem));
+    auto *state = page ? page->findChild<ListPageState *>() : nullptr;
+    if (!state)
+        return nullptr;
+    const bool laidOut = waitFor([&] {
+        return state->page() == 2 && !state->isLoading() && answered() && page->grid() &&
+               page->grid()->verticalBar()->maximum() > 0;
+    });
+    return laidOut && state->rowList()->size() == state->listPageSize() ? page : nullptr;
 }
 
 QTEST_MAIN(TestNextPageGesture)

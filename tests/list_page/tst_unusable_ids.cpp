@@ -1,6 +1,7 @@
 // A row whose id the back end sent past the signed 64-bit range names no record: it still shows, but
 // an edit, a delete, the container's detail view or a miners command on it sends nothing and says so
-// in the error toast of an unreadable reply. The rows beside it work as before.
+// in the error toast of an unreadable reply. The rows beside it work as before. Scrolling the grid
+// sideways to the action icons asks for nothing.
 #include "../containers/box_fixture.h"
 #include "../miners/batch_on_page.h"
 
@@ -73,9 +74,11 @@ void TstUnusableIds::containerRowSendsNothing()
             QVERIFY(f.state()->showList);
             QVERIFY(!BoxFixture::openDialog(dialog.isEmpty() ? QStringLiteral("batchDialog") : dialog));
             QVERIFY(waitFor(answered));
-            // Scrolled sideways to the end, the grid may ask for its next page; nothing else goes out.
+            // Scrolled sideways to the icons, the grid asks for nothing either.
+            QStringList sent;
             for (const auto &request : f.server().requests())
-                QVERIFY2(request.path.contains(QLatin1String("box/list/page/")), qPrintable(request.path));
+                sent << request.path;
+            QCOMPARE(sent, QStringList());
             closeToasts();
             continue;
         }

@@ -138,12 +138,13 @@ void TestPoolPage::pagesAtBothEnds()
     QVERIFY(f.open());
     auto *grid = PoolFixture::page()->grid();
 
-    // The last row asks for page 2 (the last 5); the right edge then asks for page 3 (none), and
-    // the page number still moves on.
+    // The last row asks for page 2 (the last 5). The right edge asks for nothing; the last row again
+    // asks for page 3 (none), and the page number still moves on.
     PoolFixture::scrollToEnd(grid->verticalBar());
     QVERIFY(waitFor([&] { return f.state()->rowList()->size() == 25 && f.settled(); }));
     QVERIFY(grid->horizontalBar()->maximum() > 0);
     PoolFixture::scrollToEnd(grid->horizontalBar());
+    PoolFixture::scrollToEnd(grid->verticalBar());
     QVERIFY(waitFor([&] { return f.state()->page() == 4 && f.settled(); }));
     QCOMPARE(f.poolLists(), (QStringList{R"({"page":1,"page_size":20})", R"({"page":2,"page_size":20})",
                                          R"({"page":3,"page_size":20})"}));

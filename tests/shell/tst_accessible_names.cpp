@@ -287,7 +287,7 @@ void TestAccessibleNames::dialogs()
     // Pools and customers.
     auto *pools = f.openPage<MPoolConfigPage>(QStringLiteral("leftMenu_mpoolconfig"));
     QVERIFY(pools);
-    QVERIFY(waitFor(answered));
+    QVERIFY(waitFor([pools] { return pools->state()->page() > 1 && answered(); }));
     QTest::mouseClick(pools->poolAddButton(), Qt::LeftButton);
     found += walkDialog(QStringLiteral("pool add"));
     QTest::mouseClick(pools->tabs()->segmentButton(QStringLiteral("1")), Qt::LeftButton);

@@ -70,19 +70,25 @@ inline void turnWheel(QWidget *widget, int notches)
 }
 
 // One wheel gesture over a widget, as a hand turns it: notches towards the operator (scrolling
-// down) 12 ms apart by their time stamps. Each gesture starts a second after the last step of any
-// before, so the console sees separate gestures; turn() again continues the same one.
+// down), or sideways to the right (scrolling on to the columns on the right), 12 ms apart by their
+// time stamps. Each gesture starts a second after the last step of any before, so the console sees
+// separate gestures; turn() again continues the same one.
 class WheelGesture
 {
 public:
-    explicit WheelGesture(QWidget *widget) : m_widget(widget) { clock() += 1000; }
+    explicit WheelGesture(QWidget *widget, Qt::Orientation orientation = Qt::Vertical)
+        : m_widget(widget), m_orientation(orientation)
+    {
+        clock() += 1000;
+    }
 
     void turn(int notches)
     {
         const QPointF centre = QRectF(m_widget->rect()).center();
+        const QPoint notch = m_orientation == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0);
         for (int i = 0; i < notches; ++i) {
-            QWheelEvent wheel(centre, m_widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(centre, m_widget->mapToGlobal(centre), QPoint(), notch, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             wheel.setTimestamp(clock());
             clock() += 12;
             QCoreApplication::sendEvent(m_widget, &wheel);
@@ -101,11 +107,11 @@ public:
         }
         return true;
     }
-    // Turns on until the view's vertical bar stands at its end; false when it is not there after
-    // `limit` notches.
+    // Turns on until the view's bar of the gesture's direction stands at its end; false when it is
+    // not there after `limit` notches.
     bool toEnd(QAbstractScrollArea *view, int limit = 1000)
     {
-        QScrollBar *bar = view->verticalScrollBar();
+        QScrollBar *bar = m_orientation == Qt::Vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
         for (int i = 0; i < limit && bar->value() < bar->maximum(); ++i)
             turn(1);
         return bar->value() == bar->maximum();
@@ -118,6 +124,7 @@ private:
         return time;
     }
     QWidget *m_widget;
+    Qt::Orientation m_orientation;
 };
 
 // Stands in for the export's save dialog while it lives: records every question and answers it

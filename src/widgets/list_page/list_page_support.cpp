@@ -185,7 +185,6 @@ ScrollEndWatcher::ScrollEndWatcher(QAbstractScrollArea *area, OnEnd onEnd)
     : QObject(area), m_area(area), m_onEnd(std::move(onEnd))
 {
     watch(area->verticalScrollBar());
-    watch(area->horizontalScrollBar());
     area->viewport()->installEventFilter(this);
 }
 
@@ -238,16 +237,16 @@ bool ScrollEndWatcher::eventFilter(QObject *watched, QEvent *event)
         return (bar && scrollByStep(bar, event)) || QObject::eventFilter(watched, event);
     }
     // Seen before the view scrolls. The area turns the wheel into the bar of its larger component,
-    // as here; a negative step scrolls on.
+    // as here: a sideways step scrolls the columns and is left alone. A negative step scrolls on.
     const auto *wheel = static_cast<QWheelEvent *>(event);
     const QPoint angle = wheel->angleDelta();
-    const bool sideways = qAbs(angle.x()) > qAbs(angle.y());
-    QScrollBar *bar = sideways ? m_area->horizontalScrollBar() : m_area->verticalScrollBar();
-    WheelPastEdge &gesture = sideways ? m_horizontalWheel : m_verticalWheel;
-    const int onwards = -(wheel->inverted() ? -1 : 1) * (sideways ? angle.x() : angle.y());
+    if (qAbs(angle.x()) > qAbs(angle.y()))
+        return QObject::eventFilter(watched, event);
+    QScrollBar *bar = m_area->verticalScrollBar();
+    const int onwards = -(wheel->inverted() ? -1 : 1) * angle.y();
     const bool atEnd = bar && bar->value() == bar->maximum();
-    if (gesture.feed(*wheel, onwards, atEnd) && m_onEnd)
+    if (m_wheel.feed(*wheel, onwards, atEnd) && m_onEnd)
         m_onEnd(false);
-    m_step = {event, bar, &gesture};
+    m_step = {event, bar, &m_wheel};
     return QObject::eventFilter(watched, event);
 }

@@ -128,12 +128,13 @@ private:
     LoadGeneration m_generation;
 };
 
-// Reports a scroll that ended exactly at the end of either scroll bar of a scroll area: a released
-// slider, or a wheel, key or page step that lands there. Both bars count, as with any scrolling part
-// of the grid. A wheel gesture that pushes past an end the view already stands at is a scroll end
-// too, once per gesture (the pull-to-refresh rule), so the end can be asked again without moving
-// away. An end that a wheel step reaches is said to be the gesture's first or a later one (the view
-// moved off its end under the gesture: rows came, or a notice showed below them).
+// Reports a scroll that ended exactly at the bottom of a scroll area, the end of its vertical bar: a
+// released slider, or a wheel, key or page step that lands there. Sideways scrolling, to the columns
+// on the right, is no scroll to the end of the rows and reports nothing. A wheel gesture that pushes
+// past a bottom the view already stands at is a scroll end too, once per gesture (the pull-to-refresh
+// rule), so the end can be asked again without moving away. An end that a wheel step reaches is said
+// to be the gesture's first or a later one (the view moved off its end under the gesture: rows came,
+// or a notice showed below them).
 class ScrollEndWatcher : public QObject
 {
     Q_OBJECT
@@ -142,7 +143,7 @@ public:
     // laterInGesture: a wheel step reached the end for a gesture that had a scroll end already.
     using OnEnd = std::function<void(bool laterInGesture)>;
 
-    // Watches the area's bars and the wheel over its viewport for as long as the area lives.
+    // Watches the area's vertical bar and the wheel over its viewport for as long as the area lives.
     ScrollEndWatcher(QAbstractScrollArea *area, OnEnd onEnd);
 
 protected:
@@ -164,8 +165,7 @@ private:
     OnEnd m_onEnd;
     // The range just changed under the value, which is about to follow it.
     bool m_rangeClamps = false;
-    WheelPastEdge m_verticalWheel;
-    WheelPastEdge m_horizontalWheel;
+    WheelPastEdge m_wheel;
     WheelStep m_step;
     // The gesture whose step the bar is scrolling by at this moment.
     WheelPastEdge *m_scrollingGesture = nullptr;
