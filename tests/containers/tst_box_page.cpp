@@ -715,7 +715,7 @@ void TestBoxPage::editConfirmedAfterASiteChangeSendsNothing()
 
     // Behind the open dialog the frame has loaded another site and the page has reloaded for it.
     SiteListSimpleEntity other;
-    other.id = 102;
+    other.id = RecordId(102);
     SelectedSite::store(other);
     eventBus().fire(ChangePoolEven{QStringLiteral("mboxm")});
     QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && f.settle(); }));

@@ -55,7 +55,7 @@ struct HomeFixture : ConsoleFixture
     bool showSite(HomePage *home, int siteId)
     {
         SiteListSimpleEntity site;
-        site.id = siteId;
+        site.id = RecordId(siteId);
         SelectedSite::store(site);
         server().clearRequests();
         return reload(home);

@@ -409,7 +409,7 @@ void TestIpRangePage::edit()
     type(dialog->findChild<QLineEdit *>(QStringLiteral("ipAccountField")), QStringLiteral("2"));
     click(dialog->okButton());
 
-    const QString updatePath = QStringLiteral("iprange/update/101/%1").arg(row.id);
+    const QString updatePath = QStringLiteral("iprange/update/101/%1").arg(row.id.number().value());
     QVERIFY(waitFor([&] { return f.requestCount(updatePath) == 1 && !lastToast().isEmpty(); }));
     const QString endIp = row.end_ip.section(QLatin1Char('.'), 0, 2) + QStringLiteral(".250");
     QCOMPARE(
@@ -432,7 +432,7 @@ void TestIpRangePage::deleteAsksFirst()
     QVERIFY(f.open());
     const MinerListPageItems row = *f.state()->rowList()->at(1);
     QCOMPARE(row.start_ip, QStringLiteral("127.20.20.129"));
-    const QString deletePath = QStringLiteral("iprange/101/%1").arg(row.id);
+    const QString deletePath = QStringLiteral("iprange/101/%1").arg(row.id.number().value());
 
     // Cancel sends nothing.
     IpRangeFixture::clickAction(1, 1);
@@ -473,7 +473,7 @@ void TestIpRangePage::slowPickDeleteReachesThePickedSite()
     QVERIFY(!openDialog(QStringLiteral("ipPoolAddDialog")));
 
     QVERIFY(waitFor([&] { return f.state()->getSiteid() == QStringLiteral("102") && settled(); }));
-    const qint64 id = f.state()->rowList()->at(0)->id;
+    const qint64 id = f.state()->rowList()->at(0)->id.number().value();
     QCOMPARE(id, f.server().data().ipRanges().rows(102).front()["id"].get<qint64>());
     IpRangeFixture::clickAction(0, 1);
     DialogFrame *dialog = nullptr;

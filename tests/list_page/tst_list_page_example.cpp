@@ -111,7 +111,7 @@ void TestListPageExample::deletesAfterTheConfirmation()
     QCOMPARE(dialog->findChild<QWidget *>(QStringLiteral("boxDeleteMessage"))->accessibleName(),
              QStringLiteral("确定要删除“%1”吗?").arg(row.name));
     click(dialog->okButton());
-    const QString remove = QStringLiteral("box/%1/%2").arg(ExampleFixture::siteId).arg(row.id);
+    const QString remove = QStringLiteral("box/%1/%2").arg(ExampleFixture::siteId).arg(row.id.number().value());
     QVERIFY(waitFor([&] { return f.requestCount(remove) == 1 && lastToast() == QStringLiteral("删除成功!"); }));
     QCOMPARE(f.server().requestsTo(remove).first().method, QByteArray("DELETE"));
     QVERIFY(waitFor([&] { return f.listBodies().size() == 1 && page->state()->page() == 2 && page->grid(); }));

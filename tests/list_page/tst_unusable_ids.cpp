@@ -1,17 +1,16 @@
-// A row whose id the back end sent past the signed 64-bit range names no record: it still shows, but
+// A record's id names a record only as a whole number of the signed 64-bit range: a JSON whole number,
+// a real of whole value or a text of a whole number. A row whose id is anything else still shows, but
 // an edit, a delete, the container's detail view or a miners command on it sends nothing and says so
-// in the error toast of an unreadable reply. The rows beside it work as before. Scrolling the grid
-// sideways to the action icons asks for nothing.
+// in the error toast of an unreadable reply, which stays when the command's dialog has closed; the rows
+// beside it work as before. Scrolling a grid sideways to its action icons asks for nothing.
 #include "../containers/box_fixture.h"
 #include "../miners/batch_on_page.h"
 
-#include <cstdint>
+#include <QPointer>
 
 namespace {
 
 const QString unreadable = QStringLiteral("数据格式无法识别");
-// 2^63, the first whole number past the range.
-const json pastTheRange = std::uint64_t(1) << 63;
 
 bool toastShown(const QString &text)
 {
@@ -25,6 +24,59 @@ void closeToasts()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A reply's first page of these rows, the first row's id written as the text id (left out when id is
+// empty), so that a number no JSON library keeps as written goes out as written.
+QByteArray pageWithId(const std::vector<json> &rows, const QByteArray &id)
+{
+    json items = json::array();
+    for (const json &source : rows) {
+        json row = json::object();
+        row["id"] = items.empty() ? json("@id@") : source["id"];
+        for (const auto &[key, value] : source.items()) {
+            if (key != "id")
+                row[key] = value;
+        }
+        items.push_back(std::move(row));
+    }
+    const json page{{"page", 1}, {"page_size", 100}, {"total_count", 1000}, {"items", std::move(items)}};
+    QByteArray body = QByteArray::fromStdString(json{{"code", 0}, {"message", "success"}, {"data", page}}.dump());
+    const QByteArray placeholder = R"("id":"@id@")";
+    return id.isEmpty() ? body.replace(placeholder + ',', QByteArray()) : body.replace(placeholder, "\"id\":" + id);
+}
+
+// The first page of the list at that path answers with rows, the first with that id.
+void answerFirstPage(sim::SimServer &server, const QString &path, const std::vector<json> &rows, const QByteArray &id)
+{
+    server.failNext(path, 1, sim::Failure::rawBody("application/json", pageWithId(rows, id)));
+}
+
+// The ids as the back end may write them, and the number each names (empty: none).
+void idTable()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("a whole number") << QByteArray("4242") << "4242";
+    QTest::newRow("the smallest whole number") << QByteArray("-9223372036854775808") << "-9223372036854775808";
+    QTest::newRow("a real of whole value") << QByteArray("12.0") << "12";
+    QTest::newRow("a text of a whole number") << QByteArray(R"("7")") << "7";
+    QTest::newRow("a real with a fraction") << QByteArray("1.5") << "";
+    QTest::newRow("a text of no number") << QByteArray(R"("abc")") << "";
+    QTest::newRow("one below the range") << QByteArray("-9223372036854775809") << "";
+    QTest::newRow("two below the range") << QByteArray("-9223372036854775810") << "";
+    QTest::newRow("2^63") << QByteArray("9223372036854775808") << "";
+    QTest::newRow("2^64") << QByteArray("18446744073709551616") << "";
+    QTest::newRow("null") << QByteArray("null") << "";
+    QTest::newRow("absent") << QByteArray() << "";
+}
+
+QStringList sentPaths(sim::SimServer &server)
+{
+    QStringList paths;
+    for (const sim::RecordedRequest &request : server.requests())
+        paths << request.path;
+    return paths;
+}
+
 } // namespace
 
 class TstUnusableIds : public QObject
@@ -33,10 +85,46 @@ class TstUnusableIds : public QObject
 
 private Q_SLOTS:
     void cleanup() { closeToasts(); }
+    void containerDelete_data() { idTable(); }
+    void containerDelete();
     void containerRowSendsNothing_data();
     void containerRowSendsNothing();
-    void minersCommandSendsNothing();
+    void minersCommand_data() { idTable(); }
+    void minersCommand();
 };
+
+// The delete icon of a row with that id, scrolled sideways to it: the question, then the delete of the
+// record the id names, or the toast and nothing at all.
+void TstUnusableIds::containerDelete()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QString, names);
+    BoxFixture f;
+    const std::vector<json> boxes(f.boxes().begin(), f.boxes().begin() + 100);
+    answerFirstPage(f.server(), BoxFixture::path("box/list/page"), boxes, id);
+    QVERIFY(f.openPage());
+    QCOMPARE(f.state()->rowList()->size(), 100);
+    QCOMPARE(f.text(0, QStringLiteral("mingcheng")), QString::fromStdString(boxes[0]["name"].get<std::string>()));
+
+    f.server().clearRequests();
+    f.grid()->horizontalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(BoxFixture::actionInView(0, 1));
+    BoxFixture::clickAction(0, 1);
+    if (names.isEmpty()) {
+        QVERIFY(toastShown(unreadable));
+        QVERIFY(!BoxFixture::openDialog(QStringLiteral("boxDeleteDialog")));
+        QVERIFY(waitFor(answered));
+        QCOMPARE(sentPaths(f.server()), QStringList());
+        return;
+    }
+    DialogFrame *dialog = BoxFixture::dialog(QStringLiteral("boxDeleteDialog"));
+    QVERIFY(dialog);
+    BoxFixture::click(dialog->okButton());
+    const QString remove = BoxFixture::path("box") + QLatin1Char('/') + names;
+    QVERIFY(waitFor([&] { return f.requestCount(remove) == 1; }));
+    QCOMPARE(f.server().requestsTo(remove).first().method, QByteArray("DELETE"));
+    QVERIFY(!BatchOnPage::toastTitles().contains(unreadable));
+}
 
 void TstUnusableIds::containerRowSendsNothing_data()
 {
@@ -47,15 +135,16 @@ void TstUnusableIds::containerRowSendsNothing_data()
     QTest::newRow("detail view") << -1 << QString();
 }
 
+// Every command of a container row whose id has a fraction: nothing for it, its neighbour as before.
 void TstUnusableIds::containerRowSendsNothing()
 {
     QFETCH(int, icon);
     QFETCH(QString, dialog);
     BoxFixture f;
-    f.boxes()[0]["id"] = pastTheRange;
+    f.boxes()[0]["id"] = 1.5;
     MBoxMPage *page = f.openPage();
     QVERIFY(page);
-    const MinerRowList &rows = *f.state()->rowList();
+    const MinerListPageItemsPtr neighbour = f.state()->rowList()->at(1);
     // The row shows.
     QCOMPARE(f.text(0, QStringLiteral("mingcheng")), QString::fromStdString(f.boxes()[0]["name"].get<std::string>()));
 
@@ -75,10 +164,7 @@ void TstUnusableIds::containerRowSendsNothing()
             QVERIFY(!BoxFixture::openDialog(dialog.isEmpty() ? QStringLiteral("batchDialog") : dialog));
             QVERIFY(waitFor(answered));
             // Scrolled sideways to the icons, the grid asks for nothing either.
-            QStringList sent;
-            for (const auto &request : f.server().requests())
-                sent << request.path;
-            QCOMPARE(sent, QStringList());
+            QCOMPARE(sentPaths(f.server()), QStringList());
             closeToasts();
             continue;
         }
@@ -88,40 +174,56 @@ void TstUnusableIds::containerRowSendsNothing()
             BoxFixture::click(BoxFixture::openDialog(dialog)->cancelButton());
         } else {
             QVERIFY(waitFor([&] { return page->detailView()->isVisible(); }));
-            const QString details = BoxFixture::path("box") + QLatin1Char('/') + QString::number(rows.at(1)->id);
+            const QString details =
+                BoxFixture::path("box") + QLatin1Char('/') + QString::number(neighbour->id.number().value());
             QVERIFY(waitFor([&] { return f.requestCount(details) == 1; }));
         }
         QVERIFY(!BatchOnPage::toastTitles().contains(unreadable));
     }
 }
 
-void TstUnusableIds::minersCommandSendsNothing()
+// A restart of two selected miners, the first with that id: the ids as numbers, or nothing and the
+// toast, still there half a second after the dialog closed.
+void TstUnusableIds::minersCommand()
 {
+    QFETCH(QByteArray, id);
+    QFETCH(QString, names);
     MinersFixture f;
-    f.miners()[0]["id"] = pastTheRange;
+    const std::vector<json> miners(f.miners().begin(), f.miners().begin() + 2);
+    answerFirstPage(f.server(), f.listPath(), miners, id);
     MmMoniterPage *page = f.openPage();
     QVERIFY(page);
-    int unusable = -1;
-    const MinerRowList &rows = *page->state()->rowList();
-    const QString ip = QString::fromStdString(f.miners()[0]["ip"].get<std::string>());
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i)->ip == ip)
-            unusable = i;
-    }
-    QVERIFY(unusable >= 0);
-    const int other = unusable == 0 ? 1 : 0;
+    QCOMPARE(page->state()->rowList()->size(), 2);
     auto *grid = page->grid();
-    QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(other, 3).center());
-    QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      grid->cellRect(unusable, 3).center());
+    QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 3).center());
+    QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->cellRect(1, 3).center());
     QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 2; }));
 
-    DialogFrame *dialog = BatchOnPage::pick(page, QStringLiteral("batchRestartAction"));
+    const QString reboot = QStringLiteral("control/miner/reboot/%1").arg(MinersFixture::siteId);
+    QPointer<DialogFrame> dialog = BatchOnPage::pick(page, QStringLiteral("batchRestartAction"));
     QVERIFY(dialog);
     f.click(dialog->okButton());
-    QVERIFY(toastShown(unreadable));
+    QVERIFY(waitFor([&] { return !dialog || !dialog->isVisible(); }));
+    if (!names.isEmpty()) {
+        QVERIFY(waitFor([&] { return !f.bodies(reboot).isEmpty(); }));
+        QCOMPARE(
+            f.bodies(reboot),
+            QStringList(
+                QStringLiteral(R"({"agent_id":"101","ids":[%1,%2]})").arg(names).arg(miners[1]["id"].get<qint64>())));
+        return;
+    }
+    // The time is what is checked: a notice raised over the dialog went with it.
+    QTest::qWait(500);
+    QVERIFY(!dialog);
+    InfoToast *toast = nullptr;
+    for (InfoToast *shown : InfoToast::shownToasts()) {
+        if (shown->title() == unreadable)
+            toast = shown;
+    }
+    QVERIFY(toast);
+    QVERIFY(toast->isVisible());
     QVERIFY(waitFor(answered));
-    QCOMPARE(f.server().requestsTo(QStringLiteral("control/miner/reboot/101")).size(), 0);
+    QCOMPARE(f.server().requestsTo(reboot).size(), 0);
 }
 
 QTEST_MAIN(TstUnusableIds)

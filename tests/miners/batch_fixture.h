@@ -155,7 +155,7 @@ struct BatchFixture
         selected->clear();
         for (qint64 id : ids) {
             auto row = std::make_shared<MinerListPageItems>();
-            row->id = id;
+            row->id = RecordId(id);
             selected->append(row);
         }
     }

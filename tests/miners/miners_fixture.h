@@ -123,7 +123,7 @@ public:
     {
         QList<qint64> ids;
         for (const MinerListPageItemsPtr &row : *state()->rowList())
-            ids << row->id;
+            ids << row->id.number().value();
         return ids;
     }
 

@@ -304,7 +304,8 @@ void TstBatchCommands::commandBodies()
                                                   ? f.pools.value(steps.section(QLatin1Char('='), 1, 1).toInt())
                                                   : PoolsubaccountListAllEntity();
     body.replace(QLatin1String("{ids}"), idsText(ids));
-    body.replace(QLatin1String("{group}"), QString::number(group.id));
+    if (const std::optional<qint64> groupId = group.id.number())
+        body.replace(QLatin1String("{group}"), QString::number(*groupId));
     QVERIFY(waitFor([&] { return !f.bodies(path).isEmpty(); }));
     QCOMPARE(f.bodies(path), QStringList{body});
     QCOMPARE(f.backend->requestsTo(path).first().method, QByteArray("POST"));
@@ -418,13 +419,13 @@ void TstBatchCommands::nothingSentOnceTheSiteChanged()
     f.select(f.minerIds(2));
     f.loadPools();
     SiteListSimpleEntity shown;
-    shown.id = BatchFixture::siteId;
+    shown.id = RecordId(BatchFixture::siteId);
     SelectedSite::store(shown);
     DialogFrame *dialog = actionDialog(f, action);
     QVERIFY(dialog);
     fillDialog(dialog, steps);
     if (!change.isEmpty()) {
-        shown.id = 102;
+        shown.id = RecordId(102);
         SelectedSite::store(shown);
         if (change == QLatin1String("page"))
             f.site = QStringLiteral("102");

@@ -36,7 +36,7 @@ void TstBatchOnPage::restartTheSelectedRows()
     QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 2; }));
     QList<qint64> ids;
     for (const MinerListPageItemsPtr &row : *page->state()->selectedRows)
-        ids << row->id;
+        ids << row->id.number().value();
 
     const qsizetype listRequests = f.server().requestsTo(f.listPath()).size();
     DialogFrame *dialog = pick(page, QStringLiteral("batchRestartAction"));
@@ -86,7 +86,7 @@ void TstBatchOnPage::takeOffShelfReloadsThePage()
     auto *grid = page->grid();
     QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 3).center());
     QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 1; }));
-    const qint64 id = page->state()->selectedRows->first()->id;
+    const qint64 id = page->state()->selectedRows->first()->id.number().value();
     const int listRequests = int(f.server().requestsTo(f.listPath()).size());
     const int counterRequests = int(f.server().requestsTo(QStringLiteral("miner/anggregation/101")).size());
 
@@ -156,7 +156,8 @@ void TstBatchOnPage::slowPickCommandReachesThePickedSite()
         grid = page->grid();
         QTest::mouseClick(grid->body()->viewport(), Qt::LeftButton, {}, grid->cellRect(4, 3).center());
         QVERIFY(waitFor([&] { return page->state()->selectedRows->size() == 1; }));
-        expected = QStringLiteral(R"({"agent_id":"102","ids":[%1]})").arg(page->state()->selectedRows->first()->id);
+        expected = QStringLiteral(R"({"agent_id":"102","ids":[%1]})")
+                       .arg(page->state()->selectedRows->first()->id.number().value());
         dialog = pick(page, QStringLiteral("batchRestartAction"));
         QVERIFY(dialog);
     }

@@ -133,7 +133,7 @@ void TstMinersAccessible::reloadsLeaveTheWindowAnswering()
     QPointer<TvItemsView<MinerListPageItemsPtr>> grid = openAndRead(f);
     QVERIFY(grid);
     MmMoniterPage *page = f.page();
-    const qint64 firstId = page->state()->rowList()->first()->id;
+    const qint64 firstId = page->state()->rowList()->first()->id.number().value();
     grid->verticalBar()->setValue(grid->verticalBar()->maximum() / 2);
     const int listRequests = int(f.server().requestsTo(f.listPath()).size());
 

@@ -31,10 +31,10 @@ const QString tideLink = QStringLiteral("https://observer.hashtide.example/u/ops
 QList<CustomerListSimpleEntity> someCustomers()
 {
     CustomerListSimpleEntity a;
-    a.id = 4;
+    a.id = RecordId(4);
     a.name = QStringLiteral("北辰算力");
     CustomerListSimpleEntity b;
-    b.id = 12;
+    b.id = RecordId(12);
     b.name = QStringLiteral("Blockline Hosting");
     return {a, b};
 }

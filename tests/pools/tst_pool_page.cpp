@@ -447,7 +447,7 @@ void TestPoolPage::editPool()
     type(dialog->findChild<QLineEdit *>(QStringLiteral("poolAccount1Field")), QStringLiteral("x"));
     click(dialog->okButton());
 
-    const QString updatePath = QStringLiteral("poolsubaccount/update/102/%1").arg(row.id);
+    const QString updatePath = QStringLiteral("poolsubaccount/update/102/%1").arg(row.id.number().value());
     QVERIFY(waitFor([&] { return f.requestCount(updatePath) == 1 && lastToast() == QStringLiteral("修改成功!"); }));
     QCOMPARE(f.bodies(updatePath),
              QStringList{QStringLiteral(R"({"name":"%1","customer_id":%2,"pool1_address":"%3","pool1_account":"%4x",)"
@@ -486,7 +486,7 @@ void TestPoolPage::editKeepsUnofferedCustomer()
             type(edit, QString());
     }
     click(dialog->okButton());
-    const QString updatePath = QStringLiteral("poolsubaccount/update/102/%1").arg(row.id);
+    const QString updatePath = QStringLiteral("poolsubaccount/update/102/%1").arg(row.id.number().value());
     QVERIFY(waitFor([&] { return f.requestCount(updatePath) == 1 && !lastToast().isEmpty(); }));
     QCOMPARE(f.bodies(updatePath),
              QStringList{QStringLiteral(R"({"name":"%1","customer_id":4,"pool1_address":"%2","pool1_account":"%3",)"
@@ -523,7 +523,7 @@ void TestPoolPage::deleteOnEitherTab()
     const MinerListPageItems row = *f.state()->rowList()->at(1);
     const QString deletePath = QStringLiteral("%1/102/%2")
                                    .arg(tab == 0 ? QStringLiteral("poolsubaccount") : QStringLiteral("customer"))
-                                   .arg(row.id);
+                                   .arg(row.id.number().value());
     const int listsBefore = int((tab == 0 ? f.poolLists() : f.customerLists()).size());
 
     // Cancel sends nothing.
@@ -539,7 +539,8 @@ void TestPoolPage::deleteOnEitherTab()
     QCOMPARE(f.requestCount(deletePath), 0);
 
     if (!refusal.isEmpty())
-        f.server().failNext(QStringLiteral(".*/102/%1").arg(row.id), 1, sim::Failure::serverError(refusal, 400));
+        f.server().failNext(QStringLiteral(".*/102/%1").arg(row.id.number().value()), 1,
+                            sim::Failure::serverError(refusal, 400));
     QVERIFY(PoolFixture::actionInView(1, 1));
     PoolFixture::clickAction(1, 1);
     QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("boxDeleteDialog"))) != nullptr; }));

@@ -308,7 +308,7 @@ void TestPowerPage::chartOrNoData()
     QVERIFY(notice && !notice->isVisible());
     f.server().failNext(QStringLiteral("power/chart/minute/102"), 1, sim::Failure::serverError(QStringLiteral("忙")));
     SiteListSimpleEntity other;
-    other.id = 102;
+    other.id = RecordId(102);
     SelectedSite::store(other);
     eventBus().fire(ChangePoolEven{QStringLiteral("powersupply")});
     QVERIFY(waitFor([&] { return notice->isVisible(); }));
@@ -477,7 +477,7 @@ void TestPowerPage::editLoadAdjustment()
     closeToasts();
     click(dialog->okButton());
 
-    const QString taskPath = QStringLiteral("power/adjust/task/101/%1").arg(row.id);
+    const QString taskPath = QStringLiteral("power/adjust/task/101/%1").arg(row.id.number().value());
     QVERIFY(f.written(taskPath));
     QCOMPARE(f.server().requestsTo(taskPath).first().method, QByteArray("PUT"));
     QCOMPARE(f.bodies(taskPath), QStringList{R"({"timer_task":{"target_power":42.5,"target_power_unit":"MW",)"
@@ -567,7 +567,7 @@ void TestPowerPage::editRestriction()
     type(child<QLineEdit>(dialog, "reducePriceField"), QStringLiteral("50"));
     click(dialog->okButton());
 
-    const QString taskPath = QStringLiteral("power/adjust/task/101/%1").arg(row.id);
+    const QString taskPath = QStringLiteral("power/adjust/task/101/%1").arg(row.id.number().value());
     QVERIFY(f.written(taskPath));
     QCOMPARE(
         f.bodies(taskPath),
@@ -599,7 +599,7 @@ void TestPowerPage::deleteAsksFirst()
     QVERIFY(f.open());
     QVERIFY(f.showTab(3));
     const MinerListPageItems row = *f.state()->rowList()->at(0);
-    const QString deletePath = QStringLiteral("power/adjust/task/101/%1").arg(row.id);
+    const QString deletePath = QStringLiteral("power/adjust/task/101/%1").arg(row.id.number().value());
 
     PowerFixture::clickAction(0, 1);
     QCOMPARE(f.state()->actionRowId, row.id);
@@ -626,7 +626,8 @@ void TestPowerPage::deleteAsksFirst()
     PowerFixture::clickAction(0, 1);
     QVERIFY(waitFor([&] { return (dialog = openDialog(QStringLiteral("boxDeleteDialog"))) != nullptr; }));
     click(dialog->okButton());
-    const QString gonePath = QStringLiteral("power/adjust/task/101/%1").arg(f.state()->rowList()->at(0)->id);
+    const QString gonePath =
+        QStringLiteral("power/adjust/task/101/%1").arg(f.state()->rowList()->at(0)->id.number().value());
     QVERIFY(f.written(gonePath));
     QVERIFY(lastToast().startsWith(QStringLiteral("任务不存在")));
     QTest::qWait(50);

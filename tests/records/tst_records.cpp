@@ -65,9 +65,9 @@ void TstRecords::defaults_data()
     QTest::newRow("BoxDetailsEntity")
         << QStringLiteral("BoxDetailsEntity")
         << QByteArrayLiteral(
-               R"({"id":0,"box_id":0,"agent_id":"","box_ip":"","status":0,"total_power_consumption":null,"total_power_consumption_unit":"","A_supply_liquid_temp":null,"A_return_liquid_temp":null,"A_supply_liquid_pressure":null,"A_return_liquid_pressure":null,"A_supply_liquid_flow":null,"box_internal_temp":null,"box_external_temp":0,"box_internal_humidity":0,"box_external_humidity":0,"A_cooling_tower_fan":[],"A_distribution_box_power":0.0,"A_distribution_box_power_unit":"","A_target_temp":"","B_target_temp":"","end_door_fan":[],"dew_point_temp":0,"B_distribution_box_power":0.0,"B_distribution_box_power_unit":"","total_power":0.0,"total_power_unit":"","B_supply_liquid_temp":null,"B_return_liquid_temp":null,"B_supply_liquid_pressure":null,"B_return_liquid_pressure":null,"B_supply_liquid_flow":null,"update_at":"","create_at":"","A_fan_frequency":0,"B_fan_frequency":0,"A_bypass_valve_flow_ratio":0.0,"B_bypass_valve_flow_ratio":0.0,"running_mode":0,"B_running_mode":0})");
+               R"({"id":9223372036854775808,"box_id":0,"agent_id":"","box_ip":"","status":0,"total_power_consumption":null,"total_power_consumption_unit":"","A_supply_liquid_temp":null,"A_return_liquid_temp":null,"A_supply_liquid_pressure":null,"A_return_liquid_pressure":null,"A_supply_liquid_flow":null,"box_internal_temp":null,"box_external_temp":0,"box_internal_humidity":0,"box_external_humidity":0,"A_cooling_tower_fan":[],"A_distribution_box_power":0.0,"A_distribution_box_power_unit":"","A_target_temp":"","B_target_temp":"","end_door_fan":[],"dew_point_temp":0,"B_distribution_box_power":0.0,"B_distribution_box_power_unit":"","total_power":0.0,"total_power_unit":"","B_supply_liquid_temp":null,"B_return_liquid_temp":null,"B_supply_liquid_pressure":null,"B_return_liquid_pressure":null,"B_supply_liquid_flow":null,"update_at":"","create_at":"","A_fan_frequency":0,"B_fan_frequency":0,"A_bypass_valve_flow_ratio":0.0,"B_bypass_valve_flow_ratio":0.0,"running_mode":0,"B_running_mode":0})");
     QTest::newRow("CustomerListSimpleEntity")
-        << QStringLiteral("CustomerListSimpleEntity") << QByteArrayLiteral(R"({"id":0,"name":""})");
+        << QStringLiteral("CustomerListSimpleEntity") << QByteArrayLiteral(R"({"id":9223372036854775808,"name":""})");
     QTest::newRow("HomeEntity")
         << QStringLiteral("HomeEntity")
         << QByteArrayLiteral(
@@ -116,14 +116,15 @@ void TstRecords::defaults_data()
     QTest::newRow("MinerListPageItems")
         << QStringLiteral("MinerListPageItems")
         << QByteArrayLiteral(
-               R"({"id":0,"index":0,"ip":"","name":"","status":0,"total_power_consumption":"","total_power_consumption_unit":"","supply_liquid_temp":0.0,"return_liquid_temp":0.0,"distribution_box_power":0.0,"distribution_box_power_unit":"","site_id":"","shelf_id":"","start_ip":"","end_ip":"","site_name":"","shelf_name":"","customer_id":0,"customer_name":"","currency":"","pool1_observer":"","pool2_observer":"","pool3_observer":"","pool1_type":"","pool2_type":"","pool3_type":"","elec_price":null,"elec_price_unit":"","hashrate":0.0,"hashrate_unit":"","hosted_count":0,"contact_person":[],"power":0.0,"power_unit":"","current_power_consumption":0.0,"current_power_consumption_unit":"","power_load":0.0,"power_load_unit":"","power_price":0.0,"price_unit":"","ajust_type":0,"ajust_content":null,"start_time":0,"end_time":0,"target_power":0.0,"target_percent":null,"target_power_unit":"","task_type":0,"updater":"","kind":"","timer_task":null,"condition_task":[],"agent_id":"","miner_account":"","miner_password":"","mac":"","network":"","protocol":"","miner_type":"","sn":"","board1_sn":"","board2_sn":"","board3_sn":"","board4_sn":"","power_sn":"","freq1":"","freq2":"","freq3":"","freq4":"","working_vol":"","work_mode":"","chips1_num":0,"chips2_num":0,"chips3_num":0,"fan1_speed":0,"fan2_speed":0,"fan3_speed":0,"fan4_speed":0,"fan_num":0,"fan_status":"","pool1_address":"","pool2_address":"","pool3_address":"","pool1_account":"","pool2_account":"","pool3_account":"","pool1_status":"","pool2_status":"","pool3_status":"","pool_rejection_rate":0.0,"running_time":0,"rate_5s":null,"rate_30m":null,"rate_avg":null,"rate_ideal":0,"rate_sale":0,"rate_unit":"","chain_num":0,"inlet_temp":"","outlet_temp":"","firmware_version":"","update_at":"","create_at":"","ctl_board_type":"","power_percent":"","real_power":"","fault_type":"","off_shelf_reason":-1})");
+               R"({"id":9223372036854775808,"index":0,"ip":"","name":"","status":0,"total_power_consumption":"","total_power_consumption_unit":"","supply_liquid_temp":0.0,"return_liquid_temp":0.0,"distribution_box_power":0.0,"distribution_box_power_unit":"","site_id":"","shelf_id":"","start_ip":"","end_ip":"","site_name":"","shelf_name":"","customer_id":0,"customer_name":"","currency":"","pool1_observer":"","pool2_observer":"","pool3_observer":"","pool1_type":"","pool2_type":"","pool3_type":"","elec_price":null,"elec_price_unit":"","hashrate":0.0,"hashrate_unit":"","hosted_count":0,"contact_person":[],"power":0.0,"power_unit":"","current_power_consumption":0.0,"current_power_consumption_unit":"","power_load":0.0,"power_load_unit":"","power_price":0.0,"price_unit":"","ajust_type":0,"ajust_content":null,"start_time":0,"end_time":0,"target_power":0.0,"target_percent":null,"target_power_unit":"","task_type":0,"updater":"","kind":"","timer_task":null,"condition_task":[],"agent_id":"","miner_account":"","miner_password":"","mac":"","network":"","protocol":"","miner_type":"","sn":"","board1_sn":"","board2_sn":"","board3_sn":"","board4_sn":"","power_sn":"","freq1":"","freq2":"","freq3":"","freq4":"","working_vol":"","work_mode":"","chips1_num":0,"chips2_num":0,"chips3_num":0,"fan1_speed":0,"fan2_speed":0,"fan3_speed":0,"fan4_speed":0,"fan_num":0,"fan_status":"","pool1_address":"","pool2_address":"","pool3_address":"","pool1_account":"","pool2_account":"","pool3_account":"","pool1_status":"","pool2_status":"","pool3_status":"","pool_rejection_rate":0.0,"running_time":0,"rate_5s":null,"rate_30m":null,"rate_avg":null,"rate_ideal":0,"rate_sale":0,"rate_unit":"","chain_num":0,"inlet_temp":"","outlet_temp":"","firmware_version":"","update_at":"","create_at":"","ctl_board_type":"","power_percent":"","real_power":"","fault_type":"","off_shelf_reason":-1})");
     QTest::newRow("MinerListSelectorEntity")
         << QStringLiteral("MinerListSelectorEntity")
         << QByteArrayLiteral(
                R"({"ctl_board_type":[],"fan_num":[],"fan_status":[],"firmware_version":[],"miner_type":[],"network":[],"pool1_account":[],"pool1_status":[],"pool2_account":[],"pool2_status":[],"pool3_account":[],"pool3_status":[],"protocol":[],"work_mode":[]})");
     QTest::newRow("MinerModerEntity")
         << QStringLiteral("MinerModerEntity")
-        << QByteArrayLiteral(R"({"id":0,"model":"","units":"","work_mode":[],"currency":"","num":"","hashrate":[]})");
+        << QByteArrayLiteral(
+               R"({"id":9223372036854775808,"model":"","units":"","work_mode":[],"currency":"","num":"","hashrate":[]})");
     QTest::newRow("MinerPowerConditionTask")
         << QStringLiteral("MinerPowerConditionTask")
         << QByteArrayLiteral(
@@ -140,17 +141,17 @@ void TstRecords::defaults_data()
     QTest::newRow("PoolsubaccountListAllEntity")
         << QStringLiteral("PoolsubaccountListAllEntity")
         << QByteArrayLiteral(
-               R"({"id":0,"name":"","customer_id":0,"site_id":0,"agent_id":"","currency":"","pool1_address":"","pool2_address":"","pool3_address":"","pool1_account":"","pool2_account":"","pool3_account":"","pool1_observer":"","pool2_observer":"","pool3_observer":"","pool1_type":"","pool2_type":"","pool3_type":"","updater":"","update_at":"","create_at":""})");
+               R"({"id":9223372036854775808,"name":"","customer_id":0,"site_id":0,"agent_id":"","currency":"","pool1_address":"","pool2_address":"","pool3_address":"","pool1_account":"","pool2_account":"","pool3_account":"","pool1_observer":"","pool2_observer":"","pool3_observer":"","pool1_type":"","pool2_type":"","pool3_type":"","updater":"","update_at":"","create_at":""})");
     QTest::newRow("SiteListChildsEntity")
         << QStringLiteral("SiteListChildsEntity") << QByteArrayLiteral(R"({"site_id":0,"name":""})");
     QTest::newRow("SiteListSimpleEntity")
         << QStringLiteral("SiteListSimpleEntity")
         << QByteArrayLiteral(
-               R"({"id":0,"name":"","agent_id":"","network_latency":0,"online_latest":"","create_at":"","contract_power":0.0,"contract_power_unit":""})");
+               R"({"id":9223372036854775808,"name":"","agent_id":"","network_latency":0,"online_latest":"","create_at":"","contract_power":0.0,"contract_power_unit":""})");
 }
 
 // An empty object reads as the defaults, and the writer gives every key in declaration order with the
-// number kinds of the field types.
+// number kinds of the field types. A record's missing id names no record: it is written past the range.
 void TstRecords::defaults()
 {
     QFETCH(QString, typeName);
@@ -496,12 +497,13 @@ void TstRecords::rowsAreShared()
 void TstRecords::storedSite()
 {
     // What the site selector stores, before and after a site is picked.
-    QCOMPARE(SiteListSimpleEntity().toString(),
-             QStringLiteral(R"({"id":0,"name":"","agent_id":"","network_latency":0,"online_latest":"",)"
-                            R"("create_at":"","contract_power":0.0,"contract_power_unit":""})"));
+    QCOMPARE(
+        SiteListSimpleEntity().toString(),
+        QStringLiteral(R"({"id":9223372036854775808,"name":"","agent_id":"","network_latency":0,"online_latest":"",)"
+                       R"("create_at":"","contract_power":0.0,"contract_power_unit":""})"));
 
     SiteListSimpleEntity site;
-    site.id = 12;
+    site.id = RecordId(12);
     site.name = QStringLiteral("北区一号");
     site.network_latency = 35;
     site.contract_power = 20;

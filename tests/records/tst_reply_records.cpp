@@ -62,14 +62,14 @@ void TstReplyRecords::bothWaysAgree_data()
     QTest::newRow("unconvertible members keep defaults")
         << reply(R"({"id":"4x","name":"North","contract_power":"n/a","network_latency":true})") << true << success
         << true
-        << QByteArray(R"({"id":0,"name":"North","agent_id":"","network_latency":0,"online_latest":"",)"
+        << QByteArray(R"({"id":9223372036854775808,"name":"North","agent_id":"","network_latency":0,"online_latest":"",)"
                       R"("create_at":"","contract_power":0.0,"contract_power_unit":""})");
     QTest::newRow("a repeated member counts with its last value")
         << reply(R"({"id":1,"name":"North","id":"x","name":"South","id":7,"name":"North"})") << true << success
         << true << northWritten;
     QTest::newRow("a repeated member's last value unconvertible")
         << reply(R"({"id":7,"name":"North","id":"x"})") << true << success << true
-        << QByteArray(northWritten).replace(R"("id":7)", R"("id":0)");
+        << QByteArray(northWritten).replace(R"("id":7)", R"("id":9223372036854775808)");
     QTest::newRow("a repeated data and code") << QByteArray(R"({"data":5,"code":"x","code":0,"data":)" + north + "}")
         << true << success << true << northWritten;
     QTest::newRow("code as text") << QByteArray(R"({"code":"200","data":)" + north + "}") << true << unknown << false
@@ -110,8 +110,9 @@ void TstReplyRecords::bothWaysAgree_data()
     QTest::newRow("a JSON text inside a string")
         << QByteArray(R"("{\"code\":200,\"data\":{\"id\":7,\"name\":\"North\"}}")") << true << success << true
         << northWritten;
-    // An id that does not fit names no record: it is kept as unusable (written as the first number past
-    // the range), never as 0; a missing one is 0. Other whole numbers out of range keep their default.
+    // Only a whole number of the signed 64-bit range names a record; any other id is kept as unusable
+    // (written as the first number past the range), never as 0 or a truncated number. Other whole
+    // numbers out of range keep their default.
     const auto withId = [&](const QByteArray &id) { return reply(R"({"id":)" + id + R"(,"name":"North"})"); };
     const auto writtenId = [&](const QByteArray &id) {
         return QByteArray(northWritten).replace(R"("id":7)", R"("id":)" + id);
@@ -128,9 +129,17 @@ void TstReplyRecords::bothWaysAgree_data()
     QTest::newRow("an id text past the range") << withId(R"("9223372036854775808")") << true << success << true
         << writtenId("9223372036854775808");
     QTest::newRow("an id real past the range") << withId("1e19") << true << success << true << writtenId("9223372036854775808");
-    QTest::newRow("an id real in the range") << withId("12.9") << true << success << true << writtenId("12");
-    QTest::newRow("no id") << reply(R"({"name":"North"})") << true << success << true << writtenId("0");
-    QTest::newRow("a null id") << withId("null") << true << success << true << writtenId("0");
+    QTest::newRow("an id just below the range") << withId("-9223372036854775809") << true << success << true
+        << writtenId("9223372036854775808");
+    QTest::newRow("an id real of whole value") << withId("12.0") << true << success << true << writtenId("12");
+    QTest::newRow("an id real with a fraction") << withId("12.9") << true << success << true
+        << writtenId("9223372036854775808");
+    QTest::newRow("an id text of a whole number") << withId(R"("7")") << true << success << true << writtenId("7");
+    QTest::newRow("an id text of a real") << withId(R"("7.0")") << true << success << true
+        << writtenId("9223372036854775808");
+    QTest::newRow("no id") << reply(R"({"name":"North"})") << true << success << true
+        << writtenId("9223372036854775808");
+    QTest::newRow("a null id") << withId("null") << true << success << true << writtenId("9223372036854775808");
     QTest::newRow("a latency past the range")
         << reply(R"({"id":7,"name":"North","network_latency":9223372036854775808})") << true << success << true
         << northWritten;
@@ -176,11 +185,11 @@ void TstReplyRecords::pageRowsAreShared()
     QVERIFY(page->items.at(0) && page->items.at(1) && page->items.at(2) && page->items.at(3));
     QCOMPARE(page->items.at(0)->fault_type, QStringLiteral("[E1001, E1002]"));
     QCOMPARE(page->items.at(1)->hashrate, 90.0);
-    // The row whose id does not fit still comes, with an id that names nothing (written back past the
-    // range, never as 0); a missing id is 0.
+    // The rows whose id does not fit or is missing still come, with an id that names nothing (written
+    // back past the range, never as 0).
     QCOMPARE(page->items.at(2)->ip, QStringLiteral("10.0.0.3"));
     QCOMPARE(QByteArray::fromStdString(page->items.at(2)->toJson()["id"].dump()), "9223372036854775808");
-    QCOMPARE(QByteArray::fromStdString(page->items.at(3)->toJson()["id"].dump()), "0");
+    QCOMPARE(QByteArray::fromStdString(page->items.at(3)->toJson()["id"].dump()), "9223372036854775808");
 }
 
 // The decoded "data" is given when asked for, and always for an unreadable one.

@@ -185,7 +185,7 @@ public:
     static void storeSite(qint64 id)
     {
         SiteListSimpleEntity site;
-        site.id = id;
+        site.id = RecordId(id);
         SelectedSite::store(site);
     }
 

@@ -6,7 +6,7 @@
 #include "models/record_support.h"
 
 #define ZORVEK_BOX_DETAILS_ENTITY_FIELDS(X)                                                                            \
-    X(RecordId, id, 0)                                                                                                 \
+    X(RecordId, id, {})                                                                                                \
     X(qint64, box_id, 0)                                                                                               \
     X(QString, agent_id, {})                                                                                           \
     X(QString, box_ip, {})                                                                                             \

@@ -5,7 +5,7 @@
 #include "models/record_support.h"
 
 #define ZORVEK_CUSTOMER_LIST_SIMPLE_ENTITY_FIELDS(X)                                                                   \
-    X(RecordId, id, 0)                                                                                                 \
+    X(RecordId, id, {})                                                                                                \
     X(QString, name, {})
 
 class CustomerListSimpleEntity

@@ -95,7 +95,7 @@ public:
 
 // One row of any table. Each page reads only the fields that belong to its rows.
 #define ZORVEK_MINER_LIST_PAGE_ITEMS_FIELDS(X)                                                                         \
-    X(RecordId, id, 0)                                                                                                 \
+    X(RecordId, id, {})                                                                                                \
     X(qint64, index, 0) /* row number 1..n; pages renumber after each load */                                          \
     X(QString, ip, {})                                                                                                 \
     X(QString, name, {})                                                                                               \

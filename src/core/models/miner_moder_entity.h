@@ -5,7 +5,7 @@
 #include "models/record_support.h"
 
 #define ZORVEK_MINER_MODER_ENTITY_FIELDS(X)                                                                            \
-    X(RecordId, id, 0)                                                                                                 \
+    X(RecordId, id, {})                                                                                                \
     X(QString, model, {})                                                                                              \
     X(QString, units, {}) /* hashrate unit */                                                                          \
     X(QList<qint64>, work_mode, {})                                                                                    \

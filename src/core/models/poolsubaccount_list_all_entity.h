@@ -5,7 +5,7 @@
 #include "models/record_support.h"
 
 #define ZORVEK_POOLSUBACCOUNT_LIST_ALL_ENTITY_FIELDS(X)                                                                \
-    X(RecordId, id, 0) /* sent as pool_subaccout_id by the pool configuration */                                       \
+    X(RecordId, id, {}) /* sent as pool_subaccout_id by the pool configuration */                                      \
     X(QString, name, {})                                                                                               \
     X(qint64, customer_id, 0)                                                                                          \
     X(qint64, site_id, 0)                                                                                              \

@@ -20,29 +20,26 @@
 #include <memory>
 #include <optional>
 
-// The "id" of a record: a whole number of the signed 64-bit range, 0 when the reply carried none. An
-// id the back end sent that does not fit that range is unusable: the record still shows, but nothing
-// may be sent for it (read as a number it is 0, which would name another record).
+// The "id" of a record: the number that names it to the back end. Only a whole number of the signed
+// 64-bit range names a record; an id that is absent, null or anything else is unusable: the record
+// still shows, but nothing may be sent for it. The number is reached only through number(), which an
+// unusable id answers with none, so that a forgotten check cannot send 0 (another record's id).
 class RecordId
 {
 public:
-    constexpr RecordId(qint64 value = 0) : m_value(value) {}
-    static constexpr RecordId unusable()
-    {
-        RecordId id;
-        id.m_usable = false;
-        return id;
-    }
+    constexpr RecordId() = default;
+    constexpr explicit RecordId(qint64 number) : m_number(number) {}
+    static constexpr RecordId unusable() { return RecordId(); }
 
-    constexpr bool usable() const { return m_usable; }
-    constexpr operator qint64() const { return m_value; }
+    constexpr bool usable() const { return m_number.has_value(); }
+    constexpr std::optional<qint64> number() const { return m_number; }
 
     friend constexpr bool operator==(const RecordId &, const RecordId &) = default;
-    friend constexpr bool operator==(const RecordId &id, qint64 value) { return id.m_usable && id.m_value == value; }
+    // An unusable id equals no number.
+    friend constexpr bool operator==(const RecordId &id, qint64 number) { return id.m_number == number; }
 
 private:
-    qint64 m_value = 0;
-    bool m_usable = true;
+    std::optional<qint64> m_number;
 };
 
 #define ZORVEK_RECORD_MEMBER(type, name, ...) type name = __VA_ARGS__;

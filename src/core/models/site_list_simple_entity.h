@@ -5,7 +5,7 @@
 #include "models/record_support.h"
 
 #define ZORVEK_SITE_LIST_SIMPLE_ENTITY_FIELDS(X)                                                                       \
-    X(RecordId, id, 0)                                                                                                 \
+    X(RecordId, id, {})                                                                                                \
     X(QString, name, {})                                                                                               \
     X(QString, agent_id, {})                                                                                           \
     X(qint64, network_latency, 0) /* milliseconds */                                                                   \

@@ -20,6 +20,13 @@ inline std::optional<SiteListSimpleEntity> load()
     return SiteListSimpleEntity::fromJson(*stored);
 }
 
+// The site's id as the decimal text the paths carry; empty, as for no site, when it names no record.
+inline QString idText(const SiteListSimpleEntity &site)
+{
+    const std::optional<qint64> id = site.id.number();
+    return id ? QString::number(*id) : QString();
+}
+
 inline void store(const SiteListSimpleEntity &site)
 {
     Storage::setData(PrefKeys::siteSelect, site.toJson());

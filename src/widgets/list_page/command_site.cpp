@@ -4,8 +4,6 @@
 #include "app/localization.h"
 #include "services/selected_site.h"
 
-#include <QMetaObject>
-
 CommandSite::CommandSite(QWidget *page, std::function<QString()> pageSite)
     : m_page(page), m_pageSite(std::move(pageSite)), m_siteId(m_pageSite ? m_pageSite() : QString())
 {
@@ -17,12 +15,9 @@ bool CommandSite::stillShown() const
         return false;
     // The title shows the stored site; with none stored it names no other site.
     const std::optional<SiteListSimpleEntity> shown = SelectedSite::load();
-    const bool titleAgrees = !shown || QString::number(shown->id) == m_siteId;
+    const bool titleAgrees = !shown || SelectedSite::idText(*shown) == m_siteId;
     if (titleAgrees && m_pageSite() == m_siteId)
         return true;
-    // Once the confirming dialog has gone: a notice shown over it would go with it.
-    QMetaObject::invokeMethod(
-        m_page, [page = m_page] { App::showError(page, lz(QStringLiteral("Site_Changed_Nothing_Sent"))); },
-        Qt::QueuedConnection);
+    App::showErrorAfterDialog(m_page, lz(QStringLiteral("Site_Changed_Nothing_Sent")));
     return false;
 }

@@ -103,7 +103,7 @@ std::optional<SiteListSimpleEntity> ListPageState::storedSite()
 
 QString ListPageState::getSiteid() const
 {
-    return selectedSite ? QString::number(selectedSite->id) : QString();
+    return selectedSite ? SelectedSite::idText(*selectedSite) : QString();
 }
 
 CommandSite ListPageState::commandSite() const
@@ -320,15 +320,20 @@ TvCellContent ListPageState::actionCell(const MinerListPageItemsPtr &row)
     const QPointer<ListPageState> self(this);
     ListCells::ActionCell actions;
     actions.onEdit = [self, row] {
-        if (self && ListPageSupport::usableId(self->pageWidget(), row->id))
-            self->editRow(*row);
+        if (!self)
+            return;
+        if (const std::optional<qint64> id = ListPageSupport::usableId(self->pageWidget(), row->id))
+            self->editRow(*row, *id);
     };
     actions.onDelete = [self, row] {
-        if (!self || !ListPageSupport::usableId(self->pageWidget(), row->id))
+        if (!self)
+            return;
+        const std::optional<qint64> id = ListPageSupport::usableId(self->pageWidget(), row->id);
+        if (!id)
             return;
         self->deleteIconHovered(*row, true);
         self->rebuild();
-        self->deleteRow(*row);
+        self->deleteRow(*row, *id);
     };
     actions.onDeleteHover = [self, row](bool inside) {
         if (self)

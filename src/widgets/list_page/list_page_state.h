@@ -18,9 +18,9 @@
 //                          [this](const MinerListPageEntity &) { setColumns(columns()); });
 //         }
 //     protected:
-//         void deleteRow(const MinerListPageItems &row) override
+//         void deleteRow(const MinerListPageItems &row, qint64 id) override
 //         {
-//             confirmDelete(row.name, recordUrl(Endpoints::box, row.id));
+//             confirmDelete(row.name, recordUrl(Endpoints::box, id));
 //         }
 //     };
 //
@@ -143,7 +143,7 @@ public:
     // The key of the chip or tag under the pointer.
     QString hoverKey;
     // The row whose delete icon the pointer rests on (or last pressed), and whether it rests there.
-    qint64 actionRowId = 0;
+    RecordId actionRowId;
     bool deleteHovered = false;
     // The sorting, search and value-filter tools of the header labels, where the page has them.
     ListHeaderTools *header = nullptr;
@@ -227,9 +227,10 @@ protected:
         };
     }
 
-    // What the action icons of a row start.
-    virtual void editRow(const MinerListPageItems &) {}
-    virtual void deleteRow(const MinerListPageItems &) {}
+    // What the action icons of a row start; id is the row's id, which names a record (a row whose id
+    // names none gets the toast instead).
+    virtual void editRow(const MinerListPageItems &, qint64 /*id*/) {}
+    virtual void deleteRow(const MinerListPageItems &, qint64 /*id*/) {}
     // The pointer entered (true) or left the delete icon of row; a press counts as resting on it.
     virtual void deleteIconHovered(const MinerListPageItems &row, bool inside);
 

@@ -100,12 +100,11 @@ void showToastCellText(QWidget *context)
     InfoToast::success(lz(QStringLiteral("Copy_Text_Success")), 3000)->show(context);
 }
 
-bool usableId(QWidget *context, const RecordId &id)
+std::optional<qint64> usableId(QWidget *context, const RecordId &id)
 {
-    if (id.usable())
-        return true;
-    App::showError(context, DioUtils::unreadableText());
-    return false;
+    if (!id.usable())
+        App::showErrorAfterDialog(context, DioUtils::unreadableText());
+    return id.number();
 }
 
 TvItemsViewSettings<MinerListPageItemsPtr> gridSettings(bool showSelectBox)

@@ -46,10 +46,10 @@ bool openMinerWebPage(const QString &ip);
 // "Copy_Text_Success" for 3 s at the top of the window.
 void showToastCellText(QWidget *context);
 
-// Whether a change may name the record of this id. An id the back end sent that does not fit a
-// number names no record: the error toast of an unreadable reply says so over context, and the
-// caller sends nothing.
-bool usableId(QWidget *context, const RecordId &id);
+// The number of the record a change names, or none for an id that names no record: then the error
+// toast of an unreadable reply says so over context, and the caller sends nothing. The toast waits
+// until a dialog that asked has closed, since a notice shown over a dialog goes with it.
+std::optional<qint64> usableId(QWidget *context, const RecordId &id);
 
 // Appends page to rows, numbering the appended rows on from the rows held (index 1..n in list
 // order). The rows held keep their numbers and the list grows into its spare room (by half and more

@@ -116,7 +116,7 @@ void MBoxMPageState::openBatchAdd()
         lz(QStringLiteral("Batch_Add")), dropUnlessConfirmed(batchInput), batchInput.input(getSiteid()));
 }
 
-void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
+void MBoxMPageState::openBoxEdit(const MinerListPageItems &row, qint64 id)
 {
     // A row whose area is not a whole number could not be saved: say so before anything is typed.
     bool whole = false;
@@ -126,25 +126,25 @@ void MBoxMPageState::openBoxEdit(const MinerListPageItems &row)
         return;
     }
     const QPointer<MBoxMPageState> self(this);
-    DialogHelper::showBoxEditDialog(
-        pageWidget(), row.ip, row.name,
-        [self, site = commandSite(), id = row.id, siteId = row.site_id](const QVariantMap &map) {
-            const BoxEditResult result = BoxEditResult::fromMap(map);
-            if (self && site.stillShown())
-                self->getNetBoxEdit(id, siteId, result.name, result.ip);
-        });
+    DialogHelper::showBoxEditDialog(pageWidget(), row.ip, row.name,
+                                    [self, site = commandSite(), id, siteId = row.site_id](const QVariantMap &map) {
+                                        const BoxEditResult result = BoxEditResult::fromMap(map);
+                                        if (self && site.stillShown())
+                                            self->getNetBoxEdit(id, siteId, result.name, result.ip);
+                                    });
 }
 
 void MBoxMPageState::openBoxDetails(const MinerListPageItems &row)
 {
     // The details and the target changes of a container without a usable id would name another.
-    if (!ListPageSupport::usableId(pageWidget(), row.id))
+    const std::optional<qint64> id = ListPageSupport::usableId(pageWidget(), row.id);
+    if (!id)
         return;
     showList = false;
-    selectId = QString::number(row.id);
+    selectId = QString::number(*id);
     Q_EMIT modeChanged();
     if (onDetailsRequested)
-        onDetailsRequested(row.id);
+        onDetailsRequested(*id);
     rebuild();
 }
 

@@ -46,7 +46,7 @@ public:
 
     // What the page's controls open.
     void openBatchAdd();
-    void openBoxEdit(const MinerListPageItems &row);
+    void openBoxEdit(const MinerListPageItems &row, qint64 id);
     // A tap on a row outside its icons: the detail view of that container.
     void openBoxDetails(const MinerListPageItems &row);
     // The detail view's Back: the list as it was.
@@ -87,7 +87,7 @@ protected:
     void clearSiteData() override;
     // A tap on a cell outside the action icons opens the row's container.
     TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
-    void editRow(const MinerListPageItems &row) override { openBoxEdit(row); }
-    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.name); }
+    void editRow(const MinerListPageItems &row, qint64 id) override { openBoxEdit(row, id); }
+    void deleteRow(const MinerListPageItems &row, qint64 id) override { getNetBoxDelete(id, row.name); }
     void deleteIconHovered(const MinerListPageItems &row, bool inside) override;
 };

@@ -87,7 +87,10 @@ TvCellContent MBoxMPageState::buildColumnCell(const ListColumn &column, const Mi
 void MBoxMPageState::deleteIconHovered(const MinerListPageItems &row, bool inside)
 {
     ListPageState::deleteIconHovered(row, inside);
-    if (inside)
-        selectId = QString::number(row.id);
+    // An id that names no container selects none.
+    if (inside) {
+        const std::optional<qint64> id = row.id.number();
+        selectId = id ? QString::number(*id) : QString();
+    }
     isDeleteHover = inside;
 }

@@ -70,7 +70,7 @@ void HomePageState::initData()
 
 QString HomePageState::getSiteid() const
 {
-    return siteEntity ? QString::number(siteEntity->id) : QString();
+    return siteEntity ? SelectedSite::idText(*siteEntity) : QString();
 }
 
 void HomePageState::startPeriodicRequest()

@@ -67,10 +67,9 @@ void IpConfigPageState::showBatchAddDialog()
         lz(QStringLiteral("Batch_Add")), dropUnlessConfirmed(batchInput), batchInput.input(getSiteid()));
 }
 
-void IpConfigPageState::openEdit(const MinerListPageItems &row)
+void IpConfigPageState::openEdit(const MinerListPageItems &row, qint64 id)
 {
     const QPointer<IpConfigPageState> self(this);
-    const qint64 id = row.id;
     DialogHelper::showIpPoolEditDialog(
         pageWidget(), row.end_ip, areaList, row.miner_account, row.miner_password,
         [self, site = commandSite(), id](const QVariantMap &map) {

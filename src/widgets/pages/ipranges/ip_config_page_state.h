@@ -43,7 +43,7 @@ public:
     // "Batch_Add": the dialog, after the areas when none are held.
     void openBatchAdd();
     void showBatchAddDialog();
-    void openEdit(const MinerListPageItems &row);
+    void openEdit(const MinerListPageItems &row, qint64 id);
 
     // The seven columns with widths from the window's width; fires TavroTableEven.
     void setTableUI();
@@ -59,12 +59,12 @@ public:
     KeptInput<IpRangeAddResult> batchInput;
     bool buttonHover = false;
     // The row whose delete icon the pointer rests on.
-    const qint64 &selectId = actionRowId;
+    const RecordId &selectId = actionRowId;
 
 protected:
     void clearSiteData() override { areaList.clear(); }
     // The password column: masked, its copy icon copies the stored value.
     TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row) override;
-    void editRow(const MinerListPageItems &row) override { openEdit(row); }
-    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.start_ip, row.end_ip); }
+    void editRow(const MinerListPageItems &row, qint64 id) override { openEdit(row, id); }
+    void deleteRow(const MinerListPageItems &row, qint64 id) override { getNetBoxDelete(id, row.start_ip, row.end_ip); }
 };

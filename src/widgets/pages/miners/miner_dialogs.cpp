@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "net/dio_utils.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
@@ -564,9 +565,15 @@ void confirmPoolConf(DialogFrame *dialog, const DialogHelper::ResultCallback &ca
         App::showError(dialog, lz(QStringLiteral("Not_selected")));
         return;
     }
+    // A group whose id names no record cannot be sent.
+    const std::optional<qint64> poolId = selectPool->id.number();
+    if (!poolId) {
+        App::showError(dialog, DioUtils::unreadableText());
+        return;
+    }
     const QList<int> operate{pool1Suffix.value_or(0), pool2Suffix.value_or(0), pool3Suffix.value_or(0)};
     if (callback)
-        callback(MinerPoolConfResult{selectIndex, selectPool->id, operate}.toMap());
+        callback(MinerPoolConfResult{selectIndex, *poolId, operate}.toMap());
     clearPoolConf();
     dialog->finish(true);
 }

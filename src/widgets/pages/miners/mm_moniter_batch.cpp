@@ -68,9 +68,10 @@ ordered_json selectedIds(const MinerBatchContext &context)
         for (const MinerListPageItemsPtr &row : *rows) {
             if (!row)
                 continue;
-            if (!ListPageSupport::usableId(context.page, row->id))
+            const std::optional<qint64> id = ListPageSupport::usableId(context.page, row->id);
+            if (!id)
                 return nullptr;
-            ids.push_back(qint64(row->id));
+            ids.push_back(*id);
         }
     }
     if (ids.empty())

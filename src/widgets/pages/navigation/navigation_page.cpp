@@ -344,7 +344,7 @@ double NavigationPage::readContractPower(const nlohmann::ordered_json &value)
 
 void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
 {
-    const QString siteId = QString::number(site.id);
+    const QString siteId = SelectedSite::idText(site);
     DioUtils::getInstance().getRequest(
         Endpoints::url(QString::fromLatin1(Endpoints::siteListAll)), nlohmann::ordered_json(), this,
         [this, siteId](const ResponseInfo &response) {
@@ -360,7 +360,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
                         continue;
                     // A pick made while this reply was under way owns "site_select" now; an
                     // older reply must not put the previous site back.
-                    if (!m_state.selectedSite || QString::number(m_state.selectedSite->id) != siteId)
+                    if (!m_state.selectedSite || SelectedSite::idText(*m_state.selectedSite) != siteId)
                         continue;
                     m_state.selectedSite->contract_power =
                         readContractPower(element.value("contract_power", nlohmann::ordered_json()));
@@ -369,7 +369,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
                 }
             }
             // The selected site is the one the pages load from now on.
-            if (m_state.selectedSite && QString::number(m_state.selectedSite->id) == siteId) {
+            if (m_state.selectedSite && SelectedSite::idText(*m_state.selectedSite) == siteId) {
                 m_siteInUse = m_state.selectedSite;
                 m_pickServed = false;
             }

@@ -29,7 +29,7 @@ MPoolConfigPage::MPoolConfigPage(QWidget *parent) : ListPageViewOf(QStringLitera
     connect(m_customerAdd, &QAbstractButton::clicked, this, &MPoolConfigPage::openCustomerAdd);
     bar->addWidget(m_customerAdd);
 
-    m_state->onCustomerEdit = [this](const MinerListPageItems &row) { openCustomerEdit(row); };
+    m_state->onCustomerEdit = [this](const MinerListPageItems &row, qint64 id) { openCustomerEdit(row, id); };
     startList(m_state, {QStringLiteral("poolConfigGrid"), true});
 }
 
@@ -38,9 +38,9 @@ void MPoolConfigPage::openCustomerAdd()
     m_state->openCustomerAdd();
 }
 
-void MPoolConfigPage::openCustomerEdit(const MinerListPageItems &row)
+void MPoolConfigPage::openCustomerEdit(const MinerListPageItems &row, qint64 id)
 {
-    m_state->getNetCustomerListInfo(row.id, row.name, AppString::realText(row.elec_price), row.currency,
+    m_state->getNetCustomerListInfo(id, row.name, AppString::realText(row.elec_price), row.currency,
                                     row.contact_person);
 }
 

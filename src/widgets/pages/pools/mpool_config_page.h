@@ -21,7 +21,7 @@ public:
 
     // The customer tab's add button and a customer row's edit icon: filled by the customer dialog.
     void openCustomerAdd();
-    void openCustomerEdit(const MinerListPageItems &row);
+    void openCustomerEdit(const MinerListPageItems &row, qint64 id);
 
 private:
     PillButton *addButton(const QString &name);

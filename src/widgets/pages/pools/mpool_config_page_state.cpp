@@ -84,10 +84,9 @@ void MPoolConfigPageState::openPoolAdd()
         [open](const ResponseInfo &) { open(std::nullopt); });
 }
 
-void MPoolConfigPageState::openPoolEdit(const MinerListPageItems &row)
+void MPoolConfigPageState::openPoolEdit(const MinerListPageItems &row, qint64 id)
 {
     const QPointer<MPoolConfigPageState> self(this);
-    const qint64 id = row.id;
     DialogHelper::showPoolEditDialog(
         pageWidget(), QString::number(row.customer_id), customers, row.name,
         [self, site = commandSite(), id](const QVariantMap &result) {

@@ -52,7 +52,7 @@ public:
     // the add dialog.
     void openPoolAdd();
     // The edit icon of a pool row: the edit dialog at once, with the customers as last loaded.
-    void openPoolEdit(const MinerListPageItems &row);
+    void openPoolEdit(const MinerListPageItems &row, qint64 id);
 
     // The body of a pool add or edit: "name", "customer_id" when one is chosen, pool 1 always,
     // pools 2 and 3 member by member when not empty.
@@ -67,7 +67,7 @@ public:
     // Kept for the customer dialog.
     QList<MinerModerEntity> minerModels;
     // The row whose delete icon the pointer rests on.
-    const qint64 &selectId = actionRowId;
+    const RecordId &selectId = actionRowId;
 
     // The customer tab's add button: the customer dialog for a new customer.
     void openCustomerAdd();
@@ -80,14 +80,14 @@ public:
     void getNetCustomerEdit(qint64 id, nlohmann::ordered_json body);
 
     // The customer tab's edit icon; the view fills it.
-    std::function<void(const MinerListPageItems &row)> onCustomerEdit;
+    std::function<void(const MinerListPageItems &row, qint64 id)> onCustomerEdit;
 
 protected:
     // The miner models belong to no site and stay.
     void clearSiteData() override { customers.clear(); }
     // The shown tab's edit: a pool in the pool dialog, a customer in the customer dialog.
-    void editRow(const MinerListPageItems &row) override;
-    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row.id, row.name); }
+    void editRow(const MinerListPageItems &row, qint64 id) override;
+    void deleteRow(const MinerListPageItems &row, qint64 id) override { getNetBoxDelete(id, row.name); }
 
 private:
     // The add button's customer reload is on its way: further presses wait for it.

@@ -65,10 +65,10 @@ void MPoolConfigPageState::setTableUI()
     setColumns(tabIndex == poolTab ? poolColumns() : customerColumns());
 }
 
-void MPoolConfigPageState::editRow(const MinerListPageItems &row)
+void MPoolConfigPageState::editRow(const MinerListPageItems &row, qint64 id)
 {
     if (tabIndex == poolTab)
-        openPoolEdit(row);
+        openPoolEdit(row, id);
     else if (onCustomerEdit)
-        onCustomerEdit(row);
+        onCustomerEdit(row, id);
 }

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "net/dio_utils.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 
@@ -64,6 +65,9 @@ QString checkForm(const PoolSlots &pools)
         if (!knownObserver(*pools.observer[n]))
             return QStringLiteral("矿池%1观察者链接错误").arg(n + 1);
     }
+    // A customer whose id names no record cannot be sent.
+    if (DialogHelper::selectCustomer && !DialogHelper::selectCustomer->id.usable())
+        return DioUtils::unreadableText();
     return {};
 }
 
@@ -71,8 +75,13 @@ PoolFormResult formResult(const PoolSlots &pools, const QString &keptCustomerId)
 {
     PoolFormResult result;
     result.name = DialogHelper::poolName;
-    result.customerId =
-        DialogHelper::selectCustomer ? QString::number(DialogHelper::selectCustomer->id) : keptCustomerId;
+    if (DialogHelper::selectCustomer) {
+        // checkForm refused a customer whose id names none.
+        const std::optional<qint64> id = DialogHelper::selectCustomer->id.number();
+        result.customerId = id ? QString::number(*id) : QString();
+    } else {
+        result.customerId = keptCustomerId;
+    }
     for (size_t n = 0; n < 3; ++n) {
         result.address[n] = *pools.address[n];
         result.account[n] = *pools.account[n];
@@ -286,8 +295,10 @@ DialogFrame *DialogHelper::showPoolEditDialog(
     const QString &pool3Address, const QString &pool3Observer, Completion done)
 {
     selectCustomer.reset();
+    bool whole = false;
+    const qint64 id = customerId.toLongLong(&whole);
     for (const CustomerListSimpleEntity &customer : customers) {
-        if (QString::number(customer.id) == customerId)
+        if (whole && customer.id == id)
             selectCustomer = customer;
     }
     poolName = name;

@@ -7,6 +7,7 @@
 #include "app/app_string.h"
 #include "app/localization.h"
 #include "models/miner_list_page_items.h"
+#include "net/dio_utils.h"
 #include "ui/app_images.h"
 #include "ui/retire_widget.h"
 #include "widgets/dialog_kit.h"
@@ -804,7 +805,13 @@ void confirmRestriction(DialogFrame *dialog, const DialogHelper::ResultCallback 
         App::showError(dialog, numberToast);
         return;
     }
-    const PowerRestrictionResult result{selectCustomer->id,
+    // A source whose id names no record cannot be sent.
+    const std::optional<qint64> sourceId = selectCustomer->id.number();
+    if (!sourceId) {
+        App::showError(dialog, DioUtils::unreadableText());
+        return;
+    }
+    const PowerRestrictionResult result{*sourceId,
                                         {reducePriceText, reduceCountText, reduceWorkmod},
                                         {restorePriceText, restoreCountText, restoreWorkmod}};
     if (callback)

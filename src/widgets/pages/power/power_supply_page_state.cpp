@@ -262,15 +262,14 @@ void PowerSupplyPageState::getNetPowerAdjustTaskElect(qint64 powerId, const QStr
         sendTask(*body, taskId, QStringLiteral("调整限电成功!"));
 }
 
-void PowerSupplyPageState::getNetBoxDelete(const MinerListPageItems &row)
+void PowerSupplyPageState::getNetBoxDelete(const MinerListPageItems &row, qint64 id)
 {
-    confirmDelete(PowerCellTexts::taskText(row).text, recordUrl(Endpoints::powerAdjustTask, row.id));
+    confirmDelete(PowerCellTexts::taskText(row).text, recordUrl(Endpoints::powerAdjustTask, id));
 }
 
-void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
+void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row, const QString &taskId)
 {
     const QPointer<PowerSupplyPageState> self(this);
-    const QString taskId = row ? QString::number(row->id) : QString();
     const QString contract = selectedSite ? numberText(selectedSite->contract_power) : QString();
     const QString contractUnit = selectedSite ? selectedSite->contract_power_unit.value_or(QString()) : QString();
     const QString total = boxAggregation ? numberText(boxAggregation->total_power) : QString();
@@ -287,10 +286,9 @@ void PowerSupplyPageState::openLoadAdjustment(const MinerListPageItems *row)
         lz(QStringLiteral("Load_adjustment")), total, totalUnit, row);
 }
 
-void PowerSupplyPageState::openRestriction(const MinerListPageItems *row)
+void PowerSupplyPageState::openRestriction(const MinerListPageItems *row, const QString &taskId)
 {
     const QPointer<PowerSupplyPageState> self(this);
-    const QString taskId = row ? QString::number(row->id) : QString();
     const QStringList names = workModeNames;
     DialogHelper::showXianDianDialog(
         pageWidget(), plantList, names,
@@ -306,10 +304,10 @@ void PowerSupplyPageState::openRestriction(const MinerListPageItems *row)
         lz(QStringLiteral("Power_restriction_regulation")), isChinese ? 438 : 560, row);
 }
 
-void PowerSupplyPageState::openEdit(const MinerListPageItems &row)
+void PowerSupplyPageState::openEdit(const MinerListPageItems &row, qint64 id)
 {
     if (row.kind == QLatin1String("time"))
-        openLoadAdjustment(&row);
+        openLoadAdjustment(&row, QString::number(id));
     else
-        openRestriction(&row);
+        openRestriction(&row, QString::number(id));
 }

@@ -56,13 +56,13 @@ public:
                                     int workmod1, const QString &thresholdValue2, const QString &thresholdCount2,
                                     int workmod2, const QString &taskId);
     // Asks with the task's text first; deletes only after Ok.
-    void getNetBoxDelete(const MinerListPageItems &row);
+    void getNetBoxDelete(const MinerListPageItems &row, qint64 id);
 
-    // The two dialogs, new (no row) or filled from a task row.
-    void openLoadAdjustment(const MinerListPageItems *row = nullptr);
-    void openRestriction(const MinerListPageItems *row = nullptr);
+    // The two dialogs, new (no row, no task id) or filled from a task row whose id is taskId.
+    void openLoadAdjustment(const MinerListPageItems *row = nullptr, const QString &taskId = {});
+    void openRestriction(const MinerListPageItems *row = nullptr, const QString &taskId = {});
     // The edit icon: the dialog that matches the row's kind.
-    void openEdit(const MinerListPageItems &row);
+    void openEdit(const MinerListPageItems &row, qint64 id);
 
     // The bodies; nothing when a value does not read as the number the body needs.
     static std::optional<nlohmann::ordered_json> adjustTaskBody(bool isTime, int selected, const QString &power,
@@ -95,8 +95,8 @@ public:
     bool restrictButtonHovered = false;
 
 protected:
-    void editRow(const MinerListPageItems &row) override { openEdit(row); }
-    void deleteRow(const MinerListPageItems &row) override { getNetBoxDelete(row); }
+    void editRow(const MinerListPageItems &row, qint64 id) override { openEdit(row, id); }
+    void deleteRow(const MinerListPageItems &row, qint64 id) override { getNetBoxDelete(row, id); }
     void clearSiteData() override;
 
 private:

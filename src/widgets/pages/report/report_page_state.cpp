@@ -8,6 +8,7 @@
 #include "net/dio_utils.h"
 #include "pages/report/event_records.h"
 #include "services/pref_keys.h"
+#include "services/selected_site.h"
 #include "services/storage.h"
 
 #include <QTimer>
@@ -67,7 +68,7 @@ QString ReportPageState::getSiteid()
         if (std::optional<SiteListSimpleEntity> entity = SiteListSimpleEntity::fromJson(*stored))
             site = std::move(*entity);
     }
-    return site ? QString::number(site->id) : QString();
+    return site ? SelectedSite::idText(*site) : QString();
 }
 
 void ReportPageState::fetchData()

@@ -443,25 +443,29 @@ AsResult json_convert_detail::asInt(const ordered_json &value, qint64 &out, Json
     return truncateToInt(real, out, failure);
 }
 
-bool json_convert_detail::beyondWholeRange(const ordered_json &value)
+std::optional<qint64> recordIdNumber(const ordered_json &value)
 {
-    if (value.is_number_unsigned())
-        return value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max());
-    if (value.is_number_integer())
-        return false;
-    double real = 0;
-    if (value.is_number_float()) {
-        real = value.get<double>();
-    } else if (value.is_string()) {
-        const std::string &text = value.get_ref<const std::string &>();
-        qint64 whole = 0;
-        if (parseWhole(text, whole) || !parseReal(text, real))
-            return false;
-    } else {
-        return false;
+    if (value.is_number_unsigned()) {
+        const std::uint64_t number = value.get<std::uint64_t>();
+        if (number > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(number);
     }
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    return !std::isnan(real) && !(real >= -limit && real < limit);
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        // A real as large as 2^63 may stand for a whole number written just past the range (the parser
+        // reads -9223372036854775809 as the real -2^63), so only reals strictly inside it count.
+        const double real = value.get<double>();
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!(real > -limit && real < limit) || std::trunc(real) != real)
+            return std::nullopt;
+        return qint64(real);
+    }
+    qint64 whole = 0;
+    if (value.is_string() && parseWhole(value.get_ref<const std::string &>(), whole))
+        return whole;
+    return std::nullopt;
 }
 
 AsResult json_convert_detail::asDouble(const ordered_json &value, double &out, JsonReadFailure &failure)

@@ -34,6 +34,11 @@ namespace simdjson::dom {
 class element;
 }
 
+// The number a record's id names: a JSON whole number of the signed 64-bit range, a real whose value is
+// whole and inside that range, or a text that reads as a whole number ("7", not "7.0"); none for
+// anything else (a fraction, another text, a number out of range, null, true, a list or a map).
+std::optional<qint64> recordIdNumber(const nlohmann::ordered_json &value);
+
 // The last text a field was read from, and the QString made of it. The rows of a list repeat many
 // texts column by column (units, models, pools, states); handing out the same implicitly shared QString
 // saves an allocation per repeat, and the memory of a 10,000-row page with it.
@@ -210,9 +215,6 @@ AsResult asDouble(const nlohmann::ordered_json &value, double &out, JsonReadFail
 AsResult asBool(const nlohmann::ordered_json &value, bool &out, JsonReadFailure &failure);
 AsResult asDateTime(const nlohmann::ordered_json &value, QDateTime &out, JsonReadFailure &failure);
 AsResult asMap(const nlohmann::ordered_json &value, nlohmann::ordered_json &out, JsonReadFailure &failure);
-// Whether value is a number, or a text that the "int" conversion reads as one, whose whole value lies
-// outside the signed 64-bit range.
-bool beyondWholeRange(const nlohmann::ordered_json &value);
 void raiseUnimplemented(std::string_view typeName, JsonReadFailure &failure);
 void raiseNotAMap(const nlohmann::ordered_json &value, JsonReadFailure &failure);
 // Prints "asT<type> failure trace".
@@ -437,25 +439,25 @@ template <class T> struct JsonFieldCodec<std::optional<T>>
     }
 };
 
-// A record's id: read as "int" is read; a number that does not fit makes the id unusable rather than
-// leaving it at 0. An unusable id is written as 2^63, the first whole number past the range, so that
-// it reads back unusable.
+// A record's id: read as any "int" member is, for the same diagnostics, but only a whole number names a
+// record (recordIdNumber); anything else leaves the id unusable rather than at a number that names
+// another record. An unusable id is written as 2^63, the first whole number past the range, so that it
+// reads back unusable.
 template <> struct JsonFieldCodec<RecordId>
 {
     static bool read(RecordId &field, const nlohmann::ordered_json &member, const JsonReadScope *scope,
                      JsonReadFailure &)
     {
-        if (auto value = jsonConvert().convert<qint64>(member, scope))
-            field = *value;
-        else if (json_convert_detail::beyondWholeRange(member))
-            field = RecordId::unusable();
+        (void)jsonConvert().convert<qint64>(member, scope);
+        const std::optional<qint64> number = recordIdNumber(member);
+        field = number ? RecordId(*number) : RecordId::unusable();
         return true;
     }
     static nlohmann::ordered_json write(const RecordId &field)
     {
-        if (!field.usable())
-            return std::uint64_t(std::numeric_limits<qint64>::max()) + 1;
-        return qint64(field);
+        if (const std::optional<qint64> number = field.number())
+            return *number;
+        return std::uint64_t(std::numeric_limits<qint64>::max()) + 1;
     }
 };
 

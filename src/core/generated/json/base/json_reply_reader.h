@@ -159,7 +159,7 @@ template <> struct JsonReplyCodec<RecordId>
     {
         qint64 value = 0;
         if (json_reply_detail::takeAsIs(member, value)) {
-            field = value;
+            field = RecordId(value);
             return true;
         }
         return JsonFieldCodec<RecordId>::read(field, jsonTreeOf(member), scope, failure);
