@@ -67,6 +67,8 @@ private Q_SLOTS:
     void blankEventsOpenTypeAndCustomerEditors();
     void editEndsWhenFocusLeaves();
     void addAndDelete();
+    void idsThatNameNoEvent_data();
+    void idsThatNameNoEvent();
     void editFollowsItsEventAcrossReload();
     void timeRoundTripAcrossDaylightSaving();
     void logPagesAndDecoding();
@@ -92,6 +94,8 @@ private:
     static bool choose(const QString &text);
     static QLineEdit *typeInto(const Opened &o, const QString &id, const QString &column, const QString &text);
     static void leave(const Opened &o);
+    // Points at the delete icon of a row and presses it; false when the icon is not under the pointer.
+    static bool pressDelete(const Opened &o, int row);
     static QString updatePath(const Opened &o, const QString &id)
     {
         return o.path(QStringLiteral("operate/event/strs/%1/")) + id;
@@ -178,6 +182,24 @@ void TstEventPage::leave(const Opened &o)
         QEvent left(QEvent::Leave);
         QApplication::sendEvent(editor, &left);
     }
+}
+
+bool TstEventPage::pressDelete(const Opened &o, int row)
+{
+    FrozenTablePane *pane = o.page->eventTable()->scrolledPane();
+    const QRectF action = pane->actionRect(row);
+    if (action.isEmpty())
+        return false;
+    o.page->eventTable()->scrollArea()->ensureVisible(int(action.center().x()), int(action.center().y()), 40, 0);
+    o.page->pageScroll()->ensureVisible(0, int(pane->mapTo(o.page->pageScroll()->widget(), action.center()).y()), 0,
+                                        80);
+    QMouseEvent move(QEvent::MouseMove, action.center(), pane->mapToGlobal(action.center()), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(pane, &move);
+    if (pane->hoveredActionRow() != row)
+        return false;
+    QTest::mouseClick(pane, Qt::LeftButton, {}, action.center().toPoint());
+    return true;
 }
 
 void TstEventPage::todayRowsAndFaces()
@@ -546,18 +568,7 @@ void TstEventPage::addAndDelete()
     QVERIFY(toastTitles().isEmpty());
 
     // The delete icon removes the event at once.
-    const int row = rowOf(o, "9002");
-    FrozenTablePane *pane = o.page->eventTable()->scrolledPane();
-    const QRectF action = pane->actionRect(row);
-    QVERIFY(!action.isEmpty());
-    o.page->eventTable()->scrollArea()->ensureVisible(int(action.center().x()), int(action.center().y()), 40, 0);
-    o.page->pageScroll()->ensureVisible(0, int(pane->mapTo(o.page->pageScroll()->widget(), action.center()).y()), 0,
-                                        80);
-    QMouseEvent move(QEvent::MouseMove, action.center(), pane->mapToGlobal(action.center()), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(pane, &move);
-    QCOMPARE(pane->hoveredActionRow(), row);
-    QTest::mouseClick(pane, Qt::LeftButton, {}, action.center().toPoint());
+    QVERIFY(pressDelete(o, rowOf(o, "9002")));
     const QString del = o.path("operate/event/%1/9002");
     QVERIFY(waitFor([&] { return o.fixture->requestCount(del) == 1; }));
     QCOMPARE(o.fixture->server().requestsTo(del).first().method, QByteArray("DELETE"));
@@ -571,11 +582,87 @@ void TstEventPage::addAndDelete()
         waitFor([&] { return o.state()->events.rows.size() == 1 && !o.state()->events.rows.first().contains("id"); }));
     QCOMPARE(o.state()->eventWidthCorrection, qreal(0));
     const int before = int(o.fixture->server().requests().size());
+    FrozenTablePane *pane = o.page->eventTable()->scrolledPane();
     const QRectF blank = pane->actionRect(0);
     o.page->eventTable()->scrollArea()->ensureVisible(int(blank.center().x()), int(blank.center().y()), 40, 0);
     QTest::mouseClick(pane, Qt::LeftButton, {}, blank.center().toPoint());
     QTest::qWait(50);
     QCOMPARE(int(o.fixture->server().requests().size()), before);
+}
+
+void TstEventPage::idsThatNameNoEvent_data()
+{
+    QTest::addColumn<QByteArray>("id"); // as the back end writes it
+    QTest::addColumn<QString>("names"); // the event it names; empty: none
+    QTest::newRow("a whole number") << QByteArray("7") << "7";
+    QTest::newRow("a real of whole value") << QByteArray("12.0") << "12";
+    QTest::newRow("a text") << QByteArray(R"("abc")") << "abc";
+    QTest::newRow("a text of a real") << QByteArray(R"("1.5")") << "1.5";
+    QTest::newRow("a real with a fraction") << QByteArray("1.5") << "";
+    QTest::newRow("one below the range") << QByteArray("-9223372036854775809") << "";
+    QTest::newRow("2^63") << QByteArray("9223372036854775808") << "";
+    QTest::newRow("2^64") << QByteArray("18446744073709551616") << "";
+}
+
+// Today's first event with that id: its delete and an edit go to the event the id names. A number
+// that is no whole number of the signed 64-bit range names none: the event shows, and its delete
+// and edit send nothing and say so.
+void TstEventPage::idsThatNameNoEvent()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QString, names);
+    Opened o = open();
+    QVERIFY(o.page);
+    const std::vector<json> &today = sim::EventStore::of(o.fixture->server()).today(o.site);
+    json events = json::array();
+    for (const json &event : today) {
+        json row{{"id", events.empty() ? json("@id@") : event["id"]}};
+        for (const auto &[key, value] : event.items()) {
+            if (key != "id")
+                row[key] = value;
+        }
+        events.push_back(std::move(row));
+    }
+    const QString firstId = QString::fromStdString(today.front()["id"].get<std::string>());
+    const QString cause = o.state()->events.rows.at(rowOf(o, firstId)).value(l("Event_Cause"));
+    const QByteArray body =
+        QByteArray::fromStdString(json{{"code", 0}, {"message", "success"}, {"data", events}}.dump())
+            .replace(R"("@id@")", id);
+    o.fixture->server().failNext(todayPath(o), 1, sim::Failure::rawBody("application/json", body));
+    o.records()->loadToday();
+    QVERIFY(waitFor([&] { return rowOf(o, firstId) < 0 && o.state()->events.rows.size() == int(today.size()); }));
+    const QString shownId = o.state()->events.rows.at(0).value(QStringLiteral("id"));
+    QCOMPARE(o.state()->events.rows.at(0).value(l("Event_Cause")), cause);
+    o.fixture->server().clearRequests();
+
+    const auto changes = [&] {
+        QStringList sent;
+        for (const sim::RecordedRequest &request : o.fixture->server().requests()) {
+            if (request.method == "PUT" || request.method == "DELETE")
+                sent << QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+        }
+        return sent;
+    };
+    const QString unreadable = QStringLiteral("数据格式无法识别");
+    // The delete first: refused, it leaves the rows as they are for the edit.
+    QVERIFY(pressDelete(o, rowOf(o, shownId)));
+    if (names.isEmpty()) {
+        QVERIFY(waitFor([&] { return toastTitles().contains(unreadable); }));
+        cleanup();
+    }
+    QVERIFY(typeInto(o, shownId, l("Affects_Number_Units"), QStringLiteral("77")));
+    leave(o);
+    if (names.isEmpty()) {
+        QVERIFY(waitFor([&] { return toastTitles().contains(unreadable); }));
+        QVERIFY(waitFor(answered));
+        QCOMPARE(changes(), QStringList());
+        return;
+    }
+    const QString api = QStringLiteral("/api/v1/");
+    QVERIFY(waitFor([&] { return changes().size() == 2; }));
+    QCOMPARE(changes(), (QStringList{QStringLiteral("DELETE ") + api + o.path("operate/event/%1/") + names,
+                                     QStringLiteral("PUT ") + api + updatePath(o, names)}));
+    QVERIFY(!toastTitles().contains(unreadable));
 }
 
 void TstEventPage::editFollowsItsEventAcrossReload()

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void editSavesRow_data();
     void editSavesRow();
     void refusedSaveKeepsValue();
+    void reportIdThatNamesNone();
     void editFollowsItsReportAcrossReload();
     void historyPagesAndForms_data();
     void historyPagesAndForms();
@@ -300,6 +301,25 @@ void TstReportPage::editSavesRow()
     QVERIFY(waitFor([&] { return o.fixture->requestCount(todayPath(o.site)) == loads + 1; }));
     QVERIFY(
         waitFor([&] { return o.page->state()->report.rows.value(row).value(column).split(',').value(item) == shown; }));
+}
+
+// A report whose id is a number past the signed 64-bit range names none: the edit is written back,
+// nothing is saved, and the toast says so.
+void TstReportPage::reportIdThatNamesNone()
+{
+    Opened o = open([](sim::OperateStore &store, int site) { store.today(site)[0]["id"] = 18446744073709551616.0; });
+    QVERIFY(o.page);
+    QVERIFY(waitForTodayLoads(o, 2));
+    QVERIFY(waitFor([&] { return o.page->state()->report.rows.size() == 3; }));
+    QLineEdit *editor = editItem(o.page, 0, l("Todays_Removal"), 0);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    leaveItem(o.page);
+    QVERIFY(waitFor([&] { return toastTitles() == QStringList{QStringLiteral("数据格式无法识别")}; }));
+    QVERIFY(waitFor(answered));
+    for (const sim::RecordedRequest &request : o.fixture->server().requests())
+        QVERIFY2(request.method != "PUT", qPrintable(request.path));
+    QCOMPARE(o.page->state()->report.rows.at(0).value(l("Todays_Removal")).split(',').value(0), QStringLiteral("7"));
 }
 
 void TstReportPage::refusedSaveKeepsValue()

@@ -15,6 +15,9 @@
 struct TableRow
 {
     QList<std::pair<QString, QString>> cells;
+    // False when the row's "id" names no record (the back end sent a number that is none): the row
+    // shows, and nothing is sent for it.
+    bool idUsable = true;
 
     const QString *find(const QString &key) const;
     bool contains(const QString &key) const { return find(key) != nullptr; }
@@ -23,7 +26,7 @@ struct TableRow
     // Replaces the value under key, or appends the key at the end.
     void set(const QString &key, const QString &value);
     QStringList keys() const;
-    bool operator==(const TableRow &other) const { return cells == other.cells; }
+    bool operator==(const TableRow &other) const { return cells == other.cells && idUsable == other.idUsable; }
 };
 using TableRows = QList<TableRow>;
 

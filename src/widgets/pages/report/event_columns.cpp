@@ -122,7 +122,7 @@ std::optional<TableRow> todayRow(const json &event)
         return std::nullopt;
     const auto models = event.find("miner_type");
     TableRow row;
-    row.set(QStringLiteral("id"), memberText(event, "id"));
+    ReportColumns::setRowId(row, event, QString());
     row.set(label("Statistical_Date"), ReportColumns::formatDateTime(memberText(event, "start_at")));
     row.set(label("Event_type"), markerIfEmpty(memberText(event, "event_type")));
     row.set(label("Start_Time"), ReportColumns::formatDateTime(memberText(event, "start_at")));

@@ -197,6 +197,10 @@ void EventRecords::deleteEvent(const QString &id)
     // The blank row stands for no event.
     if (m_state->selectedTab != Today || site.isEmpty() || id.isEmpty() || id == QLatin1String("0"))
         return;
+    if (const int row = rowOf(id); row >= 0 && !m_state->events.rows.at(row).idUsable) {
+        m_state->showUnusableId();
+        return;
+    }
     deleteChange(m_host, Endpoints::recordUrl(QString::fromLatin1(Endpoints::operateEventDelete), site, id), QString(),
                  [self = QPointer<EventRecords>(this)](const ResponseInfo &info) {
                      if (!self || !info.success)
@@ -248,6 +252,10 @@ void EventRecords::sendUpdate(int row, const QString &eventId, const QString &co
     if (site.isEmpty() || eventId.isEmpty() || eventId == QLatin1String("0") || row < 0 ||
         row >= m_state->events.rows.size())
         return;
+    if (!m_state->events.rows.at(row).idUsable) {
+        m_state->showUnusableId();
+        return;
+    }
     if (const std::optional<QString> key = EventColumns::columnKey(column)) {
         Entered &entered = m_unsaved[eventId];
         entered.removeIf([&](const auto &e) { return e.first == *key; });

@@ -1,6 +1,7 @@
 #include "pages/report/report_columns.h"
 
 #include "app/localization.h"
+#include "generated/json/base/json_convert.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -36,7 +37,7 @@ QString cellText(const json &item, const Column &column, bool today)
     return column.list ? formatArrayValue(value) : jsonText(value);
 }
 
-QString idText(const json &item, const char *member)
+QString siteIdText(const json &item, const char *member)
 {
     return absent(item, member) ? QStringLiteral("null") : jsonText(item.at(member));
 }
@@ -178,14 +179,31 @@ QString formatDateTime(const QString &text)
         .arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
+void setRowId(TableRow &row, const json &item, const QString &missing)
+{
+    const QString key = QStringLiteral("id");
+    if (absent(item, "id")) {
+        row.set(key, missing);
+        return;
+    }
+    const json &id = item.at("id");
+    if (!id.is_number()) {
+        row.set(key, jsonText(id));
+        return;
+    }
+    const std::optional<qint64> number = recordIdNumber(id);
+    row.set(key, number ? QString::number(*number) : jsonText(id));
+    row.idUsable = number.has_value();
+}
+
 std::optional<TableRow> todayRow(const json &item)
 {
     if (!item.is_object())
         return std::nullopt;
     TableRow row;
     row.cells.reserve(columns().size() + 1);
-    row.set(QStringLiteral("id"), idText(item, "id"));
-    row.set(QStringLiteral("site_id"), idText(item, "site_id"));
+    setRowId(row, item, QStringLiteral("null"));
+    row.set(QStringLiteral("site_id"), siteIdText(item, "site_id"));
     for (const char *key : {"sub_account", "Model", "Customer", "Hash_Rate_THS"})
         row.set(text(key), cellText(item, columnOf(key), true));
     for (qsizetype c = firstCommonColumn; c < columns().size(); ++c)
@@ -202,7 +220,7 @@ std::optional<TableRow> historyRow(const json &item)
     const json created = absent(item, "create_at") ? json("") : item.at("create_at");
     row.set(text("Statistical_Date"), formatDateTime(jsonText(created)));
     row.set(text("sub_account"), cellText(item, columnOf("sub_account"), false));
-    row.set(QStringLiteral("id"), idText(item, "id"));
+    setRowId(row, item, QStringLiteral("null"));
     for (const char *key : {"Model", "Customer", "Hash_Rate_THS"})
         row.set(text(key), cellText(item, columnOf(key), false));
     for (qsizetype c = firstCommonColumn; c < columns().size(); ++c)

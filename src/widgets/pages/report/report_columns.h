@@ -35,6 +35,10 @@ const QList<Column> &columns();
 // A member's text as the report shows it: texts as they are, numbers in their shortest form with
 // ".0" for whole reals, null as "null", lists as "[a, b]".
 QString jsonText(const json &value);
+// Puts the member's text under the row's "id" (missing when the member is missing or null). A number is
+// put as its whole number; one that is no whole number of the signed 64-bit range names no record: its
+// text shows and the row's id is unusable. A text stays as it is.
+void setRowId(TableRow &row, const json &item, const QString &missing);
 // null → "0"; a list → "0" when empty, else its elements' texts joined with ","; else its text.
 QString formatArrayValue(const json &value);
 // An ISO date and time as "2025-08-13 09:05" (times with an offset in UTC); other texts unchanged.

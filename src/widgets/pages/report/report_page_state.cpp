@@ -211,6 +211,13 @@ void ReportPageState::showError(const QString &text)
         App::showError(m_host, text);
 }
 
+void ReportPageState::showUnusableId()
+{
+    // The edit may have ended in a dialog, which would take the notice with it.
+    if (m_host)
+        App::showErrorAfterDialog(m_host, DioUtils::unreadableText());
+}
+
 void ReportPageState::clearFailure(std::optional<LoadFailure> &failure)
 {
     if (!failure)
@@ -435,6 +442,10 @@ void ReportPageState::saveRow(int row, const QString &reportId)
     const QString siteId = getSiteid();
     if (siteId.isEmpty() || row < 0 || row >= report.rows.size())
         return;
+    if (!report.rows.at(row).idUsable) {
+        showUnusableId();
+        return;
+    }
     const json body = saveBody(report.rows.at(row));
     const QString recordId = extractMadayId(reportId);
     // A blank row or a report without id names no record: say so rather than lose the edit quietly.

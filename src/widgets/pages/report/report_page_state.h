@@ -92,6 +92,8 @@ public:
     void tableLoadFailed(std::optional<LoadFailure> &failure, const QString &message, bool laterPage);
     // A table's next load starts: its failure notice goes.
     void clearFailure(std::optional<LoadFailure> &failure);
+    // A change asked for a row whose id names no record: nothing is sent, and the toast says so.
+    void showUnusableId();
 
 Q_SIGNALS:
     // The rows changed: measure again, then show.
