@@ -279,13 +279,12 @@ QWidget *addRowLine(int r, bool last, QWidget *parent)
     fields->setContentsMargins(45, 0, 0, 0);
     fields->setSpacing(0);
     // Read by the column's title and the row's number.
-    const QString number = QString::number(r + 1);
     QLineEdit *name = lineField(QStringLiteral("名称"), QSize(fieldWidth, fieldHeight), frame);
     name->setObjectName(QStringLiteral("boxAddName"));
-    name->setAccessibleName(lz(QStringLiteral("Name")) + QLatin1Char(' ') + number);
+    name->setAccessibleName(rowFieldName(lz(QStringLiteral("Name")), r + 1));
     fields->addWidget(name);
     fields->addSpacing(50);
-    OctetFields octets = octetRow(frame, QStringLiteral("IP ") + number,
+    OctetFields octets = octetRow(frame, rowFieldName(QStringLiteral("IP"), r + 1),
                                   [r](int octet, const QString &text) { editAddRow(r, octetKey(octet), text); });
     fields->addWidget(octets.row);
     fields->addStretch(1);

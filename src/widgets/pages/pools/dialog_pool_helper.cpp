@@ -535,11 +535,11 @@ void buildContacts(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *fo
         // Read by the column's title and the line's number.
         const QString person = lz(QStringLiteral("Contact_Person"));
         const QString n = QString::number(i + 1);
-        view->contactNames[k] =
-            formField(QStringLiteral("contactName") + n, person + QLatin1Char(' ') + n, person, QSize(170, 28), line);
+        view->contactNames[k] = formField(QStringLiteral("contactName") + n, DialogKit::rowFieldName(person, i + 1),
+                                          person, QSize(170, 28), line);
         const QString email = lz(QStringLiteral("Contact_Email"));
-        view->contactEmails[k] =
-            formField(QStringLiteral("contactEmail") + n, email + QLatin1Char(' ') + n, email, QSize(190, 28), line);
+        view->contactEmails[k] = formField(QStringLiteral("contactEmail") + n, DialogKit::rowFieldName(email, i + 1),
+                                           email, QSize(190, 28), line);
         layout->addWidget(view->contactNames[k]);
         layout->addWidget(view->contactEmails[k]);
         layout->addStretch(1);
@@ -657,7 +657,7 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
         names << model.model;
     // Read by the column's title and the row's number.
     QComboBox *modelCombo = rowCombo(QStringLiteral("hostedModel") + n, line);
-    modelCombo->setAccessibleName(lz(QStringLiteral("Model")) + QLatin1Char(' ') + n);
+    modelCombo->setAccessibleName(DialogKit::rowFieldName(lz(QStringLiteral("Model")), index + 1));
     setItems(modelCombo, names);
     QLabel *currency = DialogKit::textLabel(QString(), line, 12, textColor);
     currency->setObjectName(QStringLiteral("hostedCurrency") + n);
@@ -666,10 +666,10 @@ QWidget *tuoGuan(const CustomerViewPtr &view, int index, QWidget *parent)
     auto *unitCombo = new UnitComboBox(line);
     unitCombo->setItemDelegate(new UnitItemDelegate(unitCombo));
     QComboBox *hashrate = rowCombo(QStringLiteral("hostedHashrate") + n, line, unitCombo);
-    hashrate->setAccessibleName(lz(QStringLiteral("Hashrate")) + QLatin1Char(' ') + n);
+    hashrate->setAccessibleName(DialogKit::rowFieldName(lz(QStringLiteral("Hashrate")), index + 1));
     const QString units = lz(QStringLiteral("Units"));
-    QLineEdit *count =
-        formField(QStringLiteral("hostedCount") + n, units + QLatin1Char(' ') + n, units, QSize(50, 28), line);
+    QLineEdit *count = formField(QStringLiteral("hostedCount") + n, DialogKit::rowFieldName(units, index + 1), units,
+                                 QSize(50, 28), line);
     layout->addWidget(modelCombo);
     layout->addWidget(currency);
     layout->addWidget(hashrate);
