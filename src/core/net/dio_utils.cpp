@@ -4,6 +4,7 @@
 #include "app/safe_text.h"
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
+#include "net/network_thread.h"
 #include "net/reply_limits.h"
 #include "net/reply_outcome.h"
 #include "services/pref_keys.h"
@@ -29,10 +30,9 @@
 #include <cstring>
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcNet, "zorvek.net")
-
 using json = nlohmann::ordered_json;
 using namespace ReplyOutcome;
+using namespace NetRequests;
 
 namespace {
 
@@ -68,47 +68,10 @@ void notifyError(const QString &text)
         errorNotifier()(text);
 }
 
-int timerMs(qint64 ms)
-{
-    return int(std::clamp<qint64>(ms, 0, INT_MAX));
-}
-
 QString pathEnd(const QUrl &url)
 {
     return url.path();
 }
-
-// A request body the HTTP stack can read once only. Qt resends a request by itself when the
-// connection closes before any reply byte, which needs the body a second time: with this body the
-// resend fails (ContentReSendError) instead, so a write reaches the back end at most once.
-class OnceBody : public QIODevice
-{
-public:
-    OnceBody(const QByteArray &data, QObject *parent) : QIODevice(parent), m_data(data)
-    {
-        QIODevice::open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    bool seek(qint64) override { return false; }
-    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char *out, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_data.size() - m_read);
-        if (n <= 0)
-            return m_read >= m_data.size() ? -1 : 0;
-        memcpy(out, m_data.constData() + m_read, size_t(n));
-        m_read += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_read = 0;
-};
 
 // A temporary file of the given form made exclusively (never through a planted link), readable by
 // this user only. The random part keeps the names from being guessed in advance.
@@ -156,25 +119,6 @@ QUrl withQuery(const QUrl &url, const json &queryParameters)
 
 } // namespace
 
-// A request as the UI thread hands it to the network thread.
-struct DioUtils::Outgoing
-{
-    quint64 id = 0;
-    QByteArray verb;
-    QUrl url;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-    bool hasBody = false;
-    DioUtils::Timeouts timeouts;
-    qint64 maxReplyBytes = 0;
-    // Reads a 2xx body on the network thread; decodeReply when empty.
-    DioUtils::BodyReader read;
-    // Changes nothing on the back end: it keeps its connection, and the stack may send it again.
-    bool readOnly = false;
-    // A write on a connection opened for it alone.
-    bool freshConnection = false;
-};
-
 // What the UI thread keeps of a request until its outcome comes back.
 struct DioUtils::Pending
 {
@@ -191,23 +135,8 @@ struct DioUtils::Pending
 
 namespace {
 
-// The time-outs of one reply, watched on the reply's own thread.
-struct Watch
-{
-    enum class Phase { Connect, Send, Receive };
-    Phase phase = Phase::Connect;
-    bool timedOut = false;
-    Phase timedOutIn = Phase::Connect;
-    QTimer *timer = nullptr;
-};
-
-// A request on the network thread: the body as it arrives, up to the size limit, and its time-outs.
-struct Flight : ReplyLimits::CappedBody, Watch
-{
-};
-
 // A download on the UI thread.
-struct Download : Watch
+struct Download : NetRequests::Watch
 {
     std::shared_ptr<QFile> file;
     QByteArray errorBody;
@@ -215,158 +144,7 @@ struct Download : Watch
     bool writeFailed = false;
 };
 
-QNetworkAccessManager *makeManager(QObject *parent)
-{
-    auto *nam = new QNetworkAccessManager(parent);
-    // The console keeps no state of the back end's own: no cookies.
-    nam->setCookieJar(nullptr);
-    nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    return nam;
-}
-
-// Aborts the manager's requests still running; each ends through its own finished handler.
-void abortRunning(const QNetworkAccessManager *nam)
-{
-    const auto replies = nam->findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : replies) {
-        if (reply->isRunning())
-            reply->abort();
-    }
-}
-
-QNetworkRequest makeRequest(const QUrl &url, const QList<QPair<QByteArray, QByteArray>> &headers)
-{
-    QNetworkRequest request(url);
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    ReplyLimits::limitRequest(request);
-    return request;
-}
-
-void watchTimeouts(QNetworkReply *reply, const std::shared_ptr<Watch> &watch, const DioUtils::Timeouts &timeouts)
-{
-    using Phase = Watch::Phase;
-    watch->timer = new QTimer(reply);
-    watch->timer->setSingleShot(true);
-    const auto enter = [watch, timeouts](Phase phase) {
-        watch->phase = phase;
-        const qint64 ms = phase == Phase::Connect ? timeouts.connectMs
-                          : phase == Phase::Send  ? timeouts.sendMs
-                                                  : timeouts.receiveMs;
-        watch->timer->start(timerMs(ms));
-    };
-    QObject::connect(watch->timer, &QTimer::timeout, reply, [reply, watch] {
-        watch->timedOut = true;
-        watch->timedOutIn = watch->phase;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, watch->timer, [watch, enter](qint64 sent, qint64) {
-        // Bytes going out mean the connection stands; the send time-out runs from here.
-        if (sent > 0 && watch->phase == Phase::Connect)
-            enter(Phase::Send);
-        else if (watch->phase == Phase::Send)
-            enter(Phase::Send);
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, watch->timer, [enter] { enter(Phase::Receive); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch->timer, [enter] { enter(Phase::Receive); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, watch->timer,
-                     [enter](qint64, qint64) { enter(Phase::Receive); });
-    enter(Phase::Connect);
-}
-
-DioUtils::Outcome outcomeOf(QNetworkReply *reply, const Watch &watch)
-{
-    DioUtils::Outcome outcome;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        outcome.status = status.toInt();
-    outcome.error = reply->error();
-    outcome.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    outcome.path = reply->url().path();
-    outcome.timedOut = watch.timedOut;
-    outcome.timedOutIn = int(watch.timedOutIn);
-    return outcome;
-}
-
 } // namespace
-
-// Lives on the client's network thread with the managers and every request's Qt objects.
-class DioUtils::Network : public QObject
-{
-public:
-    // Starts the request; its outcome goes to the client's finish() in one queued call.
-    void start(const Outgoing &out, DioUtils *client)
-    {
-        auto flight = std::make_shared<Flight>();
-        QNetworkReply *reply = ReplyLimits::startLimited([&] { return open(out); });
-        watchTimeouts(reply, flight, out.timeouts);
-        // Read as it arrives, so the limit is checked before more than it is held.
-        ReplyLimits::collectCapped(reply, flight, out.maxReplyBytes);
-        connect(reply, &QNetworkReply::finished, this,
-                [reply, flight, client, id = out.id, limit = out.maxReplyBytes, read = out.read] {
-                    reply->deleteLater();
-                    flight->timer->stop();
-                    if (reply->error() != QNetworkReply::OperationCanceledError)
-                        ReplyLimits::readCapped(reply, *flight, limit);
-                    Outcome outcome = outcomeOf(reply, *flight);
-                    outcome.body = std::move(flight->body);
-                    outcome.tooLarge = flight->tooLarge;
-                    // The body is read here, on the core that received it, and freed here; the UI
-                    // thread gets the result (and the records in the reader's keeping) in the same call.
-                    ResponseInfo info =
-                        outcome.tooLarge ? failure(DioUtils::unreadableText()) : evaluate(outcome, read);
-                    outcome.bodySize = outcome.body.size();
-                    outcome.body = QByteArray();
-                    QMetaObject::invokeMethod(
-                        client,
-                        [client, id, outcome = std::move(outcome), info = std::move(info)] {
-                            client->finish(id, outcome, info);
-                        },
-                        Qt::QueuedConnection);
-                });
-    }
-
-    void cancelAll()
-    {
-        for (const QNetworkAccessManager *nam : findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
-            abortRunning(nam);
-    }
-
-private:
-    QNetworkReply *open(const Outgoing &out)
-    {
-        if (!m_reads) {
-            m_reads = makeManager(this);
-            m_writes = makeManager(this);
-        }
-        QNetworkRequest request = makeRequest(out.url, out.headers);
-        if (out.readOnly) {
-            if (out.verb == "POST")
-                return m_reads->post(request, out.body);
-            return out.hasBody ? m_reads->sendCustomRequest(request, out.verb, out.body) : m_reads->get(request);
-        }
-        // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
-        // silently reopen) with a body that cannot be read a second time.
-        request.setRawHeader("Connection", "close");
-        // HTTP/1.1 only: there the one-read body is what stops a resend; HTTP/2 replays streams itself.
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        request.setHeader(QNetworkRequest::ContentLengthHeader, out.body.size());
-        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        auto *device = new OnceBody(out.body, nullptr);
-        // A manager of its own has no kept connection to offer; it goes with its one reply.
-        QNetworkAccessManager *nam = out.freshConnection ? makeManager(this) : m_writes;
-        QNetworkReply *reply = nam->sendCustomRequest(request, out.verb, device);
-        device->setParent(reply);
-        if (nam != m_writes)
-            connect(reply, &QObject::destroyed, nam, &QObject::deleteLater);
-        return reply;
-    }
-
-    QNetworkAccessManager *m_reads = nullptr;
-    // Writes only: each goes out on a connection of its own that closes after the reply.
-    QNetworkAccessManager *m_writes = nullptr;
-};
 
 DioUtils::DioUtils()
     : m_downloadNam(makeManager(this)), m_thread(new QThread), m_network(new Network),
