@@ -3,9 +3,9 @@
 // reply, sent as the client sends a list page (a read: its connection kept) and as it sends a write
 // (a connection of its own that closes after the reply), as it sent every POST before list pages
 // were named as reads. The simulated back end runs in a process of its own (this program with
-// --serve), answers both the same way (the write case goes to a copy of the list's route under
-// another path) and counts the connections it accepts; so this process's CPU time and instructions
-// are the console's alone: its UI thread, the client's network thread and Qt's HTTP threads.
+// --serve), answers both the same way and counts the connections it accepts; so this process's CPU
+// time and instructions are the console's alone: its UI thread, the client's network thread and
+// Qt's HTTP threads.
 //
 // The two cases run in turn within every round, 100 pages each. Per page, medians over the rounds:
 // `read_connections` and `write_connections` (the back end's count; `read_connections_max` the most
@@ -19,15 +19,12 @@
 //   grep -H summary: callgrind.out.<pid>.*     # .1 as a write, .2 as a read; divide by 100
 // --callgrind runs each case once after a warm-up, its pages between a zeroing and a dump of the
 // counts.
-#include "iprange_data.h"
 #include "models/miner_list_page_entity.h"
 #include "net/address/backend_address.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
 #include "net/typed_reads.h"
-#include "route_support.h"
 #include "services/storage.h"
-#include "sim_data.h"
 #include "sim_server.h"
 
 #include <QCoreApplication>
@@ -58,8 +55,6 @@ namespace {
 using json = nlohmann::ordered_json;
 constexpr int siteId = 101;
 constexpr int pagesPerRound = 100;
-// The write case's copy of the list's route: a path the client does not know as a read.
-constexpr auto writePath = "bench/as-write/iprange/list/page";
 
 // User and system seconds of this process, every thread.
 std::pair<double, double> processSeconds()
@@ -87,10 +82,6 @@ int serve()
     sim::SimServer server;
     if (server.listen(0) == 0)
         return 1;
-    server.addRoute("POST", QString::fromLatin1(writePath) + QStringLiteral("/{site}"), [](const sim::RouteContext &c) {
-        const auto site = sim::siteOf(c);
-        return site ? sim::listPageReply(c.server.data().ipRanges().rows(*site), c.request.jsonBody()) : sim::noSite();
-    });
     const auto tokens = server.issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
     std::printf("%u %s\n", unsigned(server.port()), qPrintable(tokens.token));
     std::fflush(stdout);
@@ -160,7 +151,7 @@ Backend *backend = nullptr;
 
 // One page through the client as the list pages read it: its records read from the bytes. False
 // when it did not arrive as rows.
-bool onePage(const QString &url, int rows)
+bool onePage(const RequestTarget &target, int rows)
 {
     json body;
     body["page"] = 1;
@@ -168,7 +159,7 @@ bool onePage(const QString &url, int rows)
     auto page = std::make_shared<std::optional<MinerListPageEntity>>();
     bool done = false;
     bool ok = false;
-    DioUtils::getInstance().postRequest(url, nullptr, body, nullptr, TypedReads::recordReader(page),
+    DioUtils::getInstance().postRequest(target, nullptr, body, nullptr, TypedReads::recordReader(page),
                                         [&](const ResponseInfo &info) {
                                             ok = info.success && *page && (*page)->items.size() == rows;
                                             done = true;
@@ -179,9 +170,13 @@ bool onePage(const QString &url, int rows)
     return ok;
 }
 
-QString caseUrl(bool asRead)
+// The list's page, sent as what it is or as a write.
+RequestTarget caseTarget(bool asRead)
 {
-    return Endpoints::siteUrl(asRead ? QLatin1String(Endpoints::iprangeListPage) : QLatin1String(writePath), siteId);
+    RequestTarget target = Endpoints::siteUrl(Endpoints::iprangeListPage, siteId);
+    if (!asRead)
+        target.kind = RequestKind::Write;
+    return target;
 }
 
 struct Round
@@ -195,13 +190,13 @@ struct Round
 
 std::optional<Round> runPages(bool asRead, int rows, int pages)
 {
-    const QString url = caseUrl(asRead);
+    const RequestTarget target = caseTarget(asRead);
     const Backend::Stats before = backend->stats();
     QElapsedTimer wall;
     wall.start();
     const auto [user0, sys0] = processSeconds();
     for (int i = 0; i < pages; ++i) {
-        if (!onePage(url, rows))
+        if (!onePage(target, rows))
             return std::nullopt;
     }
     const auto [user1, sys1] = processSeconds();

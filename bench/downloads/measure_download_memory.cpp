@@ -193,19 +193,20 @@ bool download(const QString &kind, const QString &origin, qint64 sizeMib, const 
     if (kind == QLatin1String("export")) {
         DioUtils::setSaveDialog([target](const QString &, const QString &,
                                          std::function<void(const QString &)> chosen) { chosen(target); });
-        DioUtils::getInstance().downloadFile(nlohmann::ordered_json{{"page", 1}},
-                                             origin + QStringLiteral("/api/v1/miner/list/export/1") + query,
-                                             [&finished] { finished = true; });
+        DioUtils::getInstance().downloadFile(
+            nlohmann::ordered_json{{"page", 1}},
+            {origin + QStringLiteral("/api/v1/miner/list/export/1") + query, RequestKind::Read},
+            [&finished] { finished = true; });
         waitFor([&finished] { return finished; });
         ok = QFileInfo::exists(target);
     } else if (kind == QLatin1String("reply")) {
         // Refused as unreadable is the success here: the body is no JSON and passes the limit.
-        DioUtils::getInstance().getRequest(origin + QStringLiteral("/api/v1/site/list/simple") + query,
-                                           nlohmann::ordered_json(), nullptr,
-                                           [&finished, &ok](const ResponseInfo &info) {
-                                               ok = !info.success;
-                                               finished = true;
-                                           });
+        DioUtils::getInstance().getRequest(
+            {origin + QStringLiteral("/api/v1/site/list/simple") + query, RequestKind::Read}, nlohmann::ordered_json(),
+            nullptr, [&finished, &ok](const ResponseInfo &info) {
+                ok = !info.success;
+                finished = true;
+            });
         waitFor([&finished] { return finished; });
     } else if (kind == QLatin1String("listing")) {
         HttpsClient().get(QStringLiteral("api/getFile") + query, nullptr,

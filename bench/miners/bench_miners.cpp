@@ -343,7 +343,7 @@ void sleepUntil(const std::function<bool()> &condition)
 // The bytes the back end answers to body, fetched past the client.
 QByteArray replyBytes(QNetworkAccessManager &nam, const nlohmann::ordered_json &body)
 {
-    QNetworkRequest request{QUrl(Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), siteId))};
+    QNetworkRequest request{QUrl(Endpoints::siteUrl(Endpoints::minerListPage, siteId).url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     request.setRawHeader("authorization", "Bearer " + backend->issued.token.toUtf8());
     QNetworkReply *reply = nam.post(request, QByteArray::fromStdString(body.dump()));

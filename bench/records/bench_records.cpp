@@ -116,9 +116,9 @@ struct Setup
 
 Setup *setup = nullptr;
 
-QString pageUrl()
+RequestTarget pageUrl()
 {
-    return Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), siteId);
+    return Endpoints::siteUrl(Endpoints::minerListPage, siteId);
 }
 
 json pageBody(int rows)
@@ -145,7 +145,7 @@ void waitFor(const bool &done)
 std::string replyBytes(int rows)
 {
     QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(pageUrl())};
+    QNetworkRequest request{QUrl(pageUrl().url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     request.setRawHeader("authorization", "Bearer " + setup->token.toUtf8());
     QNetworkReply *reply = nam.post(request, QByteArray::fromStdString(pageBody(rows).dump()));

@@ -86,7 +86,7 @@ class TstBatchCommands : public QObject
     {
         bool done = false;
         QObject context;
-        DioUtils::getInstance().getRequest(Endpoints::url(QStringLiteral("site/list/simple")), nullptr, &context,
+        DioUtils::getInstance().getRequest(Endpoints::url(Endpoints::siteListSimple), nullptr, &context,
                                            [&done](const ResponseInfo &) { done = true; });
         QVERIFY_NO_FAIL(waitFor([&done] { return done; }));
         QCoreApplication::processEvents();

@@ -24,6 +24,9 @@
 
 using json = nlohmann::ordered_json;
 
+// A file the tests serve beside the back end's routes.
+constexpr Endpoint testFile{"test/file", RequestKind::Read};
+
 class TstClientShell : public QObject
 {
     Q_OBJECT
@@ -71,7 +74,7 @@ private Q_SLOTS:
         SaveFileDialog::install();
         QTemporaryDir dest;
         bool ended = false;
-        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1),
+        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(testFile, 1),
                                              [&ended] { ended = true; });
         QFileDialog *dialog = openSaveDialog();
         QVERIFY(dialog);
@@ -96,7 +99,7 @@ private Q_SLOTS:
         addFileRoute(backend);
         SaveFileDialog::install();
         bool ended = false;
-        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1),
+        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(testFile, 1),
                                              [&ended] { ended = true; });
         QFileDialog *dialog = openSaveDialog();
         QVERIFY(dialog);
@@ -122,7 +125,7 @@ private Q_SLOTS:
         blocker.close();
 
         bool ended = false;
-        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1),
+        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(testFile, 1),
                                              [&ended] { ended = true; });
         QPointer<QFileDialog> dialog = openSaveDialog();
         QVERIFY(dialog);
@@ -189,8 +192,7 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("miner/list/export/.*"), 1,
                           sim::Failure::serverError(QStringLiteral("导出太多")));
         bool ended = false;
-        DioUtils::getInstance().downloadFile(json::object(),
-                                             Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101),
+        DioUtils::getInstance().downloadFile(json::object(), Endpoints::siteUrl(Endpoints::minerListExport, 101),
                                              [&ended] { ended = true; });
         QVERIFY(waitUntil([&ended] { return ended; }));
         QVERIFY(waitUntil([window] {
@@ -201,7 +203,7 @@ private Q_SLOTS:
 
         backend->expireAccessTokens();
         backend->failNext(QStringLiteral("auth/refresh"), 1, sim::Failure::unauthorized());
-        DioUtils::getInstance().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), window,
+        DioUtils::getInstance().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), window,
                                            [](const ResponseInfo &) {});
         QVERIFY(waitUntil([] { return router().location() == QLatin1String("/login"); }));
         QVERIFY(waitUntil([window] { return window->isVisible() && window->size() == WindowShell::afterLogoutSize; }));

@@ -64,7 +64,10 @@ struct HeldServer
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { request += socket->readAll(); });
         });
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api/v1/held").arg(server.serverPort()); }
+    RequestTarget url() const
+    {
+        return {QStringLiteral("http://127.0.0.1:%1/api/v1/held").arg(server.serverPort()), RequestKind::Read};
+    }
     QByteArray header(const QByteArray &name) const
     {
         for (const QByteArray &line : request.split('\n')) {
@@ -107,11 +110,11 @@ class TstDioUtils : public QObject
 private:
     DioUtils &dio() { return DioUtils::getInstance(); }
 
-    ResponseInfo get(const QString &url, const json &query = json())
+    ResponseInfo get(const RequestTarget &target, const json &query = json())
     {
-        const auto r = awaitResponse([&](DioUtils::Callback done) { dio().getRequest(url, query, this, done); });
+        const auto r = awaitResponse([&](DioUtils::Callback done) { dio().getRequest(target, query, this, done); });
         if (!r)
-            qFatal("no response from %s", qPrintable(url));
+            qFatal("no response from %s", qPrintable(target.url));
         return *r;
     }
 
@@ -208,7 +211,7 @@ private Q_SLOTS:
         TempStore store;
         SimBackend backend;
         backend->failNext(QStringLiteral("site/list/simple"), 1, Failure::rawBody(contentType, body));
-        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        const ResponseInfo r = get(Endpoints::url(Endpoints::siteListSimple));
         QTEST(r.success, "success");
         QTEST(r.code, "code");
         QTEST(r.message, "message");
@@ -248,7 +251,7 @@ private Q_SLOTS:
         TempStore store;
         SimBackend backend;
         backend->failNext(QStringLiteral("site/list/simple"), 1, Failure::rawBody(contentType, body, status));
-        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        const ResponseInfo r = get(Endpoints::url(Endpoints::siteListSimple));
         QVERIFY(!r.success);
         QCOMPARE(r.code, qint64(200));
         QTEST(r.message, "message");
@@ -264,7 +267,7 @@ private Q_SLOTS:
         const quint16 port = probe.serverPort();
         probe.close();
         BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        const ResponseInfo r = get(Endpoints::url(Endpoints::siteListSimple));
         QVERIFY(!r.success);
         QCOMPARE(r.code, qint64(200));
         QCOMPARE(r.message, QStringLiteral("连接错误"));
@@ -279,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(silent.server.isListening());
         QList<QTcpSocket *> &held = silent.held;
         BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.server.serverPort())));
-        const QString url = Endpoints::url(QLatin1String(Endpoints::siteListSimple));
+        const RequestTarget url = Endpoints::url(Endpoints::siteListSimple);
 
         dio().setTimeouts({20000, 20000, 300});
         const ResponseInfo timedOut = get(url);
@@ -309,16 +312,19 @@ private Q_SLOTS:
         const auto record = [&results](int i) {
             return [&results, i](const ResponseInfo &r) { results[i] << r.message; };
         };
-        dio().getRequest(base + QStringLiteral("a"), json(), this, record(0));
-        dio().getRequest(base + QStringLiteral("b"), json(), nullptr, record(1));
-        dio().postRequest(base + QStringLiteral("c"), json(), json{{"id", 1}}, this, record(2));
-        dio().putRequest(json{{"id", 2}}, base + QStringLiteral("d"), this, record(3));
-        dio().deleteRequest(base + QStringLiteral("e"), this, record(4));
+        const auto at = [&base](const char *path, RequestKind kind) {
+            return RequestTarget{base + QLatin1String(path), kind};
+        };
+        dio().getRequest(at("a", RequestKind::Read), json(), this, record(0));
+        dio().getRequest(at("b", RequestKind::Read), json(), nullptr, record(1));
+        dio().postRequest(at("c", RequestKind::Write), json(), json{{"id", 1}}, this, record(2));
+        dio().putRequest(json{{"id", 2}}, at("d", RequestKind::Write), this, record(3));
+        dio().deleteRequest(at("e", RequestKind::Write), this, record(4));
         QStringList notices;
         bool downloadEnded = false;
         DioUtils::setErrorNotifier([&notices](const QString &text) { notices << text; });
         const auto noNotifier = qScopeGuard([] { DioUtils::setErrorNotifier({}); });
-        dio().downloadFile(json::object(), base + QStringLiteral("f"), [&downloadEnded] { downloadEnded = true; });
+        dio().downloadFile(json::object(), at("f", RequestKind::Read), [&downloadEnded] { downloadEnded = true; });
         QVERIFY(waitUntil([&] {
             return held.size() == 6 &&
                    std::all_of(held.cbegin(), held.cend(), [](QTcpSocket *s) { return s->bytesAvailable() > 0; });
@@ -335,7 +341,7 @@ private Q_SLOTS:
 
         SimBackend backend;
         login(backend);
-        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(get(Endpoints::url(Endpoints::siteListSimple)).success);
     }
 
     // Many requests at once, each answered once to its own caller, and the client serves on after.
@@ -355,16 +361,16 @@ private Q_SLOTS:
                 readsSucceeded += !write && r.success ? 1 : 0;
             };
             if (write)
-                dio().postRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), json::object(),
-                                  this, done);
+                dio().postRequest({Endpoints::url(Endpoints::siteListSimple).url, RequestKind::Write}, json(),
+                                  json::object(), this, done);
             else
-                dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this, done);
+                dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), this, done);
         }
         QTRY_COMPARE_WITH_TIMEOUT(int(std::count(answers.cbegin(), answers.cend(), 1)), count, 60000);
         QCOMPARE(readsSucceeded, count - count / 4);
         QCOMPARE(dio().requestsInFlight(), 0);
         QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).size(), qsizetype(count));
-        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(get(Endpoints::url(Endpoints::siteListSimple)).success);
     }
 
     void headersBeforeAndAfterLogin()
@@ -386,7 +392,7 @@ private Q_SLOTS:
                                                  {"appversion", "3.4.5"},
                                                  {"content-type", "application/json;charset=UTF-8"}};
 
-        get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        get(Endpoints::url(Endpoints::siteListSimple));
         QCOMPARE(ownHeaders(backend->requests().last()), expected);
 
         // The login call itself, with the body as typed.
@@ -394,7 +400,7 @@ private Q_SLOTS:
             json body;
             body["username"] = "admin";
             body["password"] = "zorvek-demo";
-            dio().postRequest(Endpoints::url(QLatin1String(Endpoints::authLogin)), json(), body, this, done);
+            dio().postRequest(Endpoints::url(Endpoints::authLogin), json(), body, this, done);
         });
         QVERIFY(loggedIn && loggedIn->success);
         QCOMPARE(recordedBodies(backend.server(), QStringLiteral("auth/login")),
@@ -402,21 +408,21 @@ private Q_SLOTS:
         const QString token = QString::fromStdString((*loggedIn->data)["token"].get<std::string>());
         Storage::setString(QStringLiteral("token"), token);
 
-        const ResponseInfo sites = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        const ResponseInfo sites = get(Endpoints::url(Endpoints::siteListSimple));
         QVERIFY(sites.success);
         expected.insert("authorization", "Bearer " + token.toUtf8());
         QCOMPARE(ownHeaders(backend->requests().last()), expected);
 
         // A blank token counts as logged in; the empty text does not.
         Storage::setString(QStringLiteral("token"), QStringLiteral(" "));
-        get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        get(Endpoints::url(Endpoints::siteListSimple));
         // (the server trims the blank after "Bearer")
         QVERIFY(backend->requests().last().header("authorization").startsWith("Bearer"));
         Storage::setString(QStringLiteral("token"), QString());
-        get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        get(Endpoints::url(Endpoints::siteListSimple));
         expected.remove("authorization");
         // The blank token's 401 started a refresh that may be recorded after this request.
-        QCOMPARE(ownHeaders(backend->requestsTo(QLatin1String(Endpoints::siteListSimple)).last()), expected);
+        QCOMPARE(ownHeaders(backend->requestsTo(QLatin1String(Endpoints::siteListSimple.path)).last()), expected);
     }
 
     void methodsAndBodies()
@@ -433,7 +439,7 @@ private Q_SLOTS:
                           [](const sim::RouteContext &) { return sim::SimReply::ok(3); });
         backend->addRoute("DELETE", QStringLiteral("echo/{x}"),
                           [](const sim::RouteContext &) { return sim::SimReply::ok(4); });
-        const QString url = Endpoints::siteUrl(QStringLiteral("echo"), 7);
+        const RequestTarget url = Endpoints::siteUrl({"echo", RequestKind::Write}, 7);
 
         json query;
         query["page"] = 1;
@@ -505,7 +511,7 @@ private Q_SLOTS:
             });
         });
         BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(wire.serverPort())));
-        QVERIFY(get(Endpoints::siteUrl(QStringLiteral("probe"), id)).success);
+        QVERIFY(get(Endpoints::siteUrl({"probe", RequestKind::Read}, id)).success);
         QFETCH(QByteArray, path);
         QCOMPARE(requestLine, "GET " + path + " HTTP/1.1");
     }
@@ -513,15 +519,15 @@ private Q_SLOTS:
     void endpointUrls()
     {
         BackendAddress::setOrigin(QUrl(QStringLiteral("https://ops.example:8443")));
-        QCOMPARE(Endpoints::url(QStringLiteral("auth/login")),
+        QCOMPARE(Endpoints::url(Endpoints::authLogin).url,
                  QStringLiteral("https://ops.example:8443/api/v1/auth/login"));
-        QCOMPARE(Endpoints::siteUrl(QStringLiteral("miner/list/page"), 101),
+        QCOMPARE(Endpoints::siteUrl(Endpoints::minerListPage, 101).url,
                  QStringLiteral("https://ops.example:8443/api/v1/miner/list/page/101"));
-        QCOMPARE(Endpoints::siteUrl(QStringLiteral("miner/list/export"), QString()),
+        QCOMPARE(Endpoints::siteUrl(Endpoints::minerListExport, QString()).url,
                  QStringLiteral("https://ops.example:8443/api/v1/miner/list/export/"));
-        QCOMPARE(Endpoints::recordUrl(QStringLiteral("box"), 3, 42),
+        QCOMPARE(Endpoints::recordUrl(Endpoints::box, 3, 42).url,
                  QStringLiteral("https://ops.example:8443/api/v1/box/3/42"));
-        QCOMPARE(Endpoints::controlMinerUrl(QLatin1String(Endpoints::cmdOffshelf), 101),
+        QCOMPARE(Endpoints::controlMinerUrl(QLatin1String(Endpoints::cmdOffshelf), 101).url,
                  QStringLiteral("https://ops.example:8443/api/v1/control/miner/offshelf/101"));
         QCOMPARE(Endpoints::encodeSegment(QStringLiteral("a/b")), QStringLiteral("a%2Fb"));
     }
@@ -533,7 +539,7 @@ private Q_SLOTS:
         const auto pair = login(backend);
         backend->expireAccessTokens();
 
-        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        const ResponseInfo r = get(Endpoints::url(Endpoints::siteListSimple));
         QVERIFY(!r.success);
         QCOMPARE(r.code, qint64(200));
         QVERIFY(waitUntil([&] { return !dio().refreshRunning(); }));
@@ -546,7 +552,7 @@ private Q_SLOTS:
         QCOMPARE(logouts, 0);
         // The failed call is not repeated; the next one carries the new token.
         QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).size(), 1);
-        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(get(Endpoints::url(Endpoints::siteListSimple)).success);
         QCOMPARE(backend->requests().last().header("authorization"), "Bearer " + newToken.toUtf8());
     }
 
@@ -573,7 +579,7 @@ private Q_SLOTS:
         else
             Storage::setString(QStringLiteral("refresh_token"), QStringLiteral("stale"));
 
-        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
         QVERIFY(waitUntil([&] { return logouts > 0; }));
         QTest::qWait(50);
         QCOMPARE(logouts, 1);
@@ -584,7 +590,7 @@ private Q_SLOTS:
         // After the logout the identification headers still go, the bearer does not.
         backend->addRoute(
             "GET", QStringLiteral("probe/{x}"), [](const sim::RouteContext &) { return sim::SimReply::ok(0); }, false);
-        QVERIFY(get(Endpoints::siteUrl(QStringLiteral("probe"), 1)).success);
+        QVERIFY(get(Endpoints::siteUrl({"probe", RequestKind::Read}, 1)).success);
         const auto &last = backend->requests().last();
         QVERIFY(!last.hasHeader("authorization"));
         QCOMPARE(last.header("productId"), QByteArray("IOS"));
@@ -607,14 +613,14 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("slow/1"), writes, Failure::delay(1500));
         int writesAnswered = 0;
         for (int i = 0; i < writes; ++i) {
-            dio().postRequest(Endpoints::siteUrl(QStringLiteral("slow"), 1), json(), json{{"i", i}}, this,
+            dio().postRequest(Endpoints::siteUrl({"slow", RequestKind::Write}, 1), json(), json{{"i", i}}, this,
                               [&writesAnswered](const ResponseInfo &) { ++writesAnswered; });
         }
         QVERIFY(waitUntil([&] { return backend->requestsTo(QStringLiteral("slow/1")).size() == writes; }));
         backend->expireAccessTokens();
         int readsFailed = 0;
         for (int i = 0; i < 3; ++i) {
-            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this,
+            dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), this,
                              [&readsFailed](const ResponseInfo &r) { readsFailed += r.success ? 0 : 1; });
         }
         QVERIFY(waitUntil([&] { return readsFailed == 3; }));
@@ -646,7 +652,7 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("auth/refresh"), drops, Failure::drop());
         LogCapture log;
         LogCapture::lines().clear();
-        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
         QVERIFY(waitUntil([&] { return !dio().refreshRunning(); }));
         QTest::qWait(50); // a further attempt would arrive in this time
         const bool loggedIn = drops == 1;
@@ -699,7 +705,7 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("auth/refresh"), 1, Failure::delay(200));
         int failed = 0;
         for (int i = 0; i < 4; ++i) {
-            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this,
+            dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), this,
                              [&failed](const ResponseInfo &r) { failed += r.success ? 0 : 1; });
         }
         QVERIFY(waitUntil([&] { return failed == 4 && !dio().refreshRunning(); }));
@@ -718,7 +724,7 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("auth/refresh"), 5, Failure::serverError(QStringLiteral("down")));
         int failed = 0;
         for (int i = 0; i < 3; ++i) {
-            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this,
+            dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), this,
                              [&failed](const ResponseInfo &r) { failed += r.success ? 0 : 1; });
         }
         QVERIFY(waitUntil([&] { return failed == 3 && logouts > 0 && !dio().refreshRunning(); }));
@@ -737,7 +743,7 @@ private Q_SLOTS:
         backend->failNext(
             QStringLiteral("auth/refresh"), 1,
             Failure::rawBody("application/json", R"({"code":0,"data":{"refresh_token":"r2","token":7}})"));
-        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
         QVERIFY(waitUntil([&] {
             return backend->requestsTo(QStringLiteral("auth/refresh")).size() == 1 && !dio().refreshRunning();
         }));
@@ -753,7 +759,7 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("auth/login"), 1,
                           Failure::rawBody("application/json", R"({"message":"账号已停用"})", 401));
         const auto r = awaitResponse([&](DioUtils::Callback d) {
-            dio().postRequest(Endpoints::url(QLatin1String(Endpoints::authLogin)), json(),
+            dio().postRequest(Endpoints::url(Endpoints::authLogin), json(),
                               json{{"username", "admin"}, {"password", "x"}}, this, d);
         });
         QVERIFY(!r->success);
@@ -799,7 +805,7 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("site/list/simple"), 1, failure);
         LogCapture log;
         LogCapture::lines().clear();
-        const ResponseInfo r = get(Endpoints::url(QLatin1String(Endpoints::siteListSimple)));
+        const ResponseInfo r = get(Endpoints::url(Endpoints::siteListSimple));
         const QStringList lines = LogCapture::lines();
         QTEST(r.success, "success");
         QTEST(r.message, "message");
@@ -874,7 +880,7 @@ private Q_SLOTS:
         };
         const auto noHook = qScopeGuard([] { ReplyLimits::setStartedHook({}); });
         std::optional<ResponseInfo> result;
-        dio().getRequest(server.url(QStringLiteral("api/v1/site/list/simple")), json(), this,
+        dio().getRequest({server.url(QStringLiteral("api/v1/site/list/simple")), RequestKind::Read}, json(), this,
                          [&result](const ResponseInfo &r) { result = r; });
         if (stalledAfterStart) {
             QTRY_VERIFY_WITH_TIMEOUT(heldBackWhileStalled != -1, 60000);
@@ -930,7 +936,7 @@ private Q_SLOTS:
         constexpr int pages = 100;
         for (int page = 1; page <= pages; ++page) {
             const auto r = awaitResponse([&](DioUtils::Callback d) {
-                dio().postRequest(Endpoints::siteUrl(QLatin1String(Endpoints::iprangeListPage), 101), json(),
+                dio().postRequest(Endpoints::siteUrl(Endpoints::iprangeListPage, 101), json(),
                                   json{{"page", page}, {"page_size", 1}}, this, d);
             });
             QVERIFY(r && r->success);
@@ -939,26 +945,31 @@ private Q_SLOTS:
         QVERIFY2(opened <= 6, qPrintable(QStringLiteral("%1 connections for %2 pages").arg(opened).arg(pages)));
     }
 
-    // Every list read of the pages keeps its connection; writes, those beside list paths included,
-    // still ask for the close.
-    void readsKeepTheirConnectionWritesClose()
+    // Each kind goes out as the caller says: a read keeps its connection; a write, the login and the
+    // refresh ask for its close.
+    void eachKindItsConnection_data()
     {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("connection");
+        QTest::newRow("read") << int(RequestKind::Read) << QByteArray("keep-alive");
+        QTest::newRow("write") << int(RequestKind::Write) << QByteArray("close");
+        QTest::newRow("login") << int(RequestKind::Login) << QByteArray("close");
+        QTest::newRow("refresh") << int(RequestKind::Refresh) << QByteArray("close");
+    }
+
+    void eachKindItsConnection()
+    {
+        QFETCH(int, kind);
         TempStore store;
         SimBackend backend;
         login(backend);
-        const auto connectionHeader = [&](const QString &url) {
-            const auto r = awaitResponse([&](DioUtils::Callback d) {
-                dio().postRequest(url, json(), json{{"page", 1}, {"page_size", 20}}, this, d);
-            });
-            return r ? backend->requests().last().header("connection").toLower() : QByteArray("no reply");
-        };
-        for (const char *path : Endpoints::listReads)
-            QCOMPARE(connectionHeader(Endpoints::siteUrl(QLatin1String(path), 101)), QByteArray("keep-alive"));
-        for (const char *path : {Endpoints::operateEvent, Endpoints::boxBatchAdd, Endpoints::customerAdd})
-            QCOMPARE(connectionHeader(Endpoints::siteUrl(QLatin1String(path), 101)), QByteArray("close"));
-        QCOMPARE(connectionHeader(Endpoints::recordUrl(QLatin1String(Endpoints::minerListPage), 101, 7)),
-                 QByteArray("close"));
-        QCOMPARE(connectionHeader(Endpoints::url(QLatin1String(Endpoints::authRefresh))), QByteArray("close"));
+        // The same list page every time: only the kind differs.
+        const RequestTarget target{Endpoints::siteUrl(Endpoints::iprangeListPage, 101).url, RequestKind(kind)};
+        const auto r = awaitResponse([&](DioUtils::Callback d) {
+            dio().postRequest(target, json(), json{{"page", 1}, {"page_size", 20}}, this, d);
+        });
+        QVERIFY(r && r->success);
+        QTEST(backend->requests().last().header("connection").toLower(), "connection");
     }
 
     // A list read whose connection closes before its reply is sent again by the stack, as a GET is:
@@ -970,7 +981,7 @@ private Q_SLOTS:
         login(backend);
         backend->failNext(QStringLiteral("iprange/list/page/101"), 1, Failure::drop());
         const auto r = awaitResponse([&](DioUtils::Callback d) {
-            dio().postRequest(Endpoints::siteUrl(QLatin1String(Endpoints::iprangeListPage), 101), json(),
+            dio().postRequest(Endpoints::siteUrl(Endpoints::iprangeListPage, 101), json(),
                               json{{"page", 1}, {"page_size", 20}}, this, d);
         });
         QVERIFY(r && r->success);
@@ -996,10 +1007,10 @@ private Q_SLOTS:
         login(backend);
         backend->addRoute(verb, QStringLiteral("command/{x}"),
                           [](const sim::RouteContext &) { return sim::SimReply::ok("done"); });
-        const QString url = Endpoints::siteUrl(QStringLiteral("command"), 7);
+        const RequestTarget url = Endpoints::siteUrl({"command", RequestKind::Write}, 7);
         // Reads on kept-alive connections first, so a write could find one to reuse.
-        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
-        QVERIFY(get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(get(Endpoints::url(Endpoints::siteListSimple)).success);
+        QVERIFY(get(Endpoints::url(Endpoints::siteListSimple)).success);
 
         backend->failNext(QStringLiteral("command/7"), 5, Failure::drop());
         const auto send = [&](DioUtils::Callback d) {
@@ -1048,7 +1059,7 @@ private Q_SLOTS:
         backend->expireAccessTokens();
         if (!refreshSucceeds)
             backend->failNext(QStringLiteral("auth/refresh"), 5, Failure::serverError(QStringLiteral("down")));
-        QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+        QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
         QVERIFY(waitUntil([&] { return !dio().refreshRunning() && (refreshSucceeds || logouts == 1); }));
         QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
         const QString current = Storage::getString(QStringLiteral("token"));
@@ -1064,7 +1075,7 @@ private Q_SLOTS:
 
         // A 401 to a request sent while logged out starts nothing either.
         if (!refreshSucceeds) {
-            QVERIFY(!get(Endpoints::url(QLatin1String(Endpoints::siteListSimple))).success);
+            QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
             QTest::qWait(50);
             QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
             QCOMPARE(logouts, 1);
@@ -1078,7 +1089,7 @@ private Q_SLOTS:
         backend->failNext(QStringLiteral("site/list/simple"), 1, Failure::delay(100));
         auto *page = new QObject;
         bool called = false;
-        dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), page,
+        dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), page,
                          [&called](const ResponseInfo &) { called = true; });
         delete page;
         backend.drain();
@@ -1105,7 +1116,7 @@ private Q_SLOTS:
         };
         int answers = 0;
         const auto r = awaitResponse([&](DioUtils::Callback done) {
-            dio().getRequest(Endpoints::url(QLatin1String(Endpoints::siteListSimple)), json(), this, read,
+            dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), this, read,
                              [&answers, done](const ResponseInfo &info) {
                                  ++answers;
                                  done(info);
@@ -1138,10 +1149,10 @@ private Q_SLOTS:
                 return r;
             },
             false);
-        QVERIFY(get(Endpoints::siteUrl(QStringLiteral("moved"), QStringLiteral("here"))).success);
+        QVERIFY(get(Endpoints::siteUrl({"moved", RequestKind::Read}, QStringLiteral("here"))).success);
         QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).size(), 1);
 
-        const ResponseInfo away = get(Endpoints::siteUrl(QStringLiteral("moved"), QStringLiteral("away")));
+        const ResponseInfo away = get(Endpoints::siteUrl({"moved", RequestKind::Read}, QStringLiteral("away")));
         QVERIFY(!away.success);
         QVERIFY(other->requests().isEmpty());
     }

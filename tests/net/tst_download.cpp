@@ -16,6 +16,9 @@
 
 using json = nlohmann::ordered_json;
 
+// A file the tests serve beside the back end's routes.
+constexpr Endpoint testFile{"test/file", RequestKind::Read};
+
 Q_DECLARE_METATYPE(sim::Failure)
 
 // The save dialog and the error notice, answered and recorded by the test.
@@ -36,10 +39,10 @@ private:
     std::unique_ptr<QTemporaryDir> tmp;  // the temporary directory the client sees
     std::unique_ptr<QTemporaryDir> dest; // where the user saves
 
-    bool download(const json &body, const QString &url)
+    bool download(const json &body, const RequestTarget &target)
     {
         bool ended = false;
-        DioUtils::getInstance().downloadFile(body, url, [&ended] { ended = true; });
+        DioUtils::getInstance().downloadFile(body, target, [&ended] { ended = true; });
         return waitUntil([&] { return ended; });
     }
 
@@ -93,7 +96,7 @@ private Q_SLOTS:
         Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
         json body;
         body["ids"] = json::array({10100002, 10100001});
-        QVERIFY(download(body, Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101)));
+        QVERIFY(download(body, Endpoints::siteUrl(Endpoints::minerListExport, 101)));
 
         const auto sent = backend->requestsTo(QStringLiteral("miner/list/export/101"));
         QCOMPARE(sent.size(), 1);
@@ -154,7 +157,7 @@ private Q_SLOTS:
         SimBackend backend;
         Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
         addFileRoute(backend, disposition);
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(testFile, 1)));
         QCOMPARE(asked.size(), 1);
         QTEST(asked.first().proposed, "proposed");
         QFile saved(answer);
@@ -181,7 +184,8 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         bool ended = false;
         DioUtils::getInstance().downloadFile(
-            json{{"page", 1}}, server.url(QStringLiteral("api/v1/miner/list/export/1")), [&ended] { ended = true; });
+            json{{"page", 1}}, {server.url(QStringLiteral("api/v1/miner/list/export/1")), RequestKind::Read},
+            [&ended] { ended = true; });
         QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
 
         QVERIFY(waitUntil([&ended] { return ended; }));
@@ -196,7 +200,7 @@ private Q_SLOTS:
         Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
         addFileRoute(backend, "attachment; filename=x.xlsx");
         answer.clear();
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(testFile, 1)));
         QCOMPARE(asked.size(), 1);
         QVERIFY(QDir(dest->path()).isEmpty());
         QCOMPARE(tempFiles().size(), 1);
@@ -220,7 +224,7 @@ private Q_SLOTS:
         Storage::setString(QStringLiteral("refresh_token"), QStringLiteral("rt"));
         backend->failNext(QStringLiteral("miner/list/export/.*"), 1,
                           sim::Failure::serverError(QStringLiteral("导出失败"), status));
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(Endpoints::minerListExport, 101)));
         QVERIFY(asked.isEmpty());
         QVERIFY(tempFiles().isEmpty());
         QTEST(notices.value(0), "notice");
@@ -233,7 +237,7 @@ private Q_SLOTS:
     {
         TempStore store;
         BackendAddress::setOrigin(QUrl(QStringLiteral("http://127.0.0.1:1")));
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(Endpoints::minerListExport, 101)));
         QVERIFY(asked.isEmpty());
         QVERIFY(tempFiles().isEmpty());
         QCOMPARE(notices, QStringList{QStringLiteral("连接错误")});
@@ -260,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         answer = dest->filePath(target);
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(testFile, 1)));
         QCOMPARE(notices, QStringList{QStringLiteral("保存失败")});
         QVERIFY(!QFileInfo::exists(answer));
         QCOMPARE(QDir(dest->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -287,7 +291,7 @@ private Q_SLOTS:
         SimBackend backend;
         Storage::setString(QStringLiteral("token"), backend->issueTokens(QStringLiteral("admin")).token);
         backend->failNext(QStringLiteral("miner/list/export/.*"), 5, failure);
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(Endpoints::minerListExport, 101)));
         QVERIFY(asked.isEmpty());
         QVERIFY(tempFiles().isEmpty());
         QTEST(notices.value(0), "notice");
@@ -306,7 +310,7 @@ private Q_SLOTS:
         for (qint64 ms = now; ms < now + 5000; ++ms)
             QVERIFY(QFile::link(dest->filePath(QStringLiteral("victim")),
                                 tmp->filePath(QStringLiteral("download_%1.xlsx").arg(ms))));
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(testFile, 1)));
         QVERIFY(notices.isEmpty());
         QVERIFY(!QFileInfo::exists(dest->filePath(QStringLiteral("victim"))));
         const QStringList made =
@@ -324,7 +328,7 @@ private Q_SLOTS:
         blocker.close();
         qputenv("TMPDIR", tmp->filePath(QStringLiteral("FILE")).toLocal8Bit());
         asked.clear();
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(testFile, 1)));
         QCOMPARE(notices, QStringList{QStringLiteral("保存失败")});
         QVERIFY(asked.isEmpty());
         QCOMPARE(backend->requestsTo(QStringLiteral("test/file/1")).size(), 1);
@@ -342,7 +346,7 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write(QByteArray(4096, 'o'));
         }
-        QVERIFY(download(json::object(), Endpoints::siteUrl(QStringLiteral("test/file"), 1)));
+        QVERIFY(download(json::object(), Endpoints::siteUrl(testFile, 1)));
         QFile saved(answer);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("PK\x03\x04payload", 11));

@@ -38,16 +38,16 @@ private:
         Storage::setString(QStringLiteral("token"), (*backend)->issueTokens(QStringLiteral("admin")).token);
     }
 
-    ResponseInfo get(const QString &path, int site = 101)
+    ResponseInfo get(Endpoint endpoint, int site = 101)
     {
         return *awaitResponse([&](DioUtils::Callback d) {
-            DioUtils::getInstance().getRequest(Endpoints::siteUrl(path, site), json(), this, d);
+            DioUtils::getInstance().getRequest(Endpoints::siteUrl(endpoint, site), json(), this, d);
         });
     }
-    ResponseInfo post(const QString &url, const json &body)
+    ResponseInfo post(const RequestTarget &target, const json &body)
     {
         return *awaitResponse(
-            [&](DioUtils::Callback d) { DioUtils::getInstance().postRequest(url, json(), body, this, d); });
+            [&](DioUtils::Callback d) { DioUtils::getInstance().postRequest(target, json(), body, this, d); });
     }
     json page(int site, int number, int size, const json &filter = json())
     {
@@ -56,7 +56,7 @@ private:
         body["page_size"] = size;
         if (!filter.is_null())
             body["filter"] = filter;
-        const ResponseInfo r = post(Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), site), body);
+        const ResponseInfo r = post(Endpoints::siteUrl(Endpoints::minerListPage, site), body);
         if (!r.success)
             qWarning() << "list refused:" << r.message;
         return r.success ? *r.data : json();
@@ -141,7 +141,7 @@ private Q_SLOTS:
         }
         QCOMPARE(ids.size(), size_t(1200));
         const auto prototype = awaitResponse([&](DioUtils::Callback d) {
-            DioUtils::getInstance().getRequest(Endpoints::url(QLatin1String(Endpoints::minerListPage)),
+            DioUtils::getInstance().getRequest(Endpoints::url(Endpoints::minerListPage),
                                                json{{"page", 2}, {"page_size", 20}}, this, d);
         });
         QVERIFY(prototype->success);
@@ -152,7 +152,7 @@ private Q_SLOTS:
     // Each counter equals the rows its chip selects, and the list's label_count says the same.
     void countersMatchRows()
     {
-        const ResponseInfo r = get(QLatin1String(Endpoints::minerAnggregation));
+        const ResponseInfo r = get(Endpoints::minerAnggregation);
         QVERIFY(r.success);
         const json counters = *r.data;
         QVERIFY(MinerAnggregationEntity::fromJson(counters));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(!modes["scan"].empty());
         for (const json &level : modes["scan"])
             QCOMPARE(count(json{{"label", "workmod"}, {"workmod", level["hz"]}}), level["count"].get<qint64>());
-        const ResponseInfo fault = get(QLatin1String(Endpoints::minerAnggregationPoolfault));
+        const ResponseInfo fault = get(Endpoints::minerAnggregationPoolfault);
         QCOMPARE((*fault.data)["pool_fault"], counters["pool_fault"]);
         // A search narrows the list but not the chip's own count.
         const json narrowed = page(101, 1, 1, json{{"search", {{"ip", "10.101.3."}}}, {"label", "online"}});
@@ -182,7 +182,7 @@ private Q_SLOTS:
 
     void selectorAndPoolGroups()
     {
-        const ResponseInfo r = get(QLatin1String(Endpoints::minerListSelector));
+        const ResponseInfo r = get(Endpoints::minerListSelector);
         QVERIFY(r.success);
         QVERIFY(MinerListSelectorEntity::fromJson(*r.data));
         const json &options = *r.data;
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(options["fault_type"].size() >= 3);
         QVERIFY(options.contains("network") && options.contains("work_mode") && options.contains("pool3_account"));
 
-        const ResponseInfo groups = get(QLatin1String(Endpoints::poolsubaccountListAll));
+        const ResponseInfo groups = get(Endpoints::poolsubaccountListAll);
         QVERIFY(groups.success && groups.data->is_array() && groups.data->size() == 3);
         for (const json &g : *groups.data)
             QVERIFY(PoolsubaccountListAllEntity::fromJson(g));
@@ -250,11 +250,10 @@ private Q_SLOTS:
     void refusals()
     {
         QFETCH(QByteArray, body);
-        const ResponseInfo r =
-            post(Endpoints::siteUrl(QLatin1String(Endpoints::minerListPage), 101), json::parse(body.toStdString()));
+        const ResponseInfo r = post(Endpoints::siteUrl(Endpoints::minerListPage, 101), json::parse(body.toStdString()));
         QVERIFY(!r.success);
         QTEST(r.message, "message");
-        QCOMPARE(get(QLatin1String(Endpoints::minerAnggregation), 999).message, QStringLiteral("站点不存在"));
+        QCOMPARE(get(Endpoints::minerAnggregation, 999).message, QStringLiteral("站点不存在"));
     }
 
     void exportIsAWorkbook()
@@ -262,7 +261,7 @@ private Q_SLOTS:
         // Through the wire: a GET that carries the body, as the console fetches it.
         QByteArray file;
         QNetworkAccessManager nam;
-        QNetworkRequest request(QUrl(Endpoints::siteUrl(QLatin1String(Endpoints::minerListExport), 101)));
+        QNetworkRequest request(QUrl(Endpoints::siteUrl(Endpoints::minerListExport, 101).url));
         request.setRawHeader("authorization", "Bearer " + Storage::getString(QStringLiteral("token")).toUtf8());
         QNetworkReply *netReply = nam.sendCustomRequest(request, "GET", R"({"ids":[10100003,10100001]})");
         QVERIFY(waitUntil([netReply] { return netReply->isFinished(); }));
@@ -308,7 +307,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QByteArray, value);
         fresh();
-        const int onshelfBefore = (*get(QLatin1String(Endpoints::minerAnggregation)).data)["onshelf"].get<int>();
+        const int onshelfBefore = (*get(Endpoints::minerAnggregation).data)["onshelf"].get<int>();
         // Two online miners.
         const json before = page(101, 1, 2, json{{"selector", {{"network", {"s"}}}}, {"source", "miner"}});
         json body;
@@ -329,7 +328,7 @@ private Q_SLOTS:
             QCOMPARE(QByteArray::fromStdString((*it)[field.toStdString()].dump()), value);
         }
         if (command == QLatin1String("offshelf")) {
-            const ResponseInfo counters = get(QLatin1String(Endpoints::minerAnggregation));
+            const ResponseInfo counters = get(Endpoints::minerAnggregation);
             QCOMPARE((*counters.data)["onshelf"].get<int>(), onshelfBefore - 2);
         }
     }

@@ -153,7 +153,7 @@ public:
     static PowerSupplyPageState *state() { return page() ? page()->state() : nullptr; }
 
     QString path(const char *p) const { return QStringLiteral("%1/%2").arg(QString::fromLatin1(p)).arg(siteId); }
-    QStringList listBodies(int tab) { return bodies(path(PowerSupplyPageState::listPath(tab))); }
+    QStringList listBodies(int tab) { return bodies(path(PowerSupplyPageState::listPath(tab).path)); }
     sim::PowerData &power() { return server().data().power(); }
 
     // Picks a tab and waits for its first page.

@@ -1,7 +1,8 @@
 #pragma once
 
 // Calls the in-process simulated back end through the console's own client, as a page would.
-#include "net/address/endpoints.h"
+#include "net/address/backend_address.h"
+#include "net/address/request_target.h"
 #include "net/dio_utils.h"
 #include "services/storage.h"
 #include "sim_server.h"
@@ -33,28 +34,32 @@ public:
     // Paths below /api/v1/, e.g. "box/list/page/101".
     ResponseInfo get(const QString &path)
     {
-        return wait([&](auto done) { DioUtils::getInstance().getRequest(Endpoints::url(path), json(), this, done); });
+        return wait([&](auto done) {
+            DioUtils::getInstance().getRequest(target(path, RequestKind::Read), json(), this, done);
+        });
     }
-    ResponseInfo post(const QString &path, const json &body)
+    ResponseInfo post(const QString &path, const json &body, RequestKind kind = RequestKind::Write)
     {
         // An array goes as the body itself, an object as the map, as the pages send them.
         return wait([&](auto done) {
-            DioUtils::getInstance().postRequest(Endpoints::url(path), body.is_array() ? body : json(),
+            DioUtils::getInstance().postRequest(target(path, kind), body.is_array() ? body : json(),
                                                 body.is_array() ? json() : body, this, done);
         });
     }
     ResponseInfo put(const QString &path, const json &body)
     {
-        return wait([&](auto done) { DioUtils::getInstance().putRequest(body, Endpoints::url(path), this, done); });
+        return wait(
+            [&](auto done) { DioUtils::getInstance().putRequest(body, target(path, RequestKind::Write), this, done); });
     }
     ResponseInfo del(const QString &path)
     {
-        return wait([&](auto done) { DioUtils::getInstance().deleteRequest(Endpoints::url(path), this, done); });
+        return wait(
+            [&](auto done) { DioUtils::getInstance().deleteRequest(target(path, RequestKind::Write), this, done); });
     }
     // One page of a paged list; null when refused.
     json page(const QString &path, int number, int size)
     {
-        const ResponseInfo r = post(path, json{{"page", number}, {"page_size", size}});
+        const ResponseInfo r = post(path, json{{"page", number}, {"page_size", size}}, RequestKind::Read);
         return r.success && r.data ? *r.data : json();
     }
     // Every row of a paged list.
@@ -65,6 +70,11 @@ public:
     }
 
 private:
+    static RequestTarget target(const QString &path, RequestKind kind)
+    {
+        return {BackendAddress::apiBase() + QLatin1Char('/') + path, kind};
+    }
+
     ResponseInfo wait(const std::function<void(DioUtils::Callback)> &start)
     {
         std::optional<ResponseInfo> result;

@@ -280,7 +280,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        const ResponseInfo r = client->post(path, json::parse(body.toStdString()));
+        const ResponseInfo r = client->post(path, json::parse(body.toStdString()), RequestKind::Read);
         QVERIFY(!r.success);
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
     }
@@ -289,8 +289,9 @@ private Q_SLOTS:
     void filtersOnAnyStore()
     {
         const auto total = [&](const json &filter) {
-            const ResponseInfo r = client->post(QStringLiteral("iprange/list/page/101"),
-                                                json{{"page", 1}, {"page_size", 1000}, {"filter", filter}});
+            const ResponseInfo r =
+                client->post(QStringLiteral("iprange/list/page/101"),
+                             json{{"page", 1}, {"page_size", 1000}, {"filter", filter}}, RequestKind::Read);
             return r.success ? (*r.data)["items"] : json();
         };
         const json searched = total(json{{"search", {{"miner_account", "NULL"}}}});

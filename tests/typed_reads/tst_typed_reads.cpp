@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr auto path = "site/list/simple";
+constexpr auto path = Endpoints::siteListSimple.path;
 
-QString url()
+RequestTarget url()
 {
-    return Endpoints::url(QString::fromLatin1(path));
+    return Endpoints::url(Endpoints::siteListSimple);
 }
 
 } // namespace

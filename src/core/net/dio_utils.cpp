@@ -29,11 +29,6 @@ DioUtils::LogoutHandler &logoutHandler()
     return h;
 }
 
-QString pathEnd(const QUrl &url)
-{
-    return url.path();
-}
-
 QUrl withQuery(const QUrl &url, const json &queryParameters)
 {
     if (!queryParameters.is_object() || queryParameters.empty())
@@ -69,7 +64,7 @@ QUrl withQuery(const QUrl &url, const json &queryParameters)
 // What the UI thread keeps of a request until its outcome comes back.
 struct DioUtils::Pending
 {
-    Kind kind = Kind::Normal;
+    RequestKind kind = RequestKind::Read;
     QByteArray verb;
     bool bound = false;
     QPointer<QObject> context;
@@ -79,10 +74,6 @@ struct DioUtils::Pending
     // A refresh keeps its request until it has gone out (see finish).
     std::optional<Outgoing> again;
 };
-
-namespace {
-
-} // namespace
 
 DioUtils::DioUtils()
     : m_downloadNam(makeManager(this)), m_thread(new QThread), m_network(new Network),
@@ -153,32 +144,26 @@ QList<QPair<QByteArray, QByteArray>> DioUtils::headers(QString *token)
     return out;
 }
 
-void DioUtils::send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, bool readOnly,
-                    QObject *context, Callback done, BodyReader read)
+void DioUtils::send(Request request, QObject *context, Callback done, BodyReader read)
 {
     auto pending = std::make_shared<Pending>();
-    const QString path = pathEnd(url);
-    if (path.endsWith(QLatin1String("/auth/refresh")))
-        pending->kind = Kind::Refresh;
-    else if (path.endsWith(QLatin1String("/auth/login")))
-        pending->kind = Kind::Login;
-    pending->verb = verb;
+    pending->kind = request.kind;
+    pending->verb = request.verb;
     pending->bound = context != nullptr;
     pending->context = context;
     pending->done = std::move(done);
 
     Outgoing out;
     out.id = ++m_lastId;
-    out.verb = verb;
-    out.url = url;
+    out.verb = std::move(request.verb);
+    out.url = std::move(request.url);
+    out.kind = request.kind;
     out.headers = headers(&pending->sentToken);
-    out.body = body;
-    out.hasBody = hasBody;
-    out.readOnly = readOnly;
+    out.body = std::move(request.body);
     out.timeouts = m_timeouts;
     out.maxReplyBytes = m_maxReplyBytes;
     out.read = std::move(read);
-    if (pending->kind == Kind::Refresh)
+    if (out.kind == RequestKind::Refresh)
         pending->again = out;
     dispatch(std::move(out), std::move(pending));
 }
@@ -214,7 +199,8 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
         return;
     }
 
-    if (status == 401 && pending->kind == Kind::Normal && !outcome.tooLarge) {
+    const bool ordinary = pending->kind == RequestKind::Read || pending->kind == RequestKind::Write;
+    if (status == 401 && ordinary && !outcome.tooLarge) {
         info = failure(unauthorizedText());
         // Only a 401 to the token in use now says it has expired. A late one to an older token (a
         // refresh has replaced it, or a refused refresh has logged out) or to a request sent
@@ -223,7 +209,7 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
             startRefresh();
     }
     if (!info.success) {
-        const bool secret = pending->kind != Kind::Normal;
+        const bool secret = !ordinary;
         qCWarning(lcNet).noquote() << pending->verb << outcome.path << "failed:" << status
                                    << (secret ? QStringLiteral("(auth)") : SafeText::logLine(info.message))
                                    << (outcome.tooLarge ? QStringLiteral("over the size limit")
@@ -245,24 +231,23 @@ void DioUtils::startRefresh()
     json body = json::object();
     body["refresh_token"] = Storage::getString(PrefKeys::refreshToken).toStdString();
     body["token"] = Storage::getString(PrefKeys::token).toStdString();
-    postRequest(
-        Endpoints::url(QLatin1String(Endpoints::authRefresh)), json(), body, this, [this](const ResponseInfo &r) {
-            m_refreshRunning = false;
-            if (!r.success) {
-                refreshFailed();
-                return;
-            }
-            // Only a complete pair replaces the stored one.
-            if (!r.data || !r.data->is_object())
-                return;
-            const auto refreshToken = r.data->find("refresh_token");
-            const auto token = r.data->find("token");
-            if (refreshToken == r.data->end() || !refreshToken->is_string() || token == r.data->end() ||
-                !token->is_string())
-                return;
-            Storage::setString(PrefKeys::refreshToken, QString::fromStdString(refreshToken->get<std::string>()));
-            Storage::setString(PrefKeys::token, QString::fromStdString(token->get<std::string>()));
-        });
+    postRequest(Endpoints::url(Endpoints::authRefresh), json(), body, this, [this](const ResponseInfo &r) {
+        m_refreshRunning = false;
+        if (!r.success) {
+            refreshFailed();
+            return;
+        }
+        // Only a complete pair replaces the stored one.
+        if (!r.data || !r.data->is_object())
+            return;
+        const auto refreshToken = r.data->find("refresh_token");
+        const auto token = r.data->find("token");
+        if (refreshToken == r.data->end() || !refreshToken->is_string() || token == r.data->end() ||
+            !token->is_string())
+            return;
+        Storage::setString(PrefKeys::refreshToken, QString::fromStdString(refreshToken->get<std::string>()));
+        Storage::setString(PrefKeys::token, QString::fromStdString(token->get<std::string>()));
+    });
 }
 
 void DioUtils::refreshFailed()
@@ -273,57 +258,63 @@ void DioUtils::refreshFailed()
         logoutHandler()();
 }
 
-void DioUtils::getRequest(const QString &url, const json &queryParameters, QObject *context, Callback done)
+void DioUtils::getRequest(const RequestTarget &target, const json &queryParameters, QObject *context, Callback done)
 {
-    send("GET", withQuery(QUrl(url), queryParameters), {}, false, true, context, std::move(done));
+    getRequest(target, queryParameters, context, BodyReader(), std::move(done));
 }
 
-void DioUtils::postRequest(const QString &url, const json &dataT, const json &jsonMap, QObject *context, Callback done)
-{
-    postRequest(url, dataT, jsonMap, context, BodyReader(), std::move(done));
-}
-
-void DioUtils::getRequest(const QString &url, const json &queryParameters, QObject *context, BodyReader read,
-                          Callback done)
-{
-    send("GET", withQuery(QUrl(url), queryParameters), {}, false, true, context, std::move(done), std::move(read));
-}
-
-void DioUtils::postRequest(const QString &url, const json &dataT, const json &jsonMap, QObject *context,
-                           BodyReader read, Callback done)
-{
-    const bool hasBody = !dataT.is_null() || !jsonMap.is_null();
-    const QByteArray body = !dataT.is_null()     ? QByteArray::fromStdString(dataT.dump())
-                            : !jsonMap.is_null() ? QByteArray::fromStdString(jsonMap.dump())
-                                                 : QByteArray();
-    send("POST", QUrl(url), body, hasBody, Endpoints::isListRead(url), context, std::move(done), std::move(read));
-}
-
-void DioUtils::putRequest(const json &map, const QString &url, QObject *context, Callback done)
-{
-    const QByteArray body = map.is_null() ? QByteArray() : QByteArray::fromStdString(map.dump());
-    send("PUT", QUrl(url), body, !map.is_null(), false, context, std::move(done));
-}
-
-void DioUtils::deleteRequest(const QString &url, QObject *context, Callback done)
-{
-    send("DELETE", QUrl(url), {}, false, false, context, std::move(done));
-}
-
-void DioUtils::getRequest(bool, const QString &url, const json &queryParameters, QObject *context, Callback done)
-{
-    getRequest(url, queryParameters, context, std::move(done));
-}
-
-void DioUtils::postRequest(bool, const QString &url, const json &dataT, const json &jsonMap, QObject *context,
+void DioUtils::postRequest(const RequestTarget &target, const json &dataT, const json &jsonMap, QObject *context,
                            Callback done)
 {
-    postRequest(url, dataT, jsonMap, context, std::move(done));
+    postRequest(target, dataT, jsonMap, context, BodyReader(), std::move(done));
 }
 
-void DioUtils::putRequest(bool, const json &map, const QString &url, QObject *context, Callback done)
+void DioUtils::getRequest(const RequestTarget &target, const json &queryParameters, QObject *context, BodyReader read,
+                          Callback done)
 {
-    putRequest(map, url, context, std::move(done));
+    send({"GET", withQuery(QUrl(target.url), queryParameters), target.kind, std::nullopt}, context, std::move(done),
+         std::move(read));
+}
+
+void DioUtils::postRequest(const RequestTarget &target, const json &dataT, const json &jsonMap, QObject *context,
+                           BodyReader read, Callback done)
+{
+    std::optional<QByteArray> body;
+    if (!dataT.is_null())
+        body = QByteArray::fromStdString(dataT.dump());
+    else if (!jsonMap.is_null())
+        body = QByteArray::fromStdString(jsonMap.dump());
+    send({"POST", QUrl(target.url), target.kind, std::move(body)}, context, std::move(done), std::move(read));
+}
+
+void DioUtils::putRequest(const json &map, const RequestTarget &target, QObject *context, Callback done)
+{
+    std::optional<QByteArray> body;
+    if (!map.is_null())
+        body = QByteArray::fromStdString(map.dump());
+    send({"PUT", QUrl(target.url), target.kind, std::move(body)}, context, std::move(done));
+}
+
+void DioUtils::deleteRequest(const RequestTarget &target, QObject *context, Callback done)
+{
+    send({"DELETE", QUrl(target.url), target.kind, std::nullopt}, context, std::move(done));
+}
+
+void DioUtils::getRequest(bool, const RequestTarget &target, const json &queryParameters, QObject *context,
+                          Callback done)
+{
+    getRequest(target, queryParameters, context, std::move(done));
+}
+
+void DioUtils::postRequest(bool, const RequestTarget &target, const json &dataT, const json &jsonMap, QObject *context,
+                           Callback done)
+{
+    postRequest(target, dataT, jsonMap, context, std::move(done));
+}
+
+void DioUtils::putRequest(bool, const json &map, const RequestTarget &target, QObject *context, Callback done)
+{
+    putRequest(map, target, context, std::move(done));
 }
 
 int DioUtils::requestsInFlight() const

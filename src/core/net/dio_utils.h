@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/address/request_target.h"
 #include "net/response_info.h"
 
 #include <QHash>
@@ -8,11 +9,13 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include "net/json_instance.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -63,35 +66,40 @@ public:
 
     static DioUtils &getInstance();
 
+    // Every request names its target: the URL and what the request does there (Endpoints builds
+    // both). A read keeps its connection, and the HTTP stack may send it again. A write and the login
+    // go out at most once, asking for the close of their connection after the reply. The refresh
+    // goes out at once on a connection of its own, and once more when it got no answer at all.
+
     // queryParameters: a JSON object (or null) whose members become the query string.
-    void getRequest(const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context, Callback done);
-    // dataT is the body when not null (JSON arrays), else jsonMap when not null, else no body. A POST
-    // to a list page (Endpoints::listReads) only reads: it keeps its connection as a GET does, and the
-    // HTTP stack may send it again. Every other POST, PUT and DELETE is a write: it goes out at most
-    // once, asking for the close of its connection after the reply.
-    void postRequest(const QString &url, const nlohmann::ordered_json &dataT, const nlohmann::ordered_json &jsonMap,
-                     QObject *context, Callback done);
-    void putRequest(const nlohmann::ordered_json &map, const QString &url, QObject *context, Callback done);
-    void deleteRequest(const QString &url, QObject *context, Callback done);
+    void getRequest(const RequestTarget &target, const nlohmann::ordered_json &queryParameters, QObject *context,
+                    Callback done);
+    // dataT is the body when not null (JSON arrays), else jsonMap when not null, else no body.
+    void postRequest(const RequestTarget &target, const nlohmann::ordered_json &dataT,
+                     const nlohmann::ordered_json &jsonMap, QObject *context, Callback done);
+    void putRequest(const nlohmann::ordered_json &map, const RequestTarget &target, QObject *context, Callback done);
+    void deleteRequest(const RequestTarget &target, QObject *context, Callback done);
 
     // The same GET and POST with a reader of a 2xx reply's body in place of decodeReply.
-    void getRequest(const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context,
+    void getRequest(const RequestTarget &target, const nlohmann::ordered_json &queryParameters, QObject *context,
                     BodyReader read, Callback done);
-    void postRequest(const QString &url, const nlohmann::ordered_json &dataT, const nlohmann::ordered_json &jsonMap,
-                     QObject *context, BodyReader read, Callback done);
+    void postRequest(const RequestTarget &target, const nlohmann::ordered_json &dataT,
+                     const nlohmann::ordered_json &jsonMap, QObject *context, BodyReader read, Callback done);
 
     // The same calls with the leading flag that some pages pass; the flag changes nothing.
-    void getRequest(bool flag, const QString &url, const nlohmann::ordered_json &queryParameters, QObject *context,
-                    Callback done);
-    void postRequest(bool flag, const QString &url, const nlohmann::ordered_json &dataT,
+    void getRequest(bool flag, const RequestTarget &target, const nlohmann::ordered_json &queryParameters,
+                    QObject *context, Callback done);
+    void postRequest(bool flag, const RequestTarget &target, const nlohmann::ordered_json &dataT,
                      const nlohmann::ordered_json &jsonMap, QObject *context, Callback done);
-    void putRequest(bool flag, const nlohmann::ordered_json &map, const QString &url, QObject *context, Callback done);
+    void putRequest(bool flag, const nlohmann::ordered_json &map, const RequestTarget &target, QObject *context,
+                    Callback done);
 
     // Fetches a spreadsheet with a GET that carries `map` as JSON body into a temporary file, then
     // offers the save dialog. Failures are shown through the error notifier; a download that ends
     // early or short of its Content-Length leaves no file. `finished` (optional) runs once the whole
     // sequence has ended: saved, cancelled or failed.
-    void downloadFile(const nlohmann::ordered_json &map, const QString &url, std::function<void()> finished = {});
+    void downloadFile(const nlohmann::ordered_json &map, const RequestTarget &target,
+                      std::function<void()> finished = {});
 
     // Aborts every request in flight; each completes with "已取消" (later, from the event loop).
     void cancelAll();
@@ -138,14 +146,21 @@ private:
     struct Pending;
     struct Outgoing;
     class Network;
-    enum class Kind { Normal, Refresh, Login };
+
+    // A request as a request method describes it.
+    struct Request
+    {
+        QByteArray verb;
+        QUrl url;
+        RequestKind kind;
+        // None: the request carries no body.
+        std::optional<QByteArray> body;
+    };
 
     // The headers of a request in the order they go out; token: receives the bearer token they
     // carry (empty when none).
     QList<QPair<QByteArray, QByteArray>> headers(QString *token = nullptr);
-    // readOnly: the request changes nothing on the back end (a GET, or a POST of Endpoints::listReads).
-    void send(const QByteArray &verb, const QUrl &url, const QByteArray &body, bool hasBody, bool readOnly,
-              QObject *context, Callback done, BodyReader read = {});
+    void send(Request request, QObject *context, Callback done, BodyReader read = {});
     // Hands the request to the network thread; its outcome comes back to finish().
     void dispatch(Outgoing out, std::shared_ptr<Pending> pending);
     void finish(quint64 id, const Outcome &outcome, ResponseInfo info);

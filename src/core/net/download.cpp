@@ -202,7 +202,7 @@ void DioUtils::setErrorNotifier(ErrorNotifier notifier)
 // The steps of an export: 1. a temporary file; 2. the headers of every request; 3. a GET that
 // carries `map` as JSON body, its reply written into the file; 4. the file name; 5. the save dialog;
 // 6. the copy to the chosen path; 7. the temporary file stays.
-void DioUtils::downloadFile(const json &map, const QString &url, std::function<void()> finished)
+void DioUtils::downloadFile(const json &map, const RequestTarget &target, std::function<void()> finished)
 {
     auto download = std::make_shared<Download>();
     download->finished = std::move(finished);
@@ -213,7 +213,7 @@ void DioUtils::downloadFile(const json &map, const QString &url, std::function<v
         return;
     }
 
-    QNetworkRequest request = makeRequest(QUrl(url), headers());
+    QNetworkRequest request = makeRequest(QUrl(target.url), headers());
     // The bytes as sent, so their count can be held against Content-Length.
     request.setRawHeader("Accept-Encoding", "identity");
     // The file takes each piece as it arrives; the network thread holds at most the read buffer.

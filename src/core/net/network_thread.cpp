@@ -183,19 +183,22 @@ QNetworkReply *DioUtils::Network::open(const Outgoing &out)
         m_writes = makeManager(this);
     }
     QNetworkRequest request = makeRequest(out.url, out.headers);
-    if (out.readOnly) {
+    if (out.kind == RequestKind::Read) {
         if (out.verb == "POST")
-            return m_reads->post(request, out.body);
-        return out.hasBody ? m_reads->sendCustomRequest(request, out.verb, out.body) : m_reads->get(request);
+            return m_reads->post(request, out.body.value_or(QByteArray()));
+        if (!out.body)
+            return out.verb == "GET" ? m_reads->get(request) : m_reads->sendCustomRequest(request, out.verb);
+        return m_reads->sendCustomRequest(request, out.verb, *out.body);
     }
     // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
     // silently reopen) with a body that cannot be read a second time.
+    const QByteArray body = out.body.value_or(QByteArray());
     request.setRawHeader("Connection", "close");
     // HTTP/1.1 only: there the one-read body is what stops a resend; HTTP/2 replays streams itself.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, out.body.size());
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto *device = new OnceBody(out.body, nullptr);
+    auto *device = new OnceBody(body, nullptr);
     // A manager of its own has no kept connection to offer; it goes with its one reply.
     QNetworkAccessManager *nam = out.freshConnection ? makeManager(this) : m_writes;
     QNetworkReply *reply = nam->sendCustomRequest(request, out.verb, device);

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -29,15 +30,14 @@ struct DioUtils::Outgoing
     quint64 id = 0;
     QByteArray verb;
     QUrl url;
+    RequestKind kind = RequestKind::Read;
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-    bool hasBody = false;
+    // None: the request carries no body.
+    std::optional<QByteArray> body;
     DioUtils::Timeouts timeouts;
     qint64 maxReplyBytes = 0;
     // Reads a 2xx body on the network thread; decodeReply when empty.
     DioUtils::BodyReader read;
-    // Changes nothing on the back end: it keeps its connection, and the stack may send it again.
-    bool readOnly = false;
     // A write on a connection opened for it alone.
     bool freshConnection = false;
 };
@@ -53,8 +53,9 @@ public:
 private:
     QNetworkReply *open(const Outgoing &out);
 
+    // Reads: their connections are kept.
     QNetworkAccessManager *m_reads = nullptr;
-    // Writes only: each goes out on a connection of its own that closes after the reply.
+    // Writes and logins: each goes out on a connection that closes after the reply.
     QNetworkAccessManager *m_writes = nullptr;
 };
 

@@ -110,13 +110,13 @@ constexpr bool wantsData = std::is_invocable_v<F &, const Value &, const nlohman
 // when the request went out. loads must live as long as context (a member of it). makeReader gives
 // the body reader that fills the value.
 template <typename Value, typename MakeReader, typename F>
-void getTyped(const QString &url, QObject *context, const LoadGeneration *loads, MakeReader makeReader, F onValue,
-              FailureCallback onFailure)
+void getTyped(const RequestTarget &target, QObject *context, const LoadGeneration *loads, MakeReader makeReader,
+              F onValue, FailureCallback onFailure)
 {
     const quint64 generation = loads ? loads->current() : 0;
     auto value = std::make_shared<std::optional<Value>>();
     DioUtils::getInstance().getRequest(
-        url, nlohmann::ordered_json(), context, makeReader(value, wantsData<Value, F>),
+        target, nlohmann::ordered_json(), context, makeReader(value, wantsData<Value, F>),
         [loads, generation, value, onValue = std::move(onValue),
          onFailure = std::move(onFailure)](const ResponseInfo &info) mutable {
             if (loads && !loads->isCurrent(generation))
@@ -136,30 +136,32 @@ void getTyped(const QString &url, QObject *context, const LoadGeneration *loads,
 } // namespace detail
 
 template <typename T, typename F>
-void getRecord(const QString &url, QObject *context, const LoadGeneration &loads, F onRecord,
+void getRecord(const RequestTarget &target, QObject *context, const LoadGeneration &loads, F onRecord,
                FailureCallback onFailure = {})
 {
-    detail::getTyped<T>(url, context, &loads, &recordReader<T>, std::move(onRecord), std::move(onFailure));
+    detail::getTyped<T>(target, context, &loads, &recordReader<T>, std::move(onRecord), std::move(onFailure));
 }
 
 // Without a load generation: every reply counts while context lives.
 template <typename T, typename F>
-void getRecord(const QString &url, QObject *context, F onRecord, FailureCallback onFailure = {})
+void getRecord(const RequestTarget &target, QObject *context, F onRecord, FailureCallback onFailure = {})
 {
-    detail::getTyped<T>(url, context, nullptr, &recordReader<T>, std::move(onRecord), std::move(onFailure));
+    detail::getTyped<T>(target, context, nullptr, &recordReader<T>, std::move(onRecord), std::move(onFailure));
 }
 
 template <typename T, typename F>
-void getRecordList(const QString &url, QObject *context, const LoadGeneration &loads, F onRecords,
+void getRecordList(const RequestTarget &target, QObject *context, const LoadGeneration &loads, F onRecords,
                    FailureCallback onFailure = {})
 {
-    detail::getTyped<QList<T>>(url, context, &loads, &recordListReader<T>, std::move(onRecords), std::move(onFailure));
+    detail::getTyped<QList<T>>(target, context, &loads, &recordListReader<T>, std::move(onRecords),
+                               std::move(onFailure));
 }
 
 template <typename T, typename F>
-void getRecordList(const QString &url, QObject *context, F onRecords, FailureCallback onFailure = {})
+void getRecordList(const RequestTarget &target, QObject *context, F onRecords, FailureCallback onFailure = {})
 {
-    detail::getTyped<QList<T>>(url, context, nullptr, &recordListReader<T>, std::move(onRecords), std::move(onFailure));
+    detail::getTyped<QList<T>>(target, context, nullptr, &recordListReader<T>, std::move(onRecords),
+                               std::move(onFailure));
 }
 
 } // namespace TypedReads

@@ -25,31 +25,31 @@ DioUtils::Callback reporter(QWidget *page, const QString &successText, Outcome d
 
 } // namespace
 
-void postChange(QWidget *page, const QString &url, const nlohmann::ordered_json &body, const QString &successText,
-                Outcome done)
+void postChange(QWidget *page, const RequestTarget &target, const nlohmann::ordered_json &body,
+                const QString &successText, Outcome done)
 {
     if (!page)
         return;
     // A batch (an array) goes as the client's list body, anything else as its object body.
     const bool batch = body.is_array();
-    DioUtils::getInstance().postRequest(url, batch ? body : nlohmann::ordered_json(),
+    DioUtils::getInstance().postRequest(target, batch ? body : nlohmann::ordered_json(),
                                         batch ? nlohmann::ordered_json() : body, page,
                                         reporter(page, successText, std::move(done)));
 }
 
-void putChange(QWidget *page, const QString &url, const nlohmann::ordered_json &body, const QString &successText,
-               Outcome done)
+void putChange(QWidget *page, const RequestTarget &target, const nlohmann::ordered_json &body,
+               const QString &successText, Outcome done)
 {
     if (!page)
         return;
-    DioUtils::getInstance().putRequest(body, url, page, reporter(page, successText, std::move(done)));
+    DioUtils::getInstance().putRequest(body, target, page, reporter(page, successText, std::move(done)));
 }
 
-void deleteChange(QWidget *page, const QString &url, const QString &successText, Outcome done)
+void deleteChange(QWidget *page, const RequestTarget &target, const QString &successText, Outcome done)
 {
     if (!page)
         return;
-    DioUtils::getInstance().deleteRequest(url, page, reporter(page, successText, std::move(done)));
+    DioUtils::getInstance().deleteRequest(target, page, reporter(page, successText, std::move(done)));
 }
 
 } // namespace ListChange

@@ -8,6 +8,7 @@
 //     postChange(this, Endpoints::siteUrl(Endpoints::box, getSiteid()), body, QStringLiteral("添加成功!"),
 //                [this](const ResponseInfo &info) { if (info.success) reloadFirstPage(); });
 
+#include "net/address/request_target.h"
 #include "net/response_info.h"
 
 #include <QString>
@@ -23,11 +24,11 @@ inline constexpr int successToastMs = 1500;
 
 using Outcome = std::function<void(const ResponseInfo &info)>;
 
-void postChange(QWidget *page, const QString &url, const nlohmann::ordered_json &body, const QString &successText,
-                Outcome done = {});
-void putChange(QWidget *page, const QString &url, const nlohmann::ordered_json &body, const QString &successText,
-               Outcome done = {});
-void deleteChange(QWidget *page, const QString &url, const QString &successText, Outcome done = {});
+void postChange(QWidget *page, const RequestTarget &target, const nlohmann::ordered_json &body,
+                const QString &successText, Outcome done = {});
+void putChange(QWidget *page, const RequestTarget &target, const nlohmann::ordered_json &body,
+               const QString &successText, Outcome done = {});
+void deleteChange(QWidget *page, const RequestTarget &target, const QString &successText, Outcome done = {});
 
 } // namespace ListChange
 

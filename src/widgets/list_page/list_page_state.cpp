@@ -162,7 +162,7 @@ void ListPageState::takeLoadFilter()
     m_loadFilter = filter;
 }
 
-void ListPageState::postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
+void ListPageState::postListPage(const RequestTarget &target, const nlohmann::ordered_json &body, bool showLoading,
                                  std::function<void(const MinerListPageEntity &)> onPage)
 {
     if (pager.page <= 1)
@@ -171,7 +171,7 @@ void ListPageState::postListPage(const QString &url, const nlohmann::ordered_jso
     const bool failureShown = pager.failure.has_value();
     auto reply = std::make_shared<std::optional<MinerListPageEntity>>();
     pager.post(
-        m_page, url, body, showLoading,
+        m_page, target, body, showLoading,
         [this, reply, onPage = std::move(onPage)](const ResponseInfo &info) {
             if (!*reply) {
                 pager.fail(TypedReads::failureText(info));
@@ -202,14 +202,14 @@ void ListPageState::fireTableChanged()
     eventBus().fire(change);
 }
 
-QString ListPageState::siteUrl(const char *path) const
+RequestTarget ListPageState::siteUrl(Endpoint endpoint) const
 {
-    return Endpoints::siteUrl(QString::fromLatin1(path), getSiteid());
+    return Endpoints::siteUrl(endpoint, getSiteid());
 }
 
-QString ListPageState::recordUrl(const char *path, qint64 recordId) const
+RequestTarget ListPageState::recordUrl(Endpoint endpoint, qint64 recordId) const
 {
-    return Endpoints::recordUrl(QString::fromLatin1(path), getSiteid(), QString::number(recordId));
+    return Endpoints::recordUrl(endpoint, getSiteid(), QString::number(recordId));
 }
 
 double ListPageState::pageRoom() const
@@ -342,13 +342,13 @@ TvCellContent ListPageState::actionCell(const MinerListPageItemsPtr &row)
     return ListCells::actionCell(actions);
 }
 
-void ListPageState::confirmDelete(const QString &name, const QString &url)
+void ListPageState::confirmDelete(const QString &name, const RequestTarget &target)
 {
     const QPointer<ListPageState> self(this);
     DialogHelper::showBoxDeleteDialog(
-        pageWidget(), name, [self, url, site = commandSite()](std::optional<bool> confirmed) {
+        pageWidget(), name, [self, target, site = commandSite()](std::optional<bool> confirmed) {
             if (self && confirmed == true && site.stillShown())
-                deleteChange(self->pageWidget(), url, QStringLiteral("删除成功!"), self->reloadOnSuccess());
+                deleteChange(self->pageWidget(), target, QStringLiteral("删除成功!"), self->reloadOnSuccess());
         });
 }
 

@@ -35,6 +35,7 @@
 #include "list_page/list_page_support.h"
 #include "models/miner_list_page_entity.h"
 #include "models/site_list_simple_entity.h"
+#include "net/address/endpoints.h"
 #include "net/load_generation.h"
 #include "tv_items_view/tv_cell_content.h"
 #include "tv_items_view/tv_items_view_column_def.h"
@@ -106,8 +107,8 @@ public:
     nlohmann::ordered_json listBody() const;
 
     // The page's URLs: path, "/" and the site id (then "/" and the record's id).
-    QString siteUrl(const char *path) const;
-    QString recordUrl(const char *path, qint64 recordId) const;
+    RequestTarget siteUrl(Endpoint endpoint) const;
+    RequestTarget recordUrl(Endpoint endpoint, qint64 recordId) const;
 
     // The room the window leaves a page: its width less the navigation, taken now.
     double pageRoom() const;
@@ -174,7 +175,7 @@ protected:
     // Posts one list page; an unreadable reply clears the loading mark (paging may try again). A
     // readable page is applied (page 1 replaces, later pages append), then onPage runs and the
     // page rebuilds.
-    void postListPage(const QString &url, const nlohmann::ordered_json &body, bool showLoading,
+    void postListPage(const RequestTarget &target, const nlohmann::ordered_json &body, bool showLoading,
                       std::function<void(const MinerListPageEntity &)> onPage);
     // Every live grid refills its shown rows (after the columns or rows changed); while a later
     // page is handed to the page, its grid is told that rows were only appended.
@@ -193,9 +194,9 @@ protected:
     virtual TvCellContent buildColumnCell(const ListColumn &column, const MinerListPageItemsPtr &row);
     // The edit and delete icons of the action column, with the pointer's rest on the delete icon.
     TvCellContent actionCell(const MinerListPageItemsPtr &row);
-    // Asks "确定要删除“name”吗?" first; after Ok deletes url, shows "删除成功!" (or the back end's
+    // Asks "确定要删除“name”吗?" first; after Ok deletes target, shows "删除成功!" (or the back end's
     // message) and loads page 1 again. A page that went away meanwhile sends nothing.
-    void confirmDelete(const QString &name, const QString &url);
+    void confirmDelete(const QString &name, const RequestTarget &target);
     // The end of a change of the list: on success page 1 again, should the page still be there.
     ListChange::Outcome reloadOnSuccess();
     // The end of a dialog whose input is kept: left without Ok, the input goes.

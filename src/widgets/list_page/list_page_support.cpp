@@ -143,7 +143,7 @@ void ListPager::fail(const QString &message)
     failure = LoadFailure{message, page > 1};
 }
 
-void ListPager::post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
+void ListPager::post(QWidget *host, const RequestTarget &target, const nlohmann::ordered_json &body, bool showLoading,
                      std::function<void(const ResponseInfo &)> onSuccess, std::function<void()> onFailure,
                      DioUtils::BodyReader read)
 {
@@ -152,7 +152,7 @@ void ListPager::post(QWidget *host, const QString &url, const nlohmann::ordered_
     isLoading = true;
     failure.reset();
     const quint64 generation = m_generation.current();
-    DioUtils::getInstance().postRequest(url, nlohmann::ordered_json(), body, host, std::move(read),
+    DioUtils::getInstance().postRequest(target, nlohmann::ordered_json(), body, host, std::move(read),
                                         [this, generation, showLoading, onSuccess = std::move(onSuccess),
                                          onFailure = std::move(onFailure)](const ResponseInfo &info) {
                                             if (showLoading)

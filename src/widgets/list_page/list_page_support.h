@@ -109,7 +109,7 @@ public:
     // the loading dialog covers host while the request runs; it closes even when the reply is
     // dropped. A failed reply of the current load keeps the rows, records the failure and tells
     // onFailure.
-    void post(QWidget *host, const QString &url, const nlohmann::ordered_json &body, bool showLoading,
+    void post(QWidget *host, const RequestTarget &target, const nlohmann::ordered_json &body, bool showLoading,
               std::function<void(const ResponseInfo &)> onSuccess, std::function<void()> onFailure = {},
               DioUtils::BodyReader read = {});
     // The page asked for failed with message: paging may try it again.

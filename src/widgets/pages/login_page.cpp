@@ -267,8 +267,8 @@ void LoginPage::_doLogin()
     nlohmann::ordered_json credentials;
     credentials["username"] = m_userName.toStdString();
     credentials["password"] = m_password.toStdString();
-    DioUtils::getInstance().postRequest(Endpoints::url(QString::fromLatin1(Endpoints::authLogin)), nullptr, credentials,
-                                        this, [this](const ResponseInfo &info) { onLoginReply(info); });
+    DioUtils::getInstance().postRequest(Endpoints::url(Endpoints::authLogin), nullptr, credentials, this,
+                                        [this](const ResponseInfo &info) { onLoginReply(info); });
 }
 
 void LoginPage::onLoginReply(const ResponseInfo &info)

@@ -19,55 +19,45 @@ QString encodeSegment(const QString &segment)
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 
-QString url(const QString &path)
+RequestTarget url(Endpoint endpoint)
 {
-    return BackendAddress::apiBase() + QLatin1Char('/') + path;
+    return {BackendAddress::apiBase() + QLatin1Char('/') + QLatin1String(endpoint.path), endpoint.kind};
 }
 
-QString siteUrl(const QString &path, const QString &siteId)
+RequestTarget siteUrl(Endpoint endpoint, const QString &siteId)
 {
-    return url(path) + QLatin1Char('/') + encodeSegment(siteId);
+    RequestTarget target = url(endpoint);
+    target.url += QLatin1Char('/') + encodeSegment(siteId);
+    return target;
 }
 
-QString siteUrl(const QString &path, qint64 siteId)
+RequestTarget siteUrl(Endpoint endpoint, qint64 siteId)
 {
-    return siteUrl(path, QString::number(siteId));
+    return siteUrl(endpoint, QString::number(siteId));
 }
 
-QString recordUrl(const QString &path, const QString &siteId, const QString &recordId)
+RequestTarget recordUrl(Endpoint endpoint, const QString &siteId, const QString &recordId)
 {
-    return siteUrl(path, siteId) + QLatin1Char('/') + encodeSegment(recordId);
+    RequestTarget target = siteUrl(endpoint, siteId);
+    target.url += QLatin1Char('/') + encodeSegment(recordId);
+    return target;
 }
 
-QString recordUrl(const QString &path, qint64 siteId, qint64 recordId)
+RequestTarget recordUrl(Endpoint endpoint, qint64 siteId, qint64 recordId)
 {
-    return recordUrl(path, QString::number(siteId), QString::number(recordId));
+    return recordUrl(endpoint, QString::number(siteId), QString::number(recordId));
 }
 
-QString controlMinerUrl(const QString &command, const QString &siteId)
+RequestTarget controlMinerUrl(const QString &command, const QString &siteId)
 {
-    return siteUrl(QStringLiteral("control/miner/") + command, siteId);
+    RequestTarget target = url({"control/miner", RequestKind::Write});
+    target.url += QLatin1Char('/') + command + QLatin1Char('/') + encodeSegment(siteId);
+    return target;
 }
 
-QString controlMinerUrl(const QString &command, qint64 siteId)
+RequestTarget controlMinerUrl(const QString &command, qint64 siteId)
 {
     return controlMinerUrl(command, QString::number(siteId));
-}
-
-bool isListRead(const QString &target)
-{
-    const QString base = url(QString());
-    if (!target.startsWith(base))
-        return false;
-    const QStringView path = QStringView(target).mid(base.size());
-    for (const char *read : listReads) {
-        const QLatin1String listPath(read);
-        // The path, "/" and the site id: one segment, with nothing after it.
-        if (path.startsWith(listPath) && path.size() > listPath.size() && path.at(listPath.size()) == u'/' &&
-            !path.mid(listPath.size() + 1).contains(u'/'))
-            return true;
-    }
-    return false;
 }
 
 } // namespace Endpoints

@@ -1,93 +1,105 @@
 #pragma once
 
+#include "net/address/request_target.h"
+
 #include <QString>
 #include <QtGlobal>
 
-// Builds every back-end URL from BackendAddress::apiBase(). Ids taken from data are
-// percent-encoded as one path segment, so no value from the back end can change which path
-// is called.
+// An endpoint: its path below the API base and the kind of request it takes.
+struct Endpoint
+{
+    const char *path;
+    RequestKind kind;
+};
+
+// Builds every back-end URL from BackendAddress::apiBase(), with the kind of its endpoint. Ids taken
+// from data are percent-encoded as one path segment, so no value from the back end can change which
+// path is called.
 namespace Endpoints {
 
-// apiBase() + "/" + path, e.g. url("auth/login").
-QString url(const QString &path);
-// url(path) + "/" + the encoded site id. An empty id leaves the path ending in "/".
-QString siteUrl(const QString &path, const QString &siteId);
-QString siteUrl(const QString &path, qint64 siteId);
-// siteUrl(path, siteId) + "/" + the encoded record id.
-QString recordUrl(const QString &path, const QString &siteId, const QString &recordId);
-QString recordUrl(const QString &path, qint64 siteId, qint64 recordId);
-// "control/miner/<command>/<site>", command is one of the names below.
-QString controlMinerUrl(const QString &command, const QString &siteId);
-QString controlMinerUrl(const QString &command, qint64 siteId);
+// apiBase() + "/" + the endpoint's path, e.g. url(authLogin).
+RequestTarget url(Endpoint endpoint);
+// url(endpoint) + "/" + the encoded site id. An empty id leaves the path ending in "/".
+RequestTarget siteUrl(Endpoint endpoint, const QString &siteId);
+RequestTarget siteUrl(Endpoint endpoint, qint64 siteId);
+// siteUrl(endpoint, siteId) + "/" + the encoded record id.
+RequestTarget recordUrl(Endpoint endpoint, const QString &siteId, const QString &recordId);
+RequestTarget recordUrl(Endpoint endpoint, qint64 siteId, qint64 recordId);
+// "control/miner/<command>/<site>", a write; command is one of the names below.
+RequestTarget controlMinerUrl(const QString &command, const QString &siteId);
+RequestTarget controlMinerUrl(const QString &command, qint64 siteId);
 
 // One path segment, percent-encoded; "." and ".." become ids that name nothing.
 QString encodeSegment(const QString &segment);
 
-// The paths the console calls.
-inline constexpr auto authLogin = "auth/login";
-inline constexpr auto authRefresh = "auth/refresh";
-inline constexpr auto siteListSimple = "site/list/simple";
-inline constexpr auto siteListAll = "site/list/all";
-inline constexpr auto siteListChilds = "site/list/childs";
-inline constexpr auto boxAnggregation = "box/anggregation";
-inline constexpr auto boxListPage = "box/list/page";
-inline constexpr auto boxBatchAdd = "box/batch/add";
-inline constexpr auto boxUpdate = "box/update";
+// The endpoints the console calls. Every GET reads, and so do the POSTs of a list's pages (the page
+// and the filter in the body): the client keeps their connection, and the HTTP stack may send one
+// again, since it changes nothing. Every other POST, each PUT and each DELETE writes.
+inline constexpr Endpoint authLogin{"auth/login", RequestKind::Login};
+inline constexpr Endpoint authRefresh{"auth/refresh", RequestKind::Refresh};
+inline constexpr Endpoint siteListSimple{"site/list/simple", RequestKind::Read};
+inline constexpr Endpoint siteListAll{"site/list/all", RequestKind::Read};
+inline constexpr Endpoint siteListChilds{"site/list/childs", RequestKind::Read};
+inline constexpr Endpoint boxAnggregation{"box/anggregation", RequestKind::Read};
+inline constexpr Endpoint boxListPage{"box/list/page", RequestKind::Read};
+inline constexpr Endpoint boxBatchAdd{"box/batch/add", RequestKind::Write};
+inline constexpr Endpoint boxUpdate{"box/update", RequestKind::Write};
 // DELETE box/<site>/<id> removes a container.
-inline constexpr auto box = "box";
-inline constexpr auto minerListSelector = "miner/list/selector";
-inline constexpr auto minerAnggregation = "miner/anggregation";
-inline constexpr auto minerAnggregationPoolfault = "miner/anggregation/poolfault";
-inline constexpr auto poolsubaccountListAll = "poolsubaccount/list/all";
-inline constexpr auto poolsubaccountListPage = "poolsubaccount/list/page";
-inline constexpr auto poolsubaccountAdd = "poolsubaccount/add";
-inline constexpr auto poolsubaccountUpdate = "poolsubaccount/update";
+inline constexpr Endpoint box{"box", RequestKind::Write};
+inline constexpr Endpoint minerListSelector{"miner/list/selector", RequestKind::Read};
+inline constexpr Endpoint minerAnggregation{"miner/anggregation", RequestKind::Read};
+inline constexpr Endpoint minerAnggregationPoolfault{"miner/anggregation/poolfault", RequestKind::Read};
+inline constexpr Endpoint poolsubaccountListAll{"poolsubaccount/list/all", RequestKind::Read};
+inline constexpr Endpoint poolsubaccountListPage{"poolsubaccount/list/page", RequestKind::Read};
+inline constexpr Endpoint poolsubaccountAdd{"poolsubaccount/add", RequestKind::Write};
+inline constexpr Endpoint poolsubaccountUpdate{"poolsubaccount/update", RequestKind::Write};
 // DELETE poolsubaccount/<site>/<id> removes a pool sub-account.
-inline constexpr auto poolsubaccount = "poolsubaccount";
-inline constexpr auto customerListPage = "customer/list/page";
-inline constexpr auto customerListSimple = "customer/list/simple";
+inline constexpr Endpoint poolsubaccount{"poolsubaccount", RequestKind::Write};
+inline constexpr Endpoint customerListPage{"customer/list/page", RequestKind::Read};
+inline constexpr Endpoint customerListSimple{"customer/list/simple", RequestKind::Read};
 // One customer's hosted-miner rows: recordUrl(customerListInfo, site, customer).
-inline constexpr auto customerListInfo = "customer/list/info";
-inline constexpr auto customerAdd = "customer/add";
-inline constexpr auto customerUpdate = "customer/update";
+inline constexpr Endpoint customerListInfo{"customer/list/info", RequestKind::Read};
+inline constexpr Endpoint customerAdd{"customer/add", RequestKind::Write};
+inline constexpr Endpoint customerUpdate{"customer/update", RequestKind::Write};
 // DELETE customer/<site>/<id> removes a hosting customer.
-inline constexpr auto customer = "customer";
+inline constexpr Endpoint customer{"customer", RequestKind::Write};
 // Not site-scoped: url(minermodelListAll).
-inline constexpr auto minermodelListAll = "minermodel/list/all";
-inline constexpr auto minerListPage = "miner/list/page";
-inline constexpr auto minerListExport = "miner/list/export";
-inline constexpr auto anggregationHomepage = "anggregation/homepage";
-inline constexpr auto anggregationComputilityMinute = "anggregation/computility/minute";
-inline constexpr auto anggregationComputilityHour = "anggregation/computility/hour";
-inline constexpr auto anggregationComputilityDay = "anggregation/computility/day";
+inline constexpr Endpoint minermodelListAll{"minermodel/list/all", RequestKind::Read};
+inline constexpr Endpoint minerListPage{"miner/list/page", RequestKind::Read};
+inline constexpr Endpoint minerListExport{"miner/list/export", RequestKind::Read};
+inline constexpr Endpoint anggregationHomepage{"anggregation/homepage", RequestKind::Read};
+inline constexpr Endpoint anggregationComputilityMinute{"anggregation/computility/minute", RequestKind::Read};
+inline constexpr Endpoint anggregationComputilityHour{"anggregation/computility/hour", RequestKind::Read};
+inline constexpr Endpoint anggregationComputilityDay{"anggregation/computility/day", RequestKind::Read};
 // One container's details: recordUrl(boxDetails, site, container).
-inline constexpr auto boxDetails = "box";
-inline constexpr auto controlBoxSettemp = "control/box/settemp";
+inline constexpr Endpoint boxDetails{"box", RequestKind::Read};
+inline constexpr Endpoint controlBoxSettemp{"control/box/settemp", RequestKind::Write};
 // The daily report: today's (site-scoped), a history page (site-scoped POST), one report (record).
-inline constexpr auto operateReportToday = "operate/ma/strs/yesterday";
-inline constexpr auto operateReportListPage = "operate/ma/strs/list/page";
-inline constexpr auto operateReport = "operate/ma/strs";
-// The events of the report page: today's list, add and update (site-scoped, record), the log's
-// pages, the delete (no "strs"), and the customers and their models the event editors offer.
-inline constexpr auto operateEvent = "operate/event/strs";
-inline constexpr auto operateEventListPage = "operate/event/strs/list/page";
-inline constexpr auto operateEventDelete = "operate/event";
-inline constexpr auto operateEventCustomers = "customer/list/simple";
-inline constexpr auto operateEventCustomerModels = "customer/list/info";
-inline constexpr auto iprangeListPage = "iprange/list/page";
-inline constexpr auto iprangeBatchAdd = "iprange/batch/add";
-inline constexpr auto iprangeUpdate = "iprange/update";
+inline constexpr Endpoint operateReportToday{"operate/ma/strs/yesterday", RequestKind::Read};
+inline constexpr Endpoint operateReportListPage{"operate/ma/strs/list/page", RequestKind::Read};
+inline constexpr Endpoint operateReport{"operate/ma/strs", RequestKind::Write};
+// The events of the report page: today's list (site-scoped), add and update (site-scoped, record),
+// the log's pages, the delete (no "strs"), and the customers and their models the event editors offer.
+inline constexpr Endpoint operateEventToday{"operate/event/strs", RequestKind::Read};
+inline constexpr Endpoint operateEvent{"operate/event/strs", RequestKind::Write};
+inline constexpr Endpoint operateEventListPage{"operate/event/strs/list/page", RequestKind::Read};
+inline constexpr Endpoint operateEventDelete{"operate/event", RequestKind::Write};
+inline constexpr Endpoint operateEventCustomers{"customer/list/simple", RequestKind::Read};
+inline constexpr Endpoint operateEventCustomerModels{"customer/list/info", RequestKind::Read};
+inline constexpr Endpoint iprangeListPage{"iprange/list/page", RequestKind::Read};
+inline constexpr Endpoint iprangeBatchAdd{"iprange/batch/add", RequestKind::Write};
+inline constexpr Endpoint iprangeUpdate{"iprange/update", RequestKind::Write};
 // DELETE iprange/<site>/<id> removes an IP range.
-inline constexpr auto iprange = "iprange";
+inline constexpr Endpoint iprange{"iprange", RequestKind::Write};
 // The power page: four paged lists, the minute chart, the plants, and the adjustment tasks (POST to
 // the site, PUT and DELETE to recordUrl(powerAdjustTask, site, task)).
-inline constexpr auto powerSiteListPage = "power/site/list/page";
-inline constexpr auto powerPlantRecordListPage = "power/plant/record/list/page";
-inline constexpr auto powerAdjustRecordListPage = "power/adjust/record/list/page";
-inline constexpr auto powerAdjustTaskListPage = "power/adjust/task/list/page";
-inline constexpr auto powerChartMinute = "power/chart/minute";
-inline constexpr auto powerPlantSimple = "power/plant/simple";
-inline constexpr auto powerAdjustTask = "power/adjust/task";
+inline constexpr Endpoint powerSiteListPage{"power/site/list/page", RequestKind::Read};
+inline constexpr Endpoint powerPlantRecordListPage{"power/plant/record/list/page", RequestKind::Read};
+inline constexpr Endpoint powerAdjustRecordListPage{"power/adjust/record/list/page", RequestKind::Read};
+inline constexpr Endpoint powerAdjustTaskListPage{"power/adjust/task/list/page", RequestKind::Read};
+inline constexpr Endpoint powerChartMinute{"power/chart/minute", RequestKind::Read};
+inline constexpr Endpoint powerPlantSimple{"power/plant/simple", RequestKind::Read};
+inline constexpr Endpoint powerAdjustTask{"power/adjust/task", RequestKind::Write};
 
 // Miner control commands, posted to controlMinerUrl(command, site).
 inline constexpr auto cmdReboot = "reboot";
@@ -98,16 +110,5 @@ inline constexpr auto cmdPowerPercent = "powerpercent";
 inline constexpr auto cmdWorkmod = "workmod";
 inline constexpr auto cmdPoolconf = "poolconf";
 inline constexpr auto cmdOffshelf = "offshelf";
-
-// The POSTs that only read: each asks for a page of a list of the site (the page and the filter in
-// its body). The client keeps their connection as it does for GETs, and the HTTP stack may send one
-// again, since it changes nothing.
-inline constexpr const char *listReads[] = {
-    minerListPage,           boxListPage,           iprangeListPage,          poolsubaccountListPage,
-    customerListPage,        powerSiteListPage,     powerPlantRecordListPage, powerAdjustRecordListPage,
-    powerAdjustTaskListPage, operateReportListPage, operateEventListPage,
-};
-// Whether url is siteUrl(path, site) for a path of listReads.
-bool isListRead(const QString &url);
 
 } // namespace Endpoints

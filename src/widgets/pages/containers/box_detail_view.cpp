@@ -264,7 +264,7 @@ void BoxDetailView::getNetBoxDetails(const QString &id, std::function<void()> do
     // Every outcome is heard (no load generation): a refresh closes its loading dialog on each.
     auto finished = std::make_shared<std::function<void()>>(std::move(done));
     getRecord<BoxDetailsEntity>(
-        Endpoints::recordUrl(QString::fromLatin1(Endpoints::boxDetails), m_siteId, id), this,
+        Endpoints::recordUrl(Endpoints::boxDetails, m_siteId, id), this,
         [this, visit, id, finished](const BoxDetailsEntity &details) {
             // A reply for a container no longer shown is dropped.
             if (visit == m_visit && id == m_selectId) {
@@ -311,7 +311,7 @@ void BoxDetailView::pick(BoxBoard board, int index)
 void BoxDetailView::getNetControlBoxSettemp(const QString &temp, BoxBoard board, const QString &previous)
 {
     const quint64 visit = m_visit;
-    postChange(this, Endpoints::siteUrl(QString::fromLatin1(Endpoints::controlBoxSettemp), m_siteId),
+    postChange(this, Endpoints::siteUrl(Endpoints::controlBoxSettemp, m_siteId),
                BoxDetailTexts::settempBody(m_selectId, temp, board), QStringLiteral("调整成功!"),
                [this, visit, board, temp, previous](const ResponseInfo &info) {
                    if (visit != m_visit)

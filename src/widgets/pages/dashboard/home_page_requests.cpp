@@ -7,7 +7,7 @@
 
 namespace {
 
-const char *seriesPath(int range)
+Endpoint seriesPath(int range)
 {
     switch (range) {
     case 0:
@@ -28,24 +28,25 @@ void HomePageState::getNetHomeData()
     rebuild();
     const quint64 generation = m_homeLoads.restart();
     ++m_pending;
-    DioUtils::getInstance().getRequest(
-        Endpoints::siteUrl(QString::fromLatin1(Endpoints::anggregationHomepage), getSiteid()),
-        nlohmann::ordered_json::object(), this, [this, generation](const ResponseInfo &info) {
-            --m_pending;
-            if (!m_homeLoads.isCurrent(generation))
-                return; // a newer dashboard request is out; its reply decides
-            // A "data" that is not a readable object is a failure: the figures stay cleared.
-            std::optional<HomeEntity> entity = TypedReads::recordOf<HomeEntity>(info);
-            if (!entity || !info.data->is_object()) {
-                homeFailure = LoadFailure{TypedReads::failureText(info)};
-                rebuild();
-                return;
-            }
-            computeShares(*entity);
-            homeEntity = std::move(entity);
-            isLoaded = true;
-            rebuild();
-        });
+    DioUtils::getInstance().getRequest(Endpoints::siteUrl(Endpoints::anggregationHomepage, getSiteid()),
+                                       nlohmann::ordered_json::object(), this,
+                                       [this, generation](const ResponseInfo &info) {
+                                           --m_pending;
+                                           if (!m_homeLoads.isCurrent(generation))
+                                               return; // a newer dashboard request is out; its reply decides
+                                           // A "data" that is not a readable object is a failure: the figures stay
+                                           // cleared.
+                                           std::optional<HomeEntity> entity = TypedReads::recordOf<HomeEntity>(info);
+                                           if (!entity || !info.data->is_object()) {
+                                               homeFailure = LoadFailure{TypedReads::failureText(info)};
+                                               rebuild();
+                                               return;
+                                           }
+                                           computeShares(*entity);
+                                           homeEntity = std::move(entity);
+                                           isLoaded = true;
+                                           rebuild();
+                                       });
 }
 
 void HomePageState::getNetChartLine()
@@ -54,7 +55,7 @@ void HomePageState::getNetChartLine()
     chartFailure.reset();
     const quint64 generation = m_chartLoads.restart();
     ++m_pending;
-    DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(seriesPath(chartRange)), getSiteid()),
+    DioUtils::getInstance().getRequest(Endpoints::siteUrl(seriesPath(chartRange), getSiteid()),
                                        nlohmann::ordered_json::object(), this,
                                        [this, generation](const ResponseInfo &info) {
                                            --m_pending;

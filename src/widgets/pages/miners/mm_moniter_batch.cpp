@@ -218,8 +218,7 @@ void getNetMinerExport(const MinerBatchContext &context, int range)
             return;
         body["ids"] = std::move(ids);
     }
-    DioUtils::getInstance().downloadFile(
-        body, Endpoints::siteUrl(QString::fromLatin1(Endpoints::minerListExport), siteIdOf(context)));
+    DioUtils::getInstance().downloadFile(body, Endpoints::siteUrl(Endpoints::minerListExport, siteIdOf(context)));
 }
 
 const QStringList &listReason()

@@ -289,7 +289,7 @@ void NavigationPage::getUserInfo()
 void NavigationPage::getNetMinerListSelector(std::function<void()> done)
 {
     DioUtils::getInstance().getRequest(
-        Endpoints::url(QString::fromLatin1(Endpoints::siteListSimple)), nlohmann::ordered_json(), this,
+        Endpoints::url(Endpoints::siteListSimple), nlohmann::ordered_json(), this,
         [this, done = std::move(done)](const ResponseInfo &response) {
             if (!response.success || !response.data || !response.data->is_array()) {
                 qDebug() << "site list not loaded:"
@@ -346,7 +346,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
 {
     const QString siteId = SelectedSite::idText(site);
     DioUtils::getInstance().getRequest(
-        Endpoints::url(QString::fromLatin1(Endpoints::siteListAll)), nlohmann::ordered_json(), this,
+        Endpoints::url(Endpoints::siteListAll), nlohmann::ordered_json(), this,
         [this, siteId](const ResponseInfo &response) {
             if (!response.success) {
                 qDebug() << "site details not loaded:" << response.message;

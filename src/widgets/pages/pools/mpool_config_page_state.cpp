@@ -20,7 +20,7 @@ void MPoolConfigPageState::getTvTableColumnId()
 
 void MPoolConfigPageState::getNetMinerListData()
 {
-    const char *path = tabIndex == poolTab ? Endpoints::poolsubaccountListPage : Endpoints::customerListPage;
+    const Endpoint path = tabIndex == poolTab ? Endpoints::poolsubaccountListPage : Endpoints::customerListPage;
     // The pager drops a reply of an earlier tab, reload or change: rows of one tab never land in
     // the other.
     postListPage(siteUrl(path), listBody(), false, [this](const MinerListPageEntity &) { setTableUI(); });
@@ -38,7 +38,7 @@ void MPoolConfigPageState::getNetCustomerListSimple()
 
 void MPoolConfigPageState::getNetMinermodelListAll()
 {
-    getRecordList<MinerModerEntity>(Endpoints::url(QString::fromLatin1(Endpoints::minermodelListAll)), this, loads,
+    getRecordList<MinerModerEntity>(Endpoints::url(Endpoints::minermodelListAll), this, loads,
                                     [this](const QList<MinerModerEntity> &models) {
                                         minerModels = models;
                                         rebuild();

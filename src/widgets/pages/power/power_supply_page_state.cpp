@@ -85,7 +85,7 @@ void PowerSupplyPageState::getTvTableColumnId()
     getNetPowerPlant();
 }
 
-const char *PowerSupplyPageState::listPath(int tab)
+Endpoint PowerSupplyPageState::listPath(int tab)
 {
     switch (tab) {
     case 1:
@@ -238,8 +238,7 @@ void PowerSupplyPageState::sendTask(const nlohmann::ordered_json &body, const QS
     if (taskId.isEmpty())
         postChange(pageWidget(), siteUrl(Endpoints::powerAdjustTask), body, successText, reloadOnSuccess());
     else
-        putChange(pageWidget(),
-                  Endpoints::recordUrl(QString::fromLatin1(Endpoints::powerAdjustTask), getSiteid(), taskId), body,
+        putChange(pageWidget(), Endpoints::recordUrl(Endpoints::powerAdjustTask, getSiteid(), taskId), body,
                   successText, reloadOnSuccess());
 }
 

@@ -7,6 +7,7 @@
 #include "list_page/load_failure.h"
 #include "models/box_anggregation_entity.h"
 #include "models/customer_list_simple_entity.h"
+#include "net/address/endpoints.h"
 
 #include <QList>
 #include <QString>
@@ -37,7 +38,7 @@ public:
     void requestListPage(bool) override { getNetMinerListData(); }
 
     // The tab's list path (0 site usage, 1 plant supply, 2 adjustment records, 3 tasks).
-    static const char *listPath(int tab);
+    static Endpoint listPath(int tab);
     // Another tab: its first page; replies of the tab left behind are dropped.
     void setTab(int tab);
 

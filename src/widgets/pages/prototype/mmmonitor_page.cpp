@@ -512,7 +512,7 @@ void MmmonitorPageState::load()
     spinner.start();
     model->progressChanged();
     nlohmann::ordered_json query = {{"page", pageNumber}, {"page_size", pageSize}};
-    DioUtils::getInstance().getRequest(Endpoints::url(QString::fromLatin1(Endpoints::minerListPage)), query, page,
+    DioUtils::getInstance().getRequest(Endpoints::url(Endpoints::minerListPage), query, page,
                                        [this](const ResponseInfo &result) {
                                            loading = false;
                                            spinner.stop();

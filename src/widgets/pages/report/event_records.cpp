@@ -67,8 +67,8 @@ void EventRecords::loadToday()
         return;
     const quint64 load = m_todayLoads.restart();
     m_state->clearFailure(m_state->eventFailure);
-    DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateEvent), site),
-                                       siteQuery(site), this, [this, load](const ResponseInfo &info) {
+    DioUtils::getInstance().getRequest(Endpoints::siteUrl(Endpoints::operateEventToday, site), siteQuery(site), this,
+                                       [this, load](const ResponseInfo &info) {
                                            if (m_todayLoads.isCurrent(load) && m_state->selectedTab == Today)
                                                applyToday(info);
                                        });
@@ -131,8 +131,8 @@ void EventRecords::loadCustomers()
     const QString site = siteId();
     if (m_state->selectedTab != Today || site.isEmpty())
         return;
-    DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateEventCustomers), site),
-                                       siteQuery(site), this, [this](const ResponseInfo &info) {
+    DioUtils::getInstance().getRequest(Endpoints::siteUrl(Endpoints::operateEventCustomers, site), siteQuery(site),
+                                       this, [this](const ResponseInfo &info) {
                                            if (!info.success) {
                                                showError(info.message);
                                                return;
@@ -157,24 +157,23 @@ void EventRecords::loadModels(const QString &customerId)
     const QString site = siteId();
     if (m_state->selectedTab != Today || site.isEmpty())
         return;
-    DioUtils::getInstance().getRequest(
-        Endpoints::recordUrl(QString::fromLatin1(Endpoints::operateEventCustomerModels), site, customerId),
-        siteQuery(site), this, [this](const ResponseInfo &info) {
-            if (!info.success) {
-                showError(info.message);
-                return;
-            }
-            if (!info.data || info.data->is_null())
-                return;
-            QStringList models;
-            for (const json &element : asList(*info.data)) {
-                if (!element.is_object())
-                    return;
-                models.append(textOf(element, "miner_type"));
-            }
-            m_models = std::move(models);
-            Q_EMIT m_state->rowsChanged();
-        });
+    DioUtils::getInstance().getRequest(Endpoints::recordUrl(Endpoints::operateEventCustomerModels, site, customerId),
+                                       siteQuery(site), this, [this](const ResponseInfo &info) {
+                                           if (!info.success) {
+                                               showError(info.message);
+                                               return;
+                                           }
+                                           if (!info.data || info.data->is_null())
+                                               return;
+                                           QStringList models;
+                                           for (const json &element : asList(*info.data)) {
+                                               if (!element.is_object())
+                                                   return;
+                                               models.append(textOf(element, "miner_type"));
+                                           }
+                                           m_models = std::move(models);
+                                           Q_EMIT m_state->rowsChanged();
+                                       });
 }
 
 void EventRecords::addEvent()
@@ -182,8 +181,8 @@ void EventRecords::addEvent()
     const QString site = siteId();
     if (m_state->events.rows.isEmpty() || site.isEmpty())
         return;
-    postChange(m_host, Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateEvent), site), EventColumns::addBody(),
-               QString(), [self = QPointer<EventRecords>(this)](const ResponseInfo &info) {
+    postChange(m_host, Endpoints::siteUrl(Endpoints::operateEvent, site), EventColumns::addBody(), QString(),
+               [self = QPointer<EventRecords>(this)](const ResponseInfo &info) {
                    if (!self || !info.success)
                        return;
                    self->loadToday();
@@ -201,7 +200,7 @@ void EventRecords::deleteEvent(const QString &id)
         m_state->showUnusableId();
         return;
     }
-    deleteChange(m_host, Endpoints::recordUrl(QString::fromLatin1(Endpoints::operateEventDelete), site, id), QString(),
+    deleteChange(m_host, Endpoints::recordUrl(Endpoints::operateEventDelete, site, id), QString(),
                  [self = QPointer<EventRecords>(this)](const ResponseInfo &info) {
                      if (!self || !info.success)
                          return;
@@ -277,8 +276,8 @@ void EventRecords::sendUpdate(int row, const QString &eventId, const QString &co
         loadToday();
         return;
     }
-    putChange(m_host, Endpoints::recordUrl(QString::fromLatin1(Endpoints::operateEvent), site, eventId), update.body,
-              QString(), [self = QPointer<EventRecords>(this), eventId, sent](const ResponseInfo &info) {
+    putChange(m_host, Endpoints::recordUrl(Endpoints::operateEvent, site, eventId), update.body, QString(),
+              [self = QPointer<EventRecords>(this), eventId, sent](const ResponseInfo &info) {
                   if (!self)
                       return;
                   // Taken: the back end's values show again, unless the value was changed meanwhile.
@@ -328,8 +327,7 @@ void EventRecords::fetchLogPage(int page, std::function<void()> finished)
     body["page"] = page;
     body["page_size"] = logPageSize;
     const quint64 load = m_logLoads.current();
-    DioUtils::getInstance().postRequest(Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateEventListPage), site),
-                                        json(), body, this,
+    DioUtils::getInstance().postRequest(Endpoints::siteUrl(Endpoints::operateEventListPage, site), json(), body, this,
                                         [this, load, page, finished = std::move(finished)](const ResponseInfo &info) {
                                             if (m_logLoads.isCurrent(load)) {
                                                 if (m_state->selectedTab == EventLog)

@@ -245,8 +245,8 @@ void ReportPageState::fetchOperationsDailyReportData()
     }
     const quint64 load = m_todayLoads.restart();
     clearFailure(reportFailure);
-    DioUtils::getInstance().getRequest(Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateReportToday), siteId),
-                                       json(), this, [this, load](const ResponseInfo &info) {
+    DioUtils::getInstance().getRequest(Endpoints::siteUrl(Endpoints::operateReportToday, siteId), json(), this,
+                                       [this, load](const ResponseInfo &info) {
                                            if (!m_todayLoads.isCurrent(load) || selectedTab != Today)
                                                return;
                                            applyToday(info);
@@ -314,7 +314,7 @@ void ReportPageState::fetchRibaojilu(int page, bool refresh, std::function<void(
     m_historyLoading = true;
     clearFailure(reportFailure);
     DioUtils::getInstance().postRequest(
-        Endpoints::siteUrl(QString::fromLatin1(Endpoints::operateReportListPage), siteId), json(), body, this,
+        Endpoints::siteUrl(Endpoints::operateReportListPage, siteId), json(), body, this,
         [this, load, page, refresh, finished = std::move(finished)](const ResponseInfo &info) {
             if (m_historyLoads.isCurrent(load)) {
                 m_historyLoading = false;
@@ -454,7 +454,7 @@ void ReportPageState::saveRow(int row, const QString &reportId)
         return;
     }
     // A refused save keeps the value in the row (no reload), so the next edit sends it again.
-    putChange(m_host, Endpoints::recordUrl(QString::fromLatin1(Endpoints::operateReport), siteId, recordId), body,
+    putChange(m_host, Endpoints::recordUrl(Endpoints::operateReport, siteId, recordId), body,
               QStringLiteral("更新成功"), [self = QPointer<ReportPageState>(this)](const ResponseInfo &info) {
                   if (self && info.success)
                       self->fetchOperationsDailyReportData();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What a request does, as its caller knows it. The client sends each kind its own way: a read on a
+// kept connection that the HTTP stack may send again, a write at most once, the refresh at once on a
+// connection of its own (DioUtils).
+enum class RequestKind {
+    Read,    // changes nothing on the back end
+    Write,   // changes something
+    Login,   // the login: a write whose reply holds the tokens
+    Refresh, // the token refresh
+};
+
+// A request's full URL and its kind, as the URL builders (Endpoints) give it.
+struct RequestTarget
+{
+    QString url;
+    RequestKind kind;
+};
