@@ -219,8 +219,9 @@ void SimFileService::handle(QTcpSocket *socket, const RecordedRequest &request)
             return;
         }
         case Failure::Kind::Oversized:
-            // Not offered here: the back end's switch covers the client's size limit.
-            write(socket, SimReply::error(500, QStringLiteral("oversized replies are not simulated here")));
+        case Failure::Kind::Held:
+            // Not offered here: the back end's switches cover the client's size limit and its refresh.
+            write(socket, SimReply::error(500, QStringLiteral("not simulated here")));
             return;
         case Failure::Kind::ShortBody:
             // Promises more than it sends, then closes.

@@ -148,6 +148,11 @@ SimServer::SimServer(quint32 seed, QObject *parent)
             if (QTcpSocket *socket = r.socket(); close && socket)
                 socket->disconnectFromHost(); // after the reply's bytes
         };
+        if (wire.held) {
+            auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+            m_held.append([held, send] { send(*held); });
+            return;
+        }
         if (wire.delayMs <= 0) {
             send(responder);
             return;
@@ -171,6 +176,13 @@ SimServer::SimServer(quint32 seed, QObject *parent)
 }
 
 SimServer::~SimServer() = default;
+
+void SimServer::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &send : held)
+        send();
+}
 
 qint64 SimServer::now() const
 {
@@ -319,6 +331,9 @@ SimReply SimServer::dispatch(const RecordedRequest &request, Wire *wire)
         case Failure::Kind::RawBody:
             return SimReply::raw(failure.status, failure.contentType, failure.body);
         case Failure::Kind::Delay:
+            break;
+        case Failure::Kind::Held:
+            wire->held = true;
             break;
         case Failure::Kind::Nested: {
             const int levels = qMax(0, failure.depth - 1);

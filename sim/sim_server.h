@@ -71,6 +71,7 @@ struct Failure
         Oversized, // a 200 JSON reply of `size` bytes, streamed so the server never holds it
         ShortBody, // Content-Length `size` but only `body` is sent, then the connection closes
         Drop,      // the request is read, then the connection closes without a reply
+        Held,      // the normal reply, held back until releaseHeld()
     };
     Kind kind = Kind::ServerError;
     int status = 500;
@@ -124,6 +125,7 @@ struct Failure
         return f;
     }
     static Failure drop() { return make(Kind::Drop, 0, {}); }
+    static Failure held() { return make(Kind::Held, 200, {}); }
     // The same failure, its reply held back ms first (an error, a raw body or a delay).
     Failure after(int ms) const
     {
@@ -256,6 +258,9 @@ public:
 
     // Replies that are still waiting on a delay.
     int pendingDelayed() const { return m_pendingDelayed; }
+    // Sends the replies held back (Failure::held()); the client must still be waiting for them.
+    void releaseHeld();
+    int heldReplies() const { return int(m_held.size()); }
 
     // Bytes of the last oversized reply that went out before the client hung up or it ended.
     qint64 oversizedBytesSent() const { return m_oversizedSent; }
@@ -278,6 +283,7 @@ private:
     struct Wire
     {
         int delayMs = 0;
+        bool held = false;
         std::optional<Failure::Kind> special; // Oversized, ShortBody or Drop
         qint64 size = 0;
         bool announced = true;
@@ -294,6 +300,7 @@ private:
     quint64 m_tokenCounter = 0;
     quint16 m_port = 0;
     int m_pendingDelayed = 0;
+    QList<std::function<void()>> m_held;
     qint64 m_oversizedSent = 0;
     qint64 m_fixedNow = 0;
     int m_connectionsAccepted = 0;

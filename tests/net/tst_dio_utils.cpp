@@ -597,40 +597,42 @@ private Q_SLOTS:
         QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
     }
 
-    // A refresh that queues behind slow writes goes on the first connection they free. A back end
-    // that closes each write's connection without saying so closes it under the refresh, which never
-    // reaches the back end; sent once more on a fresh connection, it keeps the user logged in.
-    void refreshQueuedBehindSlowWrites()
+    // The refresh goes out at once, on a connection of its own: with as many writes held at the back
+    // end as the stack opens to one host, it still reaches the back end before any of them is answered.
+    void refreshGoesOutAtOnce()
     {
         TempStore store;
         SimBackend backend;
-        backend->setClosesUnannounced(true);
         login(backend);
         backend->addRoute(
             "POST", QStringLiteral("slow/{x}"), [](const sim::RouteContext &) { return sim::SimReply::ok(0); }, false);
-        // As many as the stack opens to one host, so the refresh waits for one of them.
         constexpr int writes = 6;
-        backend->failNext(QStringLiteral("slow/1"), writes, Failure::delay(1500));
+        backend->failNext(QStringLiteral("slow/1"), writes, Failure::held());
+        // Answered while the client still waits, whatever the test's outcome.
+        const auto release = qScopeGuard([&] { backend->releaseHeld(); });
         int writesAnswered = 0;
         for (int i = 0; i < writes; ++i) {
             dio().postRequest(Endpoints::siteUrl({"slow", RequestKind::Write}, 1), json(), json{{"i", i}}, this,
                               [&writesAnswered](const ResponseInfo &) { ++writesAnswered; });
         }
-        QVERIFY(waitUntil([&] { return backend->requestsTo(QStringLiteral("slow/1")).size() == writes; }));
+        QVERIFY(waitUntil([&] { return backend->heldReplies() == writes; }));
         backend->expireAccessTokens();
         int readsFailed = 0;
         for (int i = 0; i < 3; ++i) {
             dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), this,
                              [&readsFailed](const ResponseInfo &r) { readsFailed += r.success ? 0 : 1; });
         }
-        QVERIFY(waitUntil([&] { return readsFailed == 3; }));
-        QVERIFY(dio().refreshRunning());
-        QVERIFY2(writesAnswered == 0, "the writes were answered before the refresh queued behind them");
-
-        QVERIFY(waitUntil([&] { return writesAnswered == writes && !dio().refreshRunning(); }));
+        QVERIFY(waitUntil([&] { return readsFailed == 3 && !dio().refreshRunning(); }));
+        QCOMPARE(writesAnswered, 0);
         QCOMPARE(logouts, 0);
-        QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
         QVERIFY(backend->tokenValid(Storage::getString(QStringLiteral("token"))));
+        const auto refreshes = backend->requestsTo(QStringLiteral("auth/refresh"));
+        QCOMPARE(refreshes.size(), 1);
+        for (const auto &write : backend->requestsTo(QStringLiteral("slow/1")))
+            QVERIFY(write.connection != refreshes.first().connection);
+
+        backend->releaseHeld();
+        QVERIFY(waitUntil([&] { return writesAnswered == writes; }));
     }
 
     // A refresh that the stack could not send again after its connection closed without a reply (its

@@ -185,16 +185,16 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
         return;
     const int status = outcome.status.value_or(0);
 
-    // The stack found the connection it had kept for the refresh closed under it and could not send
-    // the request again (its body reads once): the console's own failure, not the back end's answer.
-    // It goes once more, on a connection of its own; a second failure logs out as any other does.
+    // The stack found the refresh's connection closed under it and could not send the request again
+    // (its body reads once): the console's own failure, not the back end's answer. It goes once
+    // more, on a connection of its own as every refresh does; a second failure logs out as any
+    // other does.
     if (pending->again && outcome.error == QNetworkReply::ContentReSendError) {
         qCWarning(lcNet).noquote() << pending->verb << outcome.path
                                    << "did not go out (ContentReSendError); sending it once more on a fresh connection";
         Outgoing out = std::move(*pending->again);
         pending->again.reset();
         out.id = ++m_lastId;
-        out.freshConnection = true;
         dispatch(std::move(out), pending);
         return;
     }

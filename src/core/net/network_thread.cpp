@@ -199,8 +199,9 @@ QNetworkReply *DioUtils::Network::open(const Outgoing &out)
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     auto *device = new OnceBody(body, nullptr);
-    // A manager of its own has no kept connection to offer; it goes with its one reply.
-    QNetworkAccessManager *nam = out.freshConnection ? makeManager(this) : m_writes;
+    // The refresh takes a manager of its own, which has its own connections (and its own thread in
+    // Qt): it never waits for one that writes or reads hold. The manager goes with its one reply.
+    QNetworkAccessManager *nam = out.kind == RequestKind::Refresh ? makeManager(this) : m_writes;
     QNetworkReply *reply = nam->sendCustomRequest(request, out.verb, device);
     device->setParent(reply);
     if (nam != m_writes)

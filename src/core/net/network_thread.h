@@ -38,8 +38,6 @@ struct DioUtils::Outgoing
     qint64 maxReplyBytes = 0;
     // Reads a 2xx body on the network thread; decodeReply when empty.
     DioUtils::BodyReader read;
-    // A write on a connection opened for it alone.
-    bool freshConnection = false;
 };
 
 // Lives on the client's network thread with the managers and every request's Qt objects.
