@@ -635,8 +635,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return writesAnswered == writes; }));
     }
 
-    // A refresh that the stack could not send again after its connection closed without a reply (its
-    // body reads once) goes once more, on a fresh connection, and only once.
+    // A refresh that got no answer at all goes once more, on a connection of its own, whatever code
+    // the stack gave the failure; a second such failure logs out.
     void refreshNotSentGoesOnceMore_data()
     {
         QTest::addColumn<int>("drops");
@@ -663,17 +663,33 @@ private Q_SLOTS:
         const auto refreshes = backend->requestsTo(QStringLiteral("auth/refresh"));
         QCOMPARE(refreshes.size(), 2);
         QCOMPARE(refreshes.at(1).body, refreshes.at(0).body);
-        // Fresh: no request before it came on its connection.
-        const int resent = refreshes.at(1).connection;
+        QCOMPARE(LogCapture::lines().filter(QStringLiteral("sending it once more")).size(), 1);
+        // Each on a connection of its own: no other request came on either.
         const auto &requests = backend->requests();
-        QCOMPARE(std::find_if(requests.cbegin(), requests.cend(),
-                              [resent](const sim::RecordedRequest &r) { return r.connection == resent; })
-                     ->path,
-                 QStringLiteral("/api/v1/auth/refresh"));
-        QCOMPARE(std::count_if(requests.cbegin(), requests.cend(),
-                               [resent](const sim::RecordedRequest &r) { return r.connection == resent; }),
-                 1);
-        QCOMPARE(LogCapture::lines().filter(QStringLiteral("ContentReSendError")).size(), drops);
+        for (const auto &refresh : refreshes) {
+            QCOMPARE(
+                std::count_if(requests.cbegin(), requests.cend(),
+                              [&refresh](const sim::RecordedRequest &r) { return r.connection == refresh.connection; }),
+                1);
+        }
+    }
+
+    // One login session meets a dropped refresh twice: each is sent once more, and the user stays
+    // logged in both times.
+    void refreshSurvivesADropEachTime()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        for (int drop = 1; drop <= 2; ++drop) {
+            backend->expireAccessTokens();
+            backend->failNext(QStringLiteral("auth/refresh"), 1, Failure::drop());
+            QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
+            QVERIFY(waitUntil([&] { return !dio().refreshRunning(); }));
+            QCOMPARE(logouts, 0);
+            QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 2 * drop);
+            QVERIFY(backend->tokenValid(Storage::getString(QStringLiteral("token"))));
+        }
     }
 
     // A refresh that times out logs out, once, without being sent again.

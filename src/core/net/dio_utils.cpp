@@ -71,7 +71,7 @@ struct DioUtils::Pending
     Callback done;
     // The bearer token the request went out with; empty when it carried none.
     QString sentToken;
-    // A refresh keeps its request until it has gone out (see finish).
+    // A refresh keeps its request for one more send (see finish).
     std::optional<Outgoing> again;
 };
 
@@ -185,13 +185,13 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
         return;
     const int status = outcome.status.value_or(0);
 
-    // The stack found the refresh's connection closed under it and could not send the request again
-    // (its body reads once): the console's own failure, not the back end's answer. It goes once
-    // more, on a connection of its own as every refresh does; a second failure logs out as any
-    // other does.
-    if (pending->again && outcome.error == QNetworkReply::ContentReSendError) {
+    // A refresh that got no answer at all (the connection failed, or closed before any reply byte,
+    // whatever code the stack gave it) goes once more on a connection of its own; only a second
+    // failure logs out. The back end may have taken the first and then refuse the second: that too
+    // ends in the logout, as any refusal does.
+    if (pending->again && unanswered(outcome)) {
         qCWarning(lcNet).noquote() << pending->verb << outcome.path
-                                   << "did not go out (ContentReSendError); sending it once more on a fresh connection";
+                                   << "got no answer (" + failureCode(outcome) + "); sending it once more";
         Outgoing out = std::move(*pending->again);
         pending->again.reset();
         out.id = ++m_lastId;

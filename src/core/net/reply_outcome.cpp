@@ -203,6 +203,12 @@ QString failureCode(const DioUtils::Outcome &outcome)
     return outcome.timedOut ? code + QStringLiteral(" (timed out)") : code;
 }
 
+bool unanswered(const DioUtils::Outcome &outcome)
+{
+    return !outcome.status && outcome.error != QNetworkReply::NoError &&
+           outcome.error != QNetworkReply::OperationCanceledError && outcome.error != QNetworkReply::TimeoutError;
+}
+
 ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyReader &read)
 {
     const int status = outcome.status.value_or(0);

@@ -40,6 +40,9 @@ QString transportMessage(QNetworkReply::NetworkError error);
 // The stack's own code of a failed reply, for the log: the texts the user sees merge several codes
 // (a resend the stack could not make and a refused connection are both "连接错误").
 QString failureCode(const DioUtils::Outcome &outcome);
+// Whether the request got no answer at all: no HTTP status, and neither a time-out nor a cancel
+// ended it (the connection failed, or closed before any reply byte).
+bool unanswered(const DioUtils::Outcome &outcome);
 // The result of a finished reply, by the reply and failure tables; read (when given) reads a 2xx body.
 ResponseInfo evaluate(const DioUtils::Outcome &outcome, const DioUtils::BodyReader &read = {});
 
