@@ -851,24 +851,35 @@ private Q_SLOTS:
     // headers alone; a body without one is read only as fast as the client's network thread takes it
     // (while it takes nothing, Qt's network thread holds back after its read buffer) and refused on
     // passing the limit. Qt's thread holds back too when the client's thread stops right after the
-    // request starts (as when it is descheduled there) and the body comes meanwhile.
+    // request starts (as when it is descheduled there) and the body comes meanwhile. With the hook
+    // that bounds Qt's read-ahead left out, the log says so, and the refusal holds all the same.
     void capHoldsWhateverTheFraming_data()
     {
         QTest::addColumn<int>("framing");
         QTest::addColumn<bool>("stalledAfterStart");
-        QTest::newRow("length announced") << int(StreamingServer::Framing::Length) << false;
-        QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked) << false;
-        QTest::newRow("ended by closing") << int(StreamingServer::Framing::Close) << false;
-        QTest::newRow("chunked, console stalled after the start") << int(StreamingServer::Framing::Chunked) << true;
+        QTest::addColumn<bool>("hooked");
+        QTest::newRow("length announced") << int(StreamingServer::Framing::Length) << false << true;
+        QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked) << false << true;
+        QTest::newRow("ended by closing") << int(StreamingServer::Framing::Close) << false << true;
+        QTest::newRow("chunked, console stalled after the start")
+            << int(StreamingServer::Framing::Chunked) << true << true;
+        QTest::newRow("length announced, hook left out") << int(StreamingServer::Framing::Length) << false << false;
+        QTest::newRow("chunked, hook left out") << int(StreamingServer::Framing::Chunked) << false << false;
+        QTest::newRow("ended by closing, hook left out") << int(StreamingServer::Framing::Close) << false << false;
     }
 
     void capHoldsWhateverTheFraming()
     {
         QFETCH(int, framing);
         QFETCH(bool, stalledAfterStart);
+        QFETCH(bool, hooked);
         TempStore store;
         constexpr qint64 limit = 8 << 20;
         dio().setMaxReplyBytes(limit);
+        ReplyLimits::skipHookRegistration(!hooked);
+        const auto hookBack = qScopeGuard([] { ReplyLimits::skipHookRegistration(false); });
+        LogCapture log;
+        LogCapture::lines().clear();
         const bool announced = StreamingServer::Framing(framing) == StreamingServer::Framing::Length;
         StreamingServer server(StreamingServer::Framing(framing), qint64(96) << 20, !announced);
         QVERIFY(server.listen());
@@ -879,7 +890,7 @@ private Q_SLOTS:
         if (stalledAfterStart) {
             ReplyLimits::setStartedHook(
                 [&server, &heldBackWhileStalled] { heldBackWhileStalled = server.clientHoldsBackWhileStalled(); });
-        } else if (!announced) {
+        } else if (!announced && hooked) {
             ReplyLimits::setStartedHook([&onClientThread] { onClientThread = new QObject; });
         }
         std::promise<void> resume;
@@ -903,8 +914,11 @@ private Q_SLOTS:
         if (stalledAfterStart) {
             QTRY_VERIFY_WITH_TIMEOUT(heldBackWhileStalled != -1, 60000);
             QVERIFY2(heldBackWhileStalled == 1, qPrintable(QString::number(server.bytesSent())));
-        } else if (!announced) {
+        } else if (!announced && hooked) {
             QVERIFY2(server.clientHoldsBackOnceReleased(stopClient), qPrintable(QString::number(server.bytesSent())));
+        } else if (!announced) {
+            QTRY_VERIFY_WITH_TIMEOUT(server.headersSent(), 20000);
+            server.releaseBody();
         }
         resume.set_value();
         resumeClient.dismiss();
@@ -912,8 +926,15 @@ private Q_SLOTS:
         QVERIFY(!result->success);
         QCOMPARE(result->message, QStringLiteral("数据格式无法识别"));
         QTRY_COMPARE_WITH_TIMEOUT(server.connectionsClosed(), 1, 20000);
-        QVERIFY2(server.bytesSent() < limit + StreamingServer::heldBackBound,
-                 qPrintable(QString::number(server.bytesSent())));
+        const QStringList unbounded = LogCapture::lines().filter(QStringLiteral("read-ahead is unbounded"));
+        if (hooked) {
+            QVERIFY2(server.bytesSent() < limit + StreamingServer::heldBackBound,
+                     qPrintable(QString::number(server.bytesSent())));
+            QVERIFY(unbounded.isEmpty());
+        } else {
+            QCOMPARE(unbounded.size(), 1);
+            QVERIFY(unbounded.first().contains(QStringLiteral("the cap still holds")));
+        }
     }
 
     void maxReplySizeFromSettings_data()

@@ -32,6 +32,7 @@ constexpr auto bufferSlot = "readBufferSizeChanged";
 struct HookCheck
 {
     bool registered = false; // written before main
+    std::atomic<bool> skipped = false;
     std::atomic<bool> slotFound = false;
     std::atomic<bool> done = false;
 };
@@ -51,15 +52,17 @@ void checkHook(const QNetworkReply *reply, bool delegateSeen)
         return;
     // Each part needs the one before.
     QString missing;
-    if (!check.registered)
-        missing = QStringLiteral("the event hook could not be registered");
+    if (!check.registered || check.skipped)
+        missing = QStringLiteral("the event hook is not registered");
     else if (!delegateSeen)
         missing = QStringLiteral("no %1 was seen as the request started").arg(QLatin1String(delegateClass));
     else if (!check.slotFound)
         missing = QStringLiteral("%1 has no %2(qint64)").arg(QLatin1String(delegateClass), QLatin1String(bufferSlot));
     if (!missing.isEmpty())
-        qWarning().noquote() << "reply limits: Qt's read buffer is not bounded (" + missing +
-                                    "); replies are read as fast as they arrive";
+        qWarning().noquote() << "reply limits: the read-ahead is unbounded (" + missing +
+                                    "): Qt's network thread may read a reply as fast as it arrives until the "
+                                    "reply's own read buffer reaches it; the cap still holds, a reply that passes "
+                                    "it is refused";
 }
 
 // Sees the stack's delegate of a request as it moves to the network thread (still in the starting
@@ -107,6 +110,8 @@ bool watchDelivery(void **data)
 {
     const auto *event = static_cast<const QEvent *>(data[1]);
     if (event->type() != QEvent::ThreadChange || !armedLimiter)
+        return false;
+    if (hookCheck().skipped)
         return false;
     auto *receiver = static_cast<QObject *>(data[0]);
     if (receiver->inherits(delegateClass))
@@ -167,6 +172,12 @@ QNetworkReply *startLimited(const std::function<QNetworkReply *()> &start)
 void setStartedHook(std::function<void()> hook)
 {
     startedHook() = std::move(hook);
+}
+
+void skipHookRegistration(bool skip)
+{
+    hookCheck().skipped = skip;
+    hookCheck().done = false;
 }
 
 bool readCapped(QNetworkReply *reply, CappedBody &capped, qint64 limit)

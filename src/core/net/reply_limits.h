@@ -38,6 +38,10 @@ QNetworkReply *startLimited(const std::function<QNetworkReply *()> &start);
 // Tests only: runs once a request has started, before its reply gets the read buffer.
 void setStartedHook(std::function<void()> hook);
 
+// Tests only: the event hook left out, as if its registration had failed: no delegate gets the read
+// buffer, and the next answered request logs that the read-ahead is unbounded. The cap holds still.
+void skipHookRegistration(bool skip);
+
 // A body read as it arrives, up to a limit.
 struct CappedBody
 {
