@@ -851,21 +851,25 @@ private Q_SLOTS:
     // headers alone; a body without one is read only as fast as the client's network thread takes it
     // (while it takes nothing, Qt's network thread holds back after its read buffer) and refused on
     // passing the limit. Qt's thread holds back too when the client's thread stops right after the
-    // request starts (as when it is descheduled there) and the body comes meanwhile. With the hook
-    // that bounds Qt's read-ahead left out, the log says so, and the refusal holds all the same.
+    // request starts (as when it is descheduled there) and the body comes meanwhile. A list page's
+    // POST, whose start Qt defers, is held back the same way. With the hook that bounds Qt's
+    // read-ahead left out, the log says so, and the refusal holds all the same.
     void capHoldsWhateverTheFraming_data()
     {
         QTest::addColumn<int>("framing");
         QTest::addColumn<bool>("stalledAfterStart");
         QTest::addColumn<bool>("hooked");
-        QTest::newRow("length announced") << int(StreamingServer::Framing::Length) << false << true;
-        QTest::newRow("chunked") << int(StreamingServer::Framing::Chunked) << false << true;
-        QTest::newRow("ended by closing") << int(StreamingServer::Framing::Close) << false << true;
-        QTest::newRow("chunked, console stalled after the start")
-            << int(StreamingServer::Framing::Chunked) << true << true;
-        QTest::newRow("length announced, hook left out") << int(StreamingServer::Framing::Length) << false << false;
-        QTest::newRow("chunked, hook left out") << int(StreamingServer::Framing::Chunked) << false << false;
-        QTest::newRow("ended by closing, hook left out") << int(StreamingServer::Framing::Close) << false << false;
+        QTest::addColumn<bool>("listPage");
+        using F = StreamingServer::Framing;
+        QTest::newRow("length announced") << int(F::Length) << false << true << false;
+        QTest::newRow("chunked") << int(F::Chunked) << false << true << false;
+        QTest::newRow("ended by closing") << int(F::Close) << false << true << false;
+        QTest::newRow("chunked, console stalled after the start") << int(F::Chunked) << true << true << false;
+        QTest::newRow("chunked, a list page") << int(F::Chunked) << false << true << true;
+        QTest::newRow("ended by closing, a list page") << int(F::Close) << false << true << true;
+        QTest::newRow("length announced, hook left out") << int(F::Length) << false << false << false;
+        QTest::newRow("chunked, hook left out") << int(F::Chunked) << false << false << false;
+        QTest::newRow("ended by closing, hook left out") << int(F::Close) << false << false << false;
     }
 
     void capHoldsWhateverTheFraming()
@@ -873,6 +877,7 @@ private Q_SLOTS:
         QFETCH(int, framing);
         QFETCH(bool, stalledAfterStart);
         QFETCH(bool, hooked);
+        QFETCH(bool, listPage);
         TempStore store;
         constexpr qint64 limit = 8 << 20;
         dio().setMaxReplyBytes(limit);
@@ -909,8 +914,12 @@ private Q_SLOTS:
         };
         const auto noHook = qScopeGuard([] { ReplyLimits::setStartedHook({}); });
         std::optional<ResponseInfo> result;
-        dio().getRequest({server.url(QStringLiteral("api/v1/site/list/simple")), RequestKind::Read}, json(), this,
-                         [&result](const ResponseInfo &r) { result = r; });
+        const RequestTarget target{server.url(QStringLiteral("api/v1/site/list/simple")), RequestKind::Read};
+        const auto done = [&result](const ResponseInfo &r) { result = r; };
+        if (listPage)
+            dio().postRequest(target, json(), json{{"page", 1}, {"page_size", 100}}, this, done);
+        else
+            dio().getRequest(target, json(), this, done);
         if (stalledAfterStart) {
             QTRY_VERIFY_WITH_TIMEOUT(heldBackWhileStalled != -1, 60000);
             QVERIFY2(heldBackWhileStalled == 1, qPrintable(QString::number(server.bytesSent())));

@@ -5,6 +5,13 @@
 // for the thread the reply lives on; without a read buffer those queues grow with the body. So every reply gets a
 // bounded read buffer, and goes over HTTP/1.1, where that buffer stops the network thread from
 // reading further (over HTTP/2 Qt 6.4 acknowledges data as it arrives, whatever the buffer).
+//
+// The buffer costs a kept connection now and then after a request with a body (a list page's
+// POST). Qt 6.4 reaches the buffer's size only once the request sits on its connection, and then
+// queues a read of that connection; when the body has gone out and the reply is already there, Qt
+// queues a second read. The first takes the reply; the second finds none and closes the connection.
+// The next request opens another; no reply is lost. Without the buffer the connection stays, but the
+// reply of a POST is read unbounded.
 
 #include <QByteArray>
 #include <QtGlobal>
