@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 
 #include <cstring>
+#include <optional>
 
 using json = nlohmann::ordered_json;
 
@@ -54,6 +55,20 @@ Parsed parseReply(const QByteArray &bytes, json &out)
     return out.is_discarded() ? Parsed::Invalid : Parsed::Ok;
 }
 
+// The failure of a parse that gave no value; nothing when it gave one.
+std::optional<ResponseInfo> parseFailure(Parsed parsed)
+{
+    switch (parsed) {
+    case Parsed::TooDeep:
+        return failure(formatText);
+    case Parsed::Invalid:
+        return failure(unknownText);
+    case Parsed::Ok:
+        break;
+    }
+    return std::nullopt;
+}
+
 // A reply object: success unless its "code" is present and not a whole number. The "data"
 // member is moved out, never copied: it can be a whole page of rows.
 ResponseInfo buildResult(json &&object)
@@ -89,14 +104,8 @@ ResponseInfo DioUtils::decodeReply(const QByteArray &body, bool jsonContent)
     const QByteArray *source = &body;
     json value;
     if (jsonContent) {
-        switch (parseReply(body, value)) {
-        case Parsed::TooDeep:
-            return failure(formatText);
-        case Parsed::Invalid:
-            return failure(unknownText);
-        case Parsed::Ok:
-            break;
-        }
+        if (std::optional<ResponseInfo> failed = parseFailure(parseReply(body, value)))
+            return *failed;
         if (value.is_object())
             return buildResult(std::move(value));
         if (!value.is_string())
@@ -104,14 +113,8 @@ ResponseInfo DioUtils::decodeReply(const QByteArray &body, bool jsonContent)
         text = QByteArray::fromStdString(value.get_ref<const std::string &>());
         source = &text;
     }
-    switch (parseReply(*source, value)) {
-    case Parsed::TooDeep:
-        return failure(formatText);
-    case Parsed::Invalid:
-        return failure(unknownText);
-    case Parsed::Ok:
-        break;
-    }
+    if (std::optional<ResponseInfo> failed = parseFailure(parseReply(*source, value)))
+        return *failed;
     if (value.is_object())
         return buildResult(std::move(value));
     return failure(formatText, 503);
