@@ -133,7 +133,7 @@ public:
     // Whether a token refresh is running.
     bool refreshRunning() const { return m_refreshRunning; }
 
-    // How a request ended, as its reply's thread hands it over (defined with the client).
+    // How a request ended, as its reply's thread hands it over (reply_outcome.h).
     struct Outcome;
 
     DioUtils(const DioUtils &) = delete;
