@@ -3,11 +3,11 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSvgRenderer>
 #include <QTest>
+
+#include <thread>
 
 class TestImages : public QObject
 {
@@ -16,8 +16,8 @@ class TestImages : public QObject
 private Q_SLOTS:
     void everyNameUsedRenders();
     void unknownNameIsNull();
-    void pictureInBandsIsTheDrawnOne_data();
-    void pictureInBandsIsTheDrawnOne();
+    void pictureDrawnHereIsThePixmapsPicture_data();
+    void pictureDrawnHereIsThePixmapsPicture();
 };
 
 void TestImages::everyNameUsedRenders()
@@ -50,43 +50,23 @@ void TestImages::unknownNameIsNull()
     QVERIFY(!AppImages::exists(QStringLiteral("images/does_not_exist.png")));
 }
 
-void TestImages::pictureInBandsIsTheDrawnOne_data()
+void TestImages::pictureDrawnHereIsThePixmapsPicture_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("login window") << QSize(1206, 720);
-    QTest::newRow("rows not a multiple of the bands") << QSize(301, 181);
-    QTest::newRow("fewer rows than bands") << QSize(40, 1);
+    QTest::newRow("odd size") << QSize(301, 181);
+    QTest::newRow("one row") << QSize(40, 1);
 }
 
-// A picture drawn in bands is the picture drawn in one go, every row in its place.
-void TestImages::pictureInBandsIsTheDrawnOne()
+// A picture drawn on a worker is the one the UI thread's pixmap shows, pixel for pixel.
+void TestImages::pictureDrawnHereIsThePixmapsPicture()
 {
     QFETCH(QSize, size);
     const QString name = QStringLiteral("images/login_bgd.png");
-    const QImage prepared = AppImages::drawHere(name, size, 1.0);
-
-    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    {
-        QSvgRenderer renderer(QStringLiteral(":/images/login_bgd.svg"));
-        QVERIFY(renderer.isValid());
-        QPainter painter(&drawn);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-    }
-    QCOMPARE(prepared.size(), drawn.size());
-    int worst = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(prepared.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
-        for (int x = 0; x < drawn.width(); ++x) {
-            const int d = qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
-                               qMax(qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x]))));
-            worst = qMax(worst, d);
-        }
-    }
-    // Rounding where the bands meet may differ by a step; a shifted or missing band does not.
-    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
+    QImage drawnHere;
+    std::thread([&] { drawnHere = AppImages::drawHere(name, size, 1.0); }).join();
+    // The pixmap of an opaque picture is held without its alpha channel.
+    QCOMPARE(drawnHere, AppImages::pixmap(name, size).toImage().convertedTo(drawnHere.format()));
 }
 
 QTEST_MAIN(TestImages)

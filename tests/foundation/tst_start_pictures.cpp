@@ -22,9 +22,11 @@
 
 namespace {
 
-// The digests of the pictures as the programs showed them, in 32-bit RGB: at 3d698da, and the frame
-// since the work-mode legend's entries may take a second line (captured from 3d698da with that change
-// alone).
+// The digests of the pictures as the programs showed them, in 32-bit RGB: at 3d698da; the frame since
+// the work-mode legend's entries may take a second line (captured from 3d698da with that change
+// alone); the login page since its picture is drawn in one pass on every machine (before, in two
+// bands where there were two cores, which differed by a step along the bands' edges, rows 360 and
+// 719; drawn on one core, that program showed this picture).
 struct Expected
 {
     const char *name;
@@ -32,7 +34,7 @@ struct Expected
     const char *digest;
 };
 const Expected expectedPictures[] = {
-    {"login", {1206, 720}, "9eb582d6856e8183fe5a6003c368708ce719fcd4e66576fe730d45a18df492a2"},
+    {"login", {1206, 720}, "957c5e2db83c761201926b85b374e0d392d781171752d63fc93449a7e345f16f"},
     {"frame", {1174, 600}, "3921e3f33ac0a290578da1d7387355a66559388d121623fd3f2edc8eea1ab036"},
     {"miners", {1174, 600}, "20ff161f19017a1cf3a28308062835dbe70ac71f20ed2612bc74796806b7e54e"},
 };

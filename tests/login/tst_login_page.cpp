@@ -89,21 +89,6 @@ QImage shownAtStart()
 }
 #endif
 
-// The largest difference of a colour channel between two pictures of the same size.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            worst = qMax(worst,
-                         qMax(qAbs(p.red() - q.red()), qMax(qAbs(p.green() - q.green()), qAbs(p.blue() - q.blue()))));
-        }
-    }
-    return worst;
-}
-
 InfoToast *lastToast()
 {
     const QList<InfoToast *> toasts = InfoToast::shownToasts();
@@ -456,11 +441,7 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
     page->resize(page->size() + QSize(10, 10));
     page->grab();
     page->resize(WindowShell::loggedOutStartSize);
-    const QImage onPaint = page->grab().toImage();
-    QCOMPARE(onPaint.size(), ahead.size());
-    // Rounding where the workers' rows meet may differ by a step; a misplaced card or picture does not.
-    const int worst = largestDifference(ahead, onPaint);
-    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
+    QCOMPARE(page->grab().toImage(), ahead);
 }
 
 #ifndef ZORVEK_PLAIN_START
@@ -473,10 +454,7 @@ void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
     QVERIFY(CarriedPictures::carries(path, size, 1.0));
     const QImage carried = CarriedPictures::read(path, size, 1.0);
     const QImage drawn = LoginBackground::draw(size, 1.0);
-    QCOMPARE(carried.size(), drawn.size());
-    // The same pixels where this machine draws in as many bands as the one that built the program;
-    // elsewhere a step apart where the bands meet.
-    QVERIFY(largestDifference(carried, drawn) <= 2);
+    QCOMPARE(carried, drawn);
 
     const QByteArray anotherQt = QCryptographicHash::hash("carried another Qt", QCryptographicHash::Sha256);
     QVERIFY(!CarriedPictures::carries(path, size, 1.0, anotherQt));
@@ -491,9 +469,7 @@ void TestLoginPage::firstStartShowsTheCarriedBackground()
 {
     const QImage shown = shownAtStart();
     NothingCarried nothingCarried;
-    const QImage drawn = shownAtStart();
-    QCOMPARE(shown.size(), drawn.size());
-    QVERIFY(largestDifference(shown, drawn) <= 2);
+    QCOMPARE(shownAtStart(), shown);
 }
 #endif
 

@@ -11,9 +11,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
-#include <QThread>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -47,35 +45,6 @@ QImage render(QSvgRenderer &renderer, const QSize &size, qreal ratio)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
-    }
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
-
-// Draws the picture from one parse, in horizontal bands one after another: two bands where the
-// machine has two cores or more, as it has always been drawn, so that rounding where the bands meet
-// gives the same pixels. Any thread.
-QImage drawInBands(const QString &source, const QSize &size, qreal ratio)
-{
-    const int bands = std::clamp(QThread::idealThreadCount(), 1, 2);
-    QSvgRenderer renderer(source);
-    if (!renderer.isValid())
-        return QImage();
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const int width = image.width();
-    const int height = image.height();
-    for (int band = 0; band < bands; ++band) {
-        const int top = height * band / bands;
-        const int rows = height * (band + 1) / bands - top;
-        if (rows <= 0)
-            continue;
-        // The band's rows of the image, drawn as a picture of their own.
-        QImage rowsOfBand(image.scanLine(top), width, rows, image.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&rowsOfBand);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(0, -top);
-        renderer.render(&painter, QRectF(0, 0, width, height));
     }
     image.setDevicePixelRatio(ratio);
     return image;
@@ -174,7 +143,8 @@ QImage AppImages::drawHere(const QString &name, const QSize &size, qreal ratio)
     const QString source = sourcePath(name);
     if (size.isEmpty() || !QFileInfo::exists(source))
         return {};
-    return drawInBands(source, size, ratio);
+    QSvgRenderer renderer(source);
+    return renderer.isValid() ? render(renderer, size, ratio) : QImage();
 }
 
 QPixmap AppImages::tinted(const QString &name, const QSize &size, const QColor &color)

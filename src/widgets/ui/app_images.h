@@ -19,9 +19,8 @@ public:
     // The picture of that name at the given size in device-independent pixels; a null pixmap
     // when no such picture exists.
     static QPixmap pixmap(const QString &name, const QSize &size);
-    // The picture drawn on the calling thread, any thread, in two bands one after the other as it
-    // has always been drawn for the login page; neither kept nor looked up here. A null image when
-    // no such picture exists.
+    // The picture drawn on the calling thread, any thread, as pixmap() draws it; neither kept nor
+    // looked up here. A null image when no such picture exists.
     static QImage drawHere(const QString &name, const QSize &size, qreal ratio);
     // The same picture tinted in one colour (icons drawn in the main colour or grey).
     static QPixmap tinted(const QString &name, const QSize &size, const QColor &color);
