@@ -1,6 +1,7 @@
 #include "tuned_start.h"
 
 #include "app/app_fonts.h"
+#include "app/picture_hand_over.h"
 #include "carried_pictures.h"
 #include "drawn_ahead.h"
 #include "heap_ahead.h"
@@ -45,9 +46,9 @@ std::promise<void> &configurationLoaded()
     return loaded;
 }
 
-std::shared_future<QStringList> &finding()
+std::future<void> &finding()
 {
-    static std::shared_future<QStringList> found;
+    static std::future<void> found;
     return found;
 }
 
@@ -149,18 +150,24 @@ void prepareFirstFrame(QWidget *window)
 
 // ---- The login page's background ----
 
-// A background being prepared on a worker thread for a page of that size.
-struct PreparedBackground
+// Starts preparing the login page's background for a page of that size on a worker, offered to the
+// page: copied out of the program where it carries it, drawn otherwise.
+void prepareLoginBackground(const QSize &pageSize)
 {
-    QSize size;
-    qreal ratio = 0;
-    std::shared_future<QImage> image;
-};
-
-PreparedBackground &preparing()
-{
-    static PreparedBackground pending;
-    return pending;
+    if (!on("background"))
+        return;
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QSize pixels = pageSize * ratio;
+    const QString carried = CarriedPictures::path(LoginBackground::name, pixels, ratio);
+    if (on("carried") && CarriedPictures::carries(carried, pixels, ratio)) {
+        // The program carries this background: one copy on a worker, nothing drawn.
+        PictureHandOver::offer(LoginBackground::name, pageSize, ratio, DrawnAhead::start([carried, pixels, ratio] {
+                                   return CarriedPictures::read(carried, pixels, ratio);
+                               }));
+        return;
+    }
+    PictureHandOver::offer(LoginBackground::name, pageSize, ratio,
+                           DrawnAhead::start([pageSize, ratio] { return LoginBackground::draw(pageSize, ratio); }));
 }
 
 } // namespace
@@ -215,7 +222,7 @@ QStringList TunedStart::findInstalled(const QStringList &families)
     }
     return present.isEmpty() ? families : present;
 #else
-    return AppFonts::installed(families);
+    return AppFonts::installed(families); // never from inside AppFonts::findAhead
 #endif
 }
 
@@ -223,16 +230,15 @@ void TunedStart::startFindingFamilies()
 {
     if (finding().valid() || !qApp || !on("families"))
         return;
-    finding() = std::async(std::launch::async, [] { return findInstalled(AppFonts::consoleFamilies()); }).share();
+    finding() = std::async(std::launch::async, [] {
+#ifdef ZORVEK_HAS_FONTCONFIG
+        AppFonts::findAhead(AppFonts::consoleFamilies(), findInstalled);
+#else
+        AppFonts::installed(AppFonts::consoleFamilies());
+#endif
+    });
     // The worker asks Qt's font database, which ends with the application.
     qAddPostRoutine(waitForFamilies);
-}
-
-QStringList TunedStart::installedFamilies(const QStringList &families)
-{
-    if (!finding().valid() || families != AppFonts::consoleFamilies())
-        return {};
-    return finding().get();
 }
 
 void TunedStart::beforeFirstPage(const QSize &windowSize, bool loginFirst)
@@ -263,42 +269,5 @@ void TunedStart::afterFirstFrame()
 void TunedStart::finish()
 {
     // Pictures prepared on worker threads are done before the application goes.
-    if (preparing().image.valid())
-        preparing().image.wait();
-    preparing() = {};
-}
-
-void TunedStart::loginPageBuilt(const QSize &pageSize)
-{
-    prepareLoginBackground(pageSize);
-}
-
-QImage TunedStart::takeLoginBackground(const QSize &pageSize, qreal ratio)
-{
-    PreparedBackground &pending = preparing();
-    if (!pending.image.valid() || pending.size != pageSize || pending.ratio != ratio)
-        return {};
-    const QImage page = pending.image.get();
-    pending = {};
-    return page;
-}
-
-void TunedStart::prepareLoginBackground(const QSize &pageSize)
-{
-    if (!on("background"))
-        return;
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    PreparedBackground &pending = preparing();
-    if (pending.image.valid() && pending.size == pageSize && pending.ratio == ratio)
-        return;
-    const QSize pixels = pageSize * ratio;
-    const QString carried = CarriedPictures::path(QLatin1String(LoginBackground::key), pixels, ratio);
-    if (on("carried") && CarriedPictures::carries(carried, pixels, ratio)) {
-        // The program carries this background: one copy on a worker, nothing drawn.
-        pending = {pageSize, ratio,
-                   DrawnAhead::start([carried, pixels, ratio] { return CarriedPictures::read(carried, pixels, ratio); })};
-        return;
-    }
-    pending = {pageSize, ratio,
-               DrawnAhead::start([pageSize, ratio] { return LoginBackground::draw(pageSize, ratio); })};
+    PictureHandOver::clear();
 }

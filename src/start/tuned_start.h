@@ -15,7 +15,7 @@ public:
     void expectFontConfiguration();
     void loadFontConfiguration();
     // Once the application exists: which of the console's families are installed is found on a
-    // worker, beside whatever follows up to the first text.
+    // worker, beside whatever follows up to the first text, and kept with AppFonts' answers.
     void startFindingFamilies();
     // families kept to those installed, as AppFonts::installed keeps them. Asking fills Qt's font
     // database, the largest step before the first text; QFontDatabase::hasFamily would resolve every
@@ -27,11 +27,4 @@ public:
     void beforeFirstShow(QWidget *window) override;
     void afterFirstFrame() override;
     void finish() override;
-    void loginPageBuilt(const QSize &pageSize) override;
-    QImage takeLoginBackground(const QSize &pageSize, qreal ratio) override;
-    QStringList installedFamilies(const QStringList &families) override;
-
-    // Starts preparing the login page's background for a page of that size on a worker: copied out of
-    // the program where it carries it, drawn otherwise.
-    static void prepareLoginBackground(const QSize &pageSize);
 };

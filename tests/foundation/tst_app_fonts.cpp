@@ -36,8 +36,8 @@ void TestAppFonts::initTestCase()
     m_second = families.at(1);
 }
 
-// The console's names are resolved on the configuration's thread before the application asks;
-// the answer is the one Qt's own family check gives.
+// The console's names are resolved on the configuration's thread before the application asks, and
+// a worker keeps the answer for the first text; it is the one Qt's own family check gives.
 void TestAppFonts::consoleFamiliesResolvedAhead()
 {
 #ifdef ZORVEK_TUNED_START
@@ -55,7 +55,7 @@ void TestAppFonts::consoleFamiliesResolvedAhead()
     QVERIFY2(!expected.isEmpty(), "one of the console's families is needed");
     QCOMPARE(AppFonts::uiFamilies(), expected);
 #ifdef ZORVEK_TUNED_START
-    QCOMPARE(tricks.installedFamilies(AppFonts::consoleFamilies()), expected);
+    QCOMPARE(TunedStart::findInstalled(AppFonts::consoleFamilies()), expected);
 #endif
 }
 

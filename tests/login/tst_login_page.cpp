@@ -450,7 +450,7 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
 void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
 {
     const QSize size = WindowShell::loggedOutStartSize;
-    const QString path = CarriedPictures::path(QLatin1String(LoginBackground::key), size, 1.0);
+    const QString path = CarriedPictures::path(LoginBackground::name, size, 1.0);
     QVERIFY(CarriedPictures::carries(path, size, 1.0));
     const QImage carried = CarriedPictures::read(path, size, 1.0);
     const QImage drawn = LoginBackground::draw(size, 1.0);
@@ -460,8 +460,7 @@ void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
     QVERIFY(!CarriedPictures::carries(path, size, 1.0, anotherQt));
     QVERIFY(CarriedPictures::read(path, size, 1.0, anotherQt).isNull());
     QVERIFY(!CarriedPictures::carries(path, size + QSize(2, 2), 1.0));
-    QVERIFY(!CarriedPictures::carries(CarriedPictures::path(QLatin1String(LoginBackground::key), size * 2, 2.0),
-                                      size * 2, 2.0));
+    QVERIFY(!CarriedPictures::carries(CarriedPictures::path(LoginBackground::name, size * 2, 2.0), size * 2, 2.0));
 }
 
 // A first start shows the carried background, the same as one that draws it.

@@ -1,7 +1,5 @@
 #include "app/app_fonts.h"
 
-#include "app/start_tricks.h"
-
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
@@ -16,29 +14,55 @@ const QStringList &consoleFamilies()
     return families;
 }
 
-QStringList installed(const QStringList &families)
+namespace {
+
+QMutex &answering()
 {
     static QMutex mutex;
-    static QHash<QStringList, QStringList> answers;
-    // Held while asking: a second thread waits for the answer instead of asking again.
-    const QMutexLocker lock(&mutex);
-    if (const auto it = answers.constFind(families); it != answers.constEnd())
+    return mutex;
+}
+
+QHash<QStringList, QStringList> &answers()
+{
+    static QHash<QStringList, QStringList> kept;
+    return kept;
+}
+
+// The answer kept for families, found with find where there is none yet. Held while finding: a second
+// thread waits for the answer instead of finding it again.
+QStringList keptOrFound(const QStringList &families, const std::function<QStringList(const QStringList &)> &find)
+{
+    const QMutexLocker lock(&answering());
+    if (const auto it = answers().constFind(families); it != answers().constEnd())
         return *it;
+    return *answers().insert(families, find(families));
+}
+
+QStringList askTheFontDatabase(const QStringList &families)
+{
     QStringList present;
     for (const QString &family : families) {
         if (QFontDatabase::hasFamily(family))
             present.append(family);
     }
-    if (present.isEmpty())
-        present = families;
-    answers.insert(families, present);
-    return present;
+    return present.isEmpty() ? families : present;
+}
+
+} // namespace
+
+QStringList installed(const QStringList &families)
+{
+    return keptOrFound(families, askTheFontDatabase);
+}
+
+void findAhead(const QStringList &families, const std::function<QStringList(const QStringList &)> &find)
+{
+    keptOrFound(families, find);
 }
 
 QStringList uiFamilies()
 {
-    const QStringList ahead = StartTricks::current().installedFamilies(consoleFamilies());
-    return ahead.isEmpty() ? installed(consoleFamilies()) : ahead;
+    return installed(consoleFamilies());
 }
 
 QFont applicationFont()

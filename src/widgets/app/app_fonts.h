@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <functional>
+
 namespace AppFonts {
 
 // The console's one type, as asked for: "Microsoft YaHei", then the CJK and Latin stand-ins.
@@ -12,11 +14,13 @@ const QStringList &consoleFamilies();
 // families kept to those installed here, in their order; all of them when none is. A family that
 // is missing costs every text a search of the whole font set for a stand-in, so it is left out of
 // the request; where it is installed it stays first. Answers are kept for the program's life; any
-// thread may ask.
+// thread may ask, and one that asks while another finds the answer waits for it.
 QStringList installed(const QStringList &families);
+// Finds the answer for families with find and keeps it, where none is kept yet: a start may find it
+// ahead, on a worker, by a look-up of its own that answers as installed() does.
+void findAhead(const QStringList &families, const std::function<QStringList(const QStringList &)> &find);
 
-// The console's families kept to what is installed, as the start found them ahead or, where it did
-// not, as found here once.
+// The console's families kept to what is installed.
 QStringList uiFamilies();
 // The application font: those families at 14 px.
 QFont applicationFont();

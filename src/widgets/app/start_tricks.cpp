@@ -24,15 +24,3 @@ void StartTricks::beforeFirstShow(QWidget *) {}
 void StartTricks::afterFirstFrame() {}
 
 void StartTricks::finish() {}
-
-void StartTricks::loginPageBuilt(const QSize &) {}
-
-QImage StartTricks::takeLoginBackground(const QSize &, qreal)
-{
-    return {};
-}
-
-QStringList StartTricks::installedFamilies(const QStringList &)
-{
-    return {};
-}

@@ -1,11 +1,10 @@
 #pragma once
-// What the shell hands to the start-up's accelerations, at the named moments of a start. The plain
-// start does nothing at any of them and the shell does all its work itself; a program that carries
-// accelerations (src/start) installs its own before the application root starts.
+// The moments of a start that the shell names to the start-up's accelerations. The plain start does
+// nothing at any of them and the shell does all its work itself; the program (src/start) installs its
+// accelerations before the application root starts. What they prepare ahead reaches the shell through
+// its own means: pictures through PictureHandOver, font families through AppFonts' answers.
 
-#include <QImage>
 #include <QSize>
-#include <QStringList>
 
 class QWidget;
 
@@ -28,13 +27,4 @@ public:
     virtual void afterFirstFrame();
     // The root is going: whatever still works beside the UI thread ends.
     virtual void finish();
-
-    // A login page of that size is being built.
-    virtual void loginPageBuilt(const QSize &pageSize);
-    // The login page's background for a page of that size and ratio, when it was prepared, handed
-    // over; a null image otherwise, and the page draws it.
-    virtual QImage takeLoginBackground(const QSize &pageSize, qreal ratio);
-    // Which of families are installed, in their order, when that was found ahead; empty otherwise,
-    // and the shell finds it.
-    virtual QStringList installedFamilies(const QStringList &families);
 };

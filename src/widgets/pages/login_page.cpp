@@ -3,7 +3,7 @@
 #include "app/app_color.h"
 #include "app/app_fonts.h"
 #include "app/localization.h"
-#include "app/start_tricks.h"
+#include "app/picture_hand_over.h"
 #include "app/window_shell.h"
 #include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
@@ -170,10 +170,6 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The page fills the window.
-    if (const QWidget *window = WindowShell::window())
-        StartTricks::current().loginPageBuilt(window->size());
-
     // The caption strip across the top moves the window; the window buttons sit at its right.
     m_caption = new WindowDragArea(this);
     m_caption->setObjectName(QStringLiteral("loginCaption"));
@@ -357,7 +353,7 @@ void LoginPage::paintEvent(QPaintEvent *)
     if (m_background.isNull() || m_background.deviceIndependentSize().toSize() != size()) {
         // Drawn once per size; repaints (the fields' blinking cursor shows the page through) only
         // copy it.
-        QImage page = StartTricks::current().takeLoginBackground(size(), devicePixelRatioF());
+        QImage page = PictureHandOver::take(LoginBackground::name, size(), devicePixelRatioF());
         if (page.isNull())
             page = LoginBackground::draw(size(), devicePixelRatioF());
         m_background = QPixmap::fromImage(std::move(page), Qt::NoOpaqueDetection);
