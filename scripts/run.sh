@@ -1,21 +1,18 @@
 #!/usr/bin/env bash
-# Builds Zorvek, starts the simulated back end on 127.0.0.1 and the console against it. The back
-# end stops when the console exits. Without a display the console runs under Xvfb and a
-# screenshot of its window is saved.
+# Builds Zorvek, starts the simulated back end on 127.0.0.1 and the console, the zorvek program,
+# against it. The back end stops when the console exits. Without a display the console runs under
+# Xvfb and a screenshot of its window is saved. ZORVEK_START_LEAVE_OUT=all scripts/run.sh starts the
+# same program plain, without its start-up tricks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/deps.sh
 
-# ZORVEK_START_TRICKS=OFF builds and starts the plain program, without the start-up tricks.
-tricks=${ZORVEK_START_TRICKS:-ON}
-program=zorvek
-[ "$tricks" = OFF ] && program=zorvek_plain
-cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEK_BUILD_TESTS=OFF \
-    -DZORVEK_START_TRICKS="$tricks"
+cmake -S "$root" -B "$root/build-run" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEK_BUILD_TESTS=OFF
 # CMAKE_BUILD_PARALLEL_LEVEL limits the build jobs, as it does for cmake itself; else every core.
-cmake --build "$root/build-run" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$program" zorvek-sim
+cmake --build "$root/build-run" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target zorvek zorvek-sim
+program=$root/build-run/src/start/zorvek
 
 port=${ZORVEK_SIM_PORT:-25608}
 file_port=${ZORVEK_SIM_FILE_PORT:-25609}
@@ -55,7 +52,7 @@ echo "run: simulated back end on $ZORVEK_BACKEND_URL (log in as admin / zorvek-d
 echo "run: simulated file service on $ZORVEK_FILE_SERVICE_URL (route /file)"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    "$root/build-run/src/start/$program" "$@"
+    "$program" "$@"
     exit $?
 fi
 
@@ -78,7 +75,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR=$scratch/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
-"$root/build-run/src/start/$program" "$@" &
+"$program" "$@" &
 console_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zorvek$' | head -n 1) || true
 if [ -z "$window" ]; then

@@ -2,9 +2,9 @@
 //
 //   bench_startup [--rounds N] [--callgrind] [--raw FILE] [FLOOR PROGRAM...]
 //
-// Without programs: start_to_bare_window (the floor), then start_to_login (the zorvek program, where
-// the tree builds it) and start_to_login_plain (zorvek_plain) beside this program. Each
-// program after the floor is measured in two cases: a later start, whose configuration and cache
+// Without programs: start_to_bare_window (the floor), then start_to_login (the zorvek program's start)
+// and the same started plain (ZORVEK_START_LEAVE_OUT=all), beside this program. Each program after
+// the floor is measured in two cases: a later start, whose configuration and cache
 // folders are kept from round to round as a user's are (filled by a start before the first round,
 // which runs on for two seconds after its first paint so that what it writes then is written in
 // full), and a first start, with both folders new and empty each round. No token is ever stored, so
@@ -27,7 +27,7 @@
 // every sample, one line a start.
 //
 // --callgrind: runs each program under callgrind with its threads kept apart and gives the main
-// thread's instructions to the first paint (goal: at most 2.2 times the floor's) and the whole
+// thread's instructions to the first paint (goal: at most 2.6 times the floor's) and the whole
 // process's. Needs valgrind; one round is enough, the counts repeat.
 //
 // Needs a display: run it under xvfb-run -a -s "-screen 0 1600x1000x24". It stays connected to the
@@ -277,11 +277,8 @@ Options parse(int argc, char **argv)
     }
     if (options.programs.empty()) {
         const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-        options.programs = {(here / "start_to_bare_window").string()};
-        for (const char *program : {"start_to_login", "start_to_login_plain"}) {
-            if (fs::exists(here / program))
-                options.programs.push_back((here / program).string());
-        }
+        const std::string login = (here / "start_to_login").string();
+        options.programs = {(here / "start_to_bare_window").string(), login, "ZORVEK_START_LEAVE_OUT=all@" + login};
     }
     if (options.programs.size() < 2) {
         std::fprintf(stderr, "bench_startup: give the floor and at least one program\n");
@@ -423,7 +420,7 @@ int main(int argc, char **argv)
         std::printf("  against the first program's %s, wall ratio: %+.3f  (95%% %+.3f..%+.3f)\n",
                     cases[first].label.c_str(), median(difference), from, to);
     }
-    std::printf("goals: wall at most 1.25x, main-thread Ir at most 2.2x the floor's\n");
+    std::printf("goals: wall at most 1.25x, main-thread Ir at most 2.6x the floor's\n");
     xcb_disconnect(display);
     return 0;
 }

@@ -1,6 +1,6 @@
-#include "launcher.h"
+#include "console_start.h"
 
 int main(int argc, char *argv[])
 {
-    return Launcher::run(argc, argv);
+    return ConsoleStart::run(argc, argv);
 }

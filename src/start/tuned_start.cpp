@@ -13,8 +13,12 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
+#ifdef Q_OS_LINUX
+#include <QDBusConnection>
+#endif
 
 #include <algorithm>
 #include <future>
@@ -33,19 +37,14 @@ constexpr long heapAheadBytes = 6 * 1024 * 1024;
 
 // ---- Fonts ----
 
-// The configuration being loaded, then the families being found; both end before the first text.
+// The configuration being loaded; it ends before the first text.
 std::shared_future<void> &configuration()
 {
     static std::shared_future<void> loading;
     return loading;
 }
 
-std::promise<void> &configurationLoaded()
-{
-    static std::promise<void> loaded;
-    return loaded;
-}
-
+// The families being found; Qt's font database, which the worker asks, ends with the application.
 std::future<void> &finding()
 {
     static std::future<void> found;
@@ -97,6 +96,35 @@ void waitForFamilies()
     if (finding().valid())
         finding().wait();
 }
+
+// Loads the font configuration and resolves the console's own families with it. Reading the
+// configuration and scanning the font files needs nothing of Qt, so it runs beside the application's
+// own set-up.
+void loadFontConfiguration()
+{
+#ifdef ZORVEK_HAS_FONTCONFIG
+    FcInit();
+    QStringList resolved;
+    for (const QString &family : AppFonts::consoleFamilies())
+        resolved.append(resolvedFamily(family));
+    consoleResolved() = resolved;
+#endif
+}
+
+#ifdef Q_OS_LINUX
+// Whether Qt is to run on a desktop platform (xcb, wayland): their accessibility bridge connects to
+// the session bus. Nothing asked for chooses the desktop's.
+bool desktopPlatform(int argc, char *argv[])
+{
+    // -platform (or --platform) wins over QT_QPA_PLATFORM.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            platform = argv[i + 1];
+    }
+    return platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+}
+#endif
 
 // ---- The window's backing store ----
 
@@ -178,28 +206,58 @@ TunedStart &TunedStart::instance()
     return tricks;
 }
 
-void TunedStart::expectFontConfiguration()
+std::vector<std::jthread> TunedStart::beforeApplication(int argc, char *argv[])
 {
-#ifdef ZORVEK_HAS_FONTCONFIG
-    if (on("fontconfig") && !configuration().valid())
-        configuration() = configurationLoaded().get_future().share();
+    std::vector<std::jthread> threads;
+#ifdef Q_OS_LINUX
+    // The accessibility bridge connects to the session bus when the first page sets an accessible
+    // name, and the UI thread waits there. Without a bus address (a bare X session, xvfb-run) D-Bus
+    // forks to look for one, and a fork costs in proportion to the process, which is smallest now:
+    // connected here on a thread of its own, the bridge finds the connection made.
+    // Qt takes the first thread that asks for its own thread as the program's main thread: this one
+    // asks before the bus thread can, or the application object would find itself on a foreign
+    // thread.
+    QThread::currentThread();
+    if (desktopPlatform(argc, argv) && on("bus")) {
+        threads.emplace_back([] { QDBusConnection::sessionBus(); });
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's allocator does not hold its locks across a fork (GCC 12): D-Bus's child,
+        // forked while the application object is being made, can find a lock taken for ever and wait
+        // there before it runs anything, and the start with it. A sanitized build connects first.
+        threads.back().join();
 #endif
+    }
+#else
+    (void)argc;
+    (void)argv;
+#endif
+#ifdef ZORVEK_HAS_FONTCONFIG
+    if (on("fontconfig") && !configuration().valid()) {
+        std::packaged_task<void()> load(loadFontConfiguration);
+        configuration() = load.get_future().share();
+        threads.emplace_back(std::move(load));
+    }
+#endif
+    return threads;
 }
 
-void TunedStart::loadFontConfiguration()
+void TunedStart::install()
 {
-#ifdef ZORVEK_HAS_FONTCONFIG
-    if (!configuration().valid())
+    if (!on("all"))
         return;
-    // Reading the configuration and scanning the font files needs nothing of Qt, so it runs beside
-    // the application's own set-up.
-    FcInit();
-    QStringList resolved;
-    for (const QString &family : AppFonts::consoleFamilies())
-        resolved.append(resolvedFamily(family));
-    consoleResolved() = resolved;
-    configurationLoaded().set_value();
+    StartTricks::install(&instance());
+    // The first text waits for the installed families: finding them starts as soon as the
+    // application exists.
+    if (finding().valid() || !on("families"))
+        return;
+    finding() = std::async(std::launch::async, [] {
+#ifdef ZORVEK_HAS_FONTCONFIG
+        AppFonts::findAhead(AppFonts::consoleFamilies(), findInstalled);
+#else
+        AppFonts::installed(AppFonts::consoleFamilies());
 #endif
+    });
+    qAddPostRoutine(waitForFamilies);
 }
 
 QStringList TunedStart::findInstalled(const QStringList &families)
@@ -226,21 +284,6 @@ QStringList TunedStart::findInstalled(const QStringList &families)
 #endif
 }
 
-void TunedStart::startFindingFamilies()
-{
-    if (finding().valid() || !qApp || !on("families"))
-        return;
-    finding() = std::async(std::launch::async, [] {
-#ifdef ZORVEK_HAS_FONTCONFIG
-        AppFonts::findAhead(AppFonts::consoleFamilies(), findInstalled);
-#else
-        AppFonts::installed(AppFonts::consoleFamilies());
-#endif
-    });
-    // The worker asks Qt's font database, which ends with the application.
-    qAddPostRoutine(waitForFamilies);
-}
-
 void TunedStart::beforeFirstPage(const QSize &windowSize, bool loginFirst)
 {
     // The first page grows the heap by a few megabytes; grown here at once, its pages are made
@@ -250,7 +293,10 @@ void TunedStart::beforeFirstPage(const QSize &windowSize, bool loginFirst)
     // The login page's picture takes longer to make than the rest of start-up: it starts first.
     if (loginFirst)
         prepareLoginBackground(windowSize);
-    startFindingFamilies();
+    // Where no worker finds the families, the first text asks Qt's font database itself, which would
+    // load the configuration a second time if asked before the loader is done.
+    if (!finding().valid() && configuration().valid())
+        configuration().wait();
 }
 
 void TunedStart::beforeFirstShow(QWidget *window)

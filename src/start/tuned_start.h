@@ -1,22 +1,26 @@
 #pragma once
-// The console program's start-up tricks, at the moments the shell names (app/start_tricks.h); the
-// module installs them as it loads (console_module.cpp). Each can be left out by name
-// (start_switches.h).
+// The console program's start-up tricks: one moment before the application object, which the start
+// calls (console_start.h), and the moments the shell names (app/start_tricks.h). Each can be left
+// out by name (start_switches.h).
 
 #include "app/start_tricks.h"
+
+#include <QStringList>
+
+#include <thread>
+#include <vector>
 
 class TunedStart : public StartTricks
 {
 public:
     static TunedStart &instance();
 
-    // Before the application object exists, on the thread that loads the console: the font
-    // configuration is expected from now on, then loaded there, beside the application's making.
-    void expectFontConfiguration();
-    void loadFontConfiguration();
-    // Once the application exists: which of the console's families are installed is found on a
-    // worker, beside whatever follows up to the first text, and kept with AppFonts' answers.
-    void startFindingFamilies();
+    // Before the application object exists: starts what runs beside its making, each on a thread of
+    // its own (the session bus, the font configuration). The threads end with the returned value.
+    [[nodiscard]] static std::vector<std::jthread> beforeApplication(int argc, char *argv[]);
+    // Once the application exists: installs the tricks, unless all are left out, and starts finding
+    // which of the console's families are installed, on a worker, for the first text.
+    static void install();
     // families kept to those installed, as AppFonts::installed keeps them. Asking fills Qt's font
     // database, the largest step before the first text; QFontDatabase::hasFamily would resolve every
     // name with the configuration's substitutions after that, where the console's own names were

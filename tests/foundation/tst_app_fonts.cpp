@@ -1,15 +1,11 @@
 // The font families asked for are kept to those installed, in their order; found ahead by the
-// console program's start-up, they are the same.
+// program's start-up, they are the same.
 #include "app/app_fonts.h"
-#ifdef ZORVEK_TUNED_START
 #include "tuned_start.h"
-#endif
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QTest>
-
-#include <thread>
 
 class TestAppFonts : public QObject
 {
@@ -40,13 +36,10 @@ void TestAppFonts::initTestCase()
 // a worker keeps the answer for the first text; it is the one Qt's own family check gives.
 void TestAppFonts::consoleFamiliesResolvedAhead()
 {
-#ifdef ZORVEK_TUNED_START
-    TunedStart &tricks = TunedStart::instance();
-    StartTricks::install(&tricks);
-    tricks.expectFontConfiguration();
-    const std::jthread loading([&tricks] { tricks.loadFontConfiguration(); });
-    tricks.startFindingFamilies();
-#endif
+    {
+        const auto besideApplication = TunedStart::beforeApplication(0, nullptr);
+    }
+    TunedStart::install();
     QStringList expected;
     for (const QString &family : AppFonts::consoleFamilies()) {
         if (QFontDatabase::hasFamily(family))
@@ -54,9 +47,7 @@ void TestAppFonts::consoleFamiliesResolvedAhead()
     }
     QVERIFY2(!expected.isEmpty(), "one of the console's families is needed");
     QCOMPARE(AppFonts::uiFamilies(), expected);
-#ifdef ZORVEK_TUNED_START
     QCOMPARE(TunedStart::findInstalled(AppFonts::consoleFamilies()), expected);
-#endif
 }
 
 void TestAppFonts::keepsInstalledInOrder_data()
@@ -109,9 +100,6 @@ void TestAppFonts::agreesWithTheFontDatabase_data()
 
 void TestAppFonts::agreesWithTheFontDatabase()
 {
-#ifndef ZORVEK_TUNED_START
-    QSKIP("only the start-up tricks find families ahead");
-#else
     QFETCH(QString, family);
     if (family == QLatin1String("1"))
         family = m_first;
@@ -122,7 +110,6 @@ void TestAppFonts::agreesWithTheFontDatabase()
     const QStringList present = TunedStart::findInstalled({family, anchor});
     QCOMPARE(present.contains(family), QFontDatabase::hasFamily(family));
     QVERIFY(present.contains(anchor));
-#endif
 }
 
 QTEST_MAIN(TestAppFonts)

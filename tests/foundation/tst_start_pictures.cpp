@@ -1,8 +1,8 @@
-// What the programs show as a user starts them on a display of their own: the login page, the frame
-// with its first page after a start with a stored login, and the miners page opened from the left
-// menu. Each must equal, pixel for pixel, what the program showed before its start-up was changed, the
-// plain program as the one with its start-up tricks; a picture that differs is saved and its file
-// named.
+// What the program shows as a user starts it on a display of their own, with its start-up tricks and
+// plain (ZORVEK_START_LEAVE_OUT=all): the login page, the frame with its first page after a start
+// with a stored login, and the miners page opened from the left menu. Each must equal, pixel for
+// pixel, what the program showed before its start-up was changed, the plain start as the one with its
+// tricks; a picture that differs is saved and its file named.
 //
 // ZORVEK_CAPTURE_PICTURES=folder saves the pictures a program shows instead, with their digests for
 // the table below (ZORVEK_PICTURES_PROGRAM names another build's program to capture from).
@@ -22,7 +22,7 @@
 
 namespace {
 
-// The digests of the pictures as the programs showed them, in 32-bit RGB: at 3d698da; the frame since
+// The digests of the pictures as the program showed them, in 32-bit RGB: at 3d698da; the frame since
 // the work-mode legend's entries may take a second line (captured from 3d698da with that change
 // alone); the login page since its picture is drawn in one pass on every machine (before, in two
 // bands where there were two cores, which differed by a step along the bands' edges, rows 360 and
@@ -72,20 +72,14 @@ private Q_SLOTS:
 void TestStartPictures::showsThePictureItShowedBefore_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<int>("picture"); // in expectedPictures
-    QList<std::pair<QString, QString>> programs;
+    QTest::addColumn<QString>("leftOut"); // ZORVEK_START_LEAVE_OUT
+    QTest::addColumn<int>("picture");     // in expectedPictures
     const QString other = qEnvironmentVariable("ZORVEK_PICTURES_PROGRAM");
-    if (!other.isEmpty()) {
-        programs = {{QStringLiteral("given program"), other}};
-    } else {
-#ifdef ZORVEK_PROGRAM
-        programs.append({QStringLiteral("zorvek"), QStringLiteral(ZORVEK_PROGRAM)});
-#endif
-        programs.append({QStringLiteral("zorvek_plain"), QStringLiteral(ZORVEK_PLAIN_PROGRAM)});
-    }
-    for (const auto &[name, program] : programs) {
+    const QString program = other.isEmpty() ? QStringLiteral(ZORVEK_PROGRAM) : other;
+    for (const QString &leftOut : {QString(), QStringLiteral("all")}) {
         for (int picture = 0; picture < int(std::size(expectedPictures)); ++picture) {
-            QTest::addRow("%s, %s", qPrintable(name), expectedPictures[picture].name) << program << picture;
+            QTest::addRow("%s, %s", leftOut.isEmpty() ? "tricks" : "plain", expectedPictures[picture].name)
+                << program << leftOut << picture;
         }
     }
 }
@@ -93,6 +87,7 @@ void TestStartPictures::showsThePictureItShowedBefore_data()
 void TestStartPictures::showsThePictureItShowedBefore()
 {
     QFETCH(QString, program);
+    QFETCH(QString, leftOut);
     QFETCH(int, picture);
     const Expected &expected = expectedPictures[picture];
     OwnDisplay display;
@@ -111,6 +106,8 @@ void TestStartPictures::showsThePictureItShowedBefore()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), config.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("ZORVEK_BACKEND_URL"), backend->origin());
+    if (!leftOut.isEmpty())
+        environment.insert(QStringLiteral("ZORVEK_START_LEAVE_OUT"), leftOut);
     // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
     // which the strict string checks report as an overflow.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
@@ -181,7 +178,8 @@ void TestStartPictures::showsThePictureItShowedBefore()
     if (!QTest::qWaitFor([&] { return digest(shown = display.window(expected.window)) == expected.digest; },
                          waitMs(60000))) {
         const QString file = QDir::temp().filePath(
-            QStringLiteral("zorvek-picture-%1-%2.png").arg(QFileInfo(program).fileName(), expected.name));
+            QStringLiteral("zorvek-picture-%1-%2.png")
+                .arg(QLatin1String(leftOut.isEmpty() ? "tricks" : "plain"), QLatin1String(expected.name)));
         shown.save(file);
         QFAIL(qPrintable(QStringLiteral("%1 differs; shown: %2").arg(expected.name, file)));
     }

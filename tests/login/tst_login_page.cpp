@@ -3,17 +3,16 @@
 #include "app/localization.h"
 #include "app/my_app.h"
 #include "app/window_shell.h"
+#include "carried_pictures.h"
 #include "info_toast/info_toast.h"
 #include "net/dio_utils.h"
 #include "pages/login_background.h"
 #include "pages/login_page.h"
 #include "router/app_router.h"
 #include "services/storage.h"
+#include "start_switches.h"
 #include "test_support.h"
 #include "ui/app_images.h"
-#ifndef ZORVEK_PLAIN_START
-#include "carried_pictures.h"
-#endif
 #include "widgets/window_buttons.h"
 
 #include <QApplication>
@@ -72,7 +71,6 @@ struct Console
     MainWindow *window = nullptr;
 };
 
-#ifndef ZORVEK_PLAIN_START
 // Within its life the program carries no pictures, as for a size or ratio it has none drawn for:
 // what is shown is drawn at start.
 struct NothingCarried
@@ -87,7 +85,6 @@ QImage shownAtStart()
     Console console;
     return console.page()->grab().toImage();
 }
-#endif
 
 InfoToast *lastToast()
 {
@@ -107,7 +104,6 @@ QString joinedPieces(const QString &key)
 
 } // namespace
 
-#ifndef ZORVEK_PLAIN_START
 // The carried pictures, registered as the program registers them (by functions of the global
 // namespace).
 static void dropCarriedPictures()
@@ -129,7 +125,6 @@ NothingCarried::~NothingCarried()
 {
     registerCarriedPictures();
 }
-#endif
 
 class TestLoginPage : public QObject
 {
@@ -152,10 +147,8 @@ private Q_SLOTS:
     void passwordShownAsBullets();
     void backgroundCoversThePage();
     void backgroundDrawnAheadIsTheOneDrawnOnPaint();
-#ifndef ZORVEK_PLAIN_START
     void carriedBackgroundIsTheOneDrawnHere();
     void firstStartShowsTheCarriedBackground();
-#endif
     void captionMovesTheWindow();
     void followsLanguageAndColour();
 };
@@ -444,7 +437,6 @@ void TestLoginPage::backgroundDrawnAheadIsTheOneDrawnOnPaint()
     QCOMPARE(page->grab().toImage(), ahead);
 }
 
-#ifndef ZORVEK_PLAIN_START
 // The program carries the background of its first window size, drawn by the same code as a start
 // draws it; it is only used on the Qt it was drawn with, and for that size.
 void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
@@ -466,11 +458,12 @@ void TestLoginPage::carriedBackgroundIsTheOneDrawnHere()
 // A first start shows the carried background, the same as one that draws it.
 void TestLoginPage::firstStartShowsTheCarriedBackground()
 {
+    if (!StartSwitches::on("carried"))
+        QSKIP("the plain start draws the background on paint");
     const QImage shown = shownAtStart();
     NothingCarried nothingCarried;
     QCOMPARE(shownAtStart(), shown);
 }
-#endif
 
 void TestLoginPage::captionMovesTheWindow()
 {

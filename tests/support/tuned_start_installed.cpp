@@ -1,11 +1,12 @@
 // Linked into a test program: the console program's start-up tricks are installed before the tests
-// run, as its module installs them when it loads.
+// run, as the program installs them once its application object exists, unless the run leaves them
+// all out.
 #include "tuned_start.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
 
 static void installTunedStart()
 {
-    StartTricks::install(&TunedStart::instance());
+    TunedStart::install();
 }
-Q_CONSTRUCTOR_FUNCTION(installTunedStart)
+Q_COREAPP_STARTUP_FUNCTION(installTunedStart)

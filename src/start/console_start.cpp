@@ -1,17 +1,21 @@
-#include "plain_start.h"
+#include "console_start.h"
 
 #include "app/app_identity.h"
 #include "app/my_app.h"
 #include "app/safe_text.h"
+#include "tuned_start.h"
 
 #include <QApplication>
 
-int PlainStart::run(int argc, char *argv[], const std::function<void()> &applicationMade)
+int ConsoleStart::run(int argc, char *argv[], const std::function<void()> &applicationMade)
 {
     SafeText::installLogFilter();
+    // Ends with the run.
+    const auto besideApplication = TunedStart::beforeApplication(argc, argv);
     QApplication app(argc, argv);
     AppIdentity::name();
     if (applicationMade)
         applicationMade();
+    TunedStart::install();
     return MyApp::run();
 }

@@ -1,0 +1,129 @@
+// The program as a user starts it.
+#include "own_display.h"
+#include "services/storage.h"
+#include "test_support.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsWithTheStoredLogin_data();
+    void startsWithTheStoredLogin();
+    void endsOnARefusedAddressWhereNoOneSeesABox_data();
+    void endsOnARefusedAddressWhereNoOneSeesABox();
+};
+
+namespace {
+
+// The program with configuration and cache folders and a back end of its own; the test ends it.
+void startProgram(QProcess &program, const QString &path, const QString &configHome, const QString &origin,
+                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+{
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), configHome + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("ZORVEK_BACKEND_URL"), origin);
+    program.setProcessEnvironment(environment);
+    program.start(path, {});
+}
+
+void endProgram(QProcess &program)
+{
+    program.kill();
+    program.waitForFinished();
+}
+
+} // namespace
+
+// On a desktop platform the session bus is connected on a thread of its own before the application
+// object; without a bus address D-Bus first looks for one. The console starts either way, and plain.
+void TestProgram::startsWithTheStoredLogin_data()
+{
+    QTest::addColumn<bool>("onDisplay");
+    QTest::addColumn<QString>("leftOut");
+    QTest::newRow("offscreen") << false << QString();
+    QTest::newRow("X display without a session bus") << true << QString();
+    QTest::newRow("X display, plain") << true << QStringLiteral("all");
+}
+
+void TestProgram::startsWithTheStoredLogin()
+{
+    QFETCH(bool, onDisplay);
+    QFETCH(QString, leftOut);
+    OwnDisplay display;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (onDisplay) {
+        if (!display.start())
+            QSKIP("needs Xvfb");
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
+        // which the strict string checks report as an overflow.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               .replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0")));
+    }
+    if (!leftOut.isEmpty())
+        environment.insert(QStringLiteral("ZORVEK_START_LEAVE_OUT"), leftOut);
+    QTemporaryDir config;
+    SimBackend backend;
+    // A login stored earlier: the console opens its frame and asks the back end for its data.
+    Storage::setLocation(config.filePath(QStringLiteral("Zorvek")));
+    QVERIFY(Storage::setString(QStringLiteral("token"), QStringLiteral("stored-token")));
+    QProcess program;
+    startProgram(program, QStringLiteral(ZORVEK_PROGRAM), config.path(), backend->origin(), environment);
+    QVERIFY(program.waitForStarted());
+    const auto askedWithToken = [&backend] {
+        const auto &requests = backend->requests();
+        return std::any_of(requests.begin(), requests.end(), [](const sim::RecordedRequest &request) {
+            return request.header("authorization") == "Bearer stored-token";
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedWithToken(), 120000);
+    QCOMPARE(program.state(), QProcess::Running);
+    endProgram(program);
+}
+
+// A refused back-end address is said on the error output. Where no one could press OK in a message
+// box, the program ends there instead of waiting for it; the password given in the address is shown
+// nowhere.
+void TestProgram::endsOnARefusedAddressWhereNoOneSeesABox_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("offscreen") << QStringLiteral("offscreen");
+    QTest::newRow("minimal") << QStringLiteral("minimal");
+}
+
+void TestProgram::endsOnARefusedAddressWhereNoOneSeesABox()
+{
+    QFETCH(QString, platform);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QTemporaryDir config;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    startProgram(program, QStringLiteral(ZORVEK_PROGRAM), config.path(),
+                 QStringLiteral("http://operator:s3cret-word@127.0.0.1:1"), environment);
+    const auto end = qScopeGuard([&program] { endProgram(program); });
+    QVERIFY(program.waitForStarted());
+    // It ends in a few seconds; a box waiting for OK never does.
+    QVERIFY2(program.waitForFinished(waitMs(60000)), "the program did not end");
+    const QByteArray output = program.readAll();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() != 0, output.constData());
+    QVERIFY2(output.contains("zorvek: The back-end address \"http://***@127.0.0.1:1\" from the environment variable "
+                             "ZORVEK_BACKEND_URL is not usable"),
+             output.constData());
+    QVERIFY2(!output.contains("s3cret-word"), output.constData());
+}
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
