@@ -45,9 +45,9 @@ std::shared_future<void> &configuration()
 }
 
 // The families being found; Qt's font database, which the worker asks, ends with the application.
-std::future<void> &finding()
+std::shared_future<QStringList> &finding()
 {
-    static std::future<void> found;
+    static std::shared_future<QStringList> found;
     return found;
 }
 
@@ -250,13 +250,8 @@ void TunedStart::install()
     // application exists.
     if (finding().valid() || !on("families"))
         return;
-    finding() = std::async(std::launch::async, [] {
-#ifdef ZORVEK_HAS_FONTCONFIG
-        AppFonts::findAhead(AppFonts::consoleFamilies(), findInstalled);
-#else
-        AppFonts::installed(AppFonts::consoleFamilies());
-#endif
-    });
+    finding() = std::async(std::launch::async, [] { return findInstalled(AppFonts::consoleFamilies()); }).share();
+    AppFonts::findAhead(AppFonts::consoleFamilies(), finding());
     qAddPostRoutine(waitForFamilies);
 }
 
@@ -280,7 +275,12 @@ QStringList TunedStart::findInstalled(const QStringList &families)
     }
     return present.isEmpty() ? families : present;
 #else
-    return AppFonts::installed(families); // never from inside AppFonts::findAhead
+    QStringList present;
+    for (const QString &family : families) {
+        if (QFontDatabase::hasFamily(family))
+            present.append(family);
+    }
+    return present.isEmpty() ? families : present;
 #endif
 }
 

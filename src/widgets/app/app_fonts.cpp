@@ -22,42 +22,43 @@ QMutex &answering()
     return mutex;
 }
 
-QHash<QStringList, QStringList> &answers()
+// Each answer as it is being found or found.
+QHash<QStringList, std::shared_future<QStringList>> &answers()
 {
-    static QHash<QStringList, QStringList> kept;
+    static QHash<QStringList, std::shared_future<QStringList>> kept;
     return kept;
-}
-
-// The answer kept for families, found with find where there is none yet. Held while finding: a second
-// thread waits for the answer instead of finding it again.
-QStringList keptOrFound(const QStringList &families, const std::function<QStringList(const QStringList &)> &find)
-{
-    const QMutexLocker lock(&answering());
-    if (const auto it = answers().constFind(families); it != answers().constEnd())
-        return *it;
-    return *answers().insert(families, find(families));
-}
-
-QStringList askTheFontDatabase(const QStringList &families)
-{
-    QStringList present;
-    for (const QString &family : families) {
-        if (QFontDatabase::hasFamily(family))
-            present.append(family);
-    }
-    return present.isEmpty() ? families : present;
 }
 
 } // namespace
 
 QStringList installed(const QStringList &families)
 {
-    return keptOrFound(families, askTheFontDatabase);
+    QMutexLocker lock(&answering());
+    if (const auto it = answers().constFind(families); it != answers().constEnd()) {
+        const std::shared_future<QStringList> answer = *it;
+        lock.unlock();
+        return answer.get();
+    }
+    // Found here, outside the lock; a second thread that asks meanwhile waits for this answer.
+    std::promise<QStringList> finding;
+    answers().insert(families, finding.get_future().share());
+    lock.unlock();
+    QStringList present;
+    for (const QString &family : families) {
+        if (QFontDatabase::hasFamily(family))
+            present.append(family);
+    }
+    if (present.isEmpty())
+        present = families;
+    finding.set_value(present);
+    return present;
 }
 
-void findAhead(const QStringList &families, const std::function<QStringList(const QStringList &)> &find)
+void findAhead(const QStringList &families, std::shared_future<QStringList> answer)
 {
-    keptOrFound(families, find);
+    const QMutexLocker lock(&answering());
+    if (!answers().contains(families))
+        answers().insert(families, std::move(answer));
 }
 
 QStringList uiFamilies()

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QStringList>
 
-#include <functional>
+#include <future>
 
 namespace AppFonts {
 
@@ -16,9 +16,9 @@ const QStringList &consoleFamilies();
 // the request; where it is installed it stays first. Answers are kept for the program's life; any
 // thread may ask, and one that asks while another finds the answer waits for it.
 QStringList installed(const QStringList &families);
-// Finds the answer for families with find and keeps it, where none is kept yet: a start may find it
-// ahead, on a worker, by a look-up of its own that answers as installed() does.
-void findAhead(const QStringList &families, const std::function<QStringList(const QStringList &)> &find);
+// Keeps the answer for families that a start finds ahead, on a worker, by a look-up of its own that
+// answers as installed() does, where none is kept yet: whoever asks from now on waits for it.
+void findAhead(const QStringList &families, std::shared_future<QStringList> answer);
 
 // The console's families kept to what is installed.
 QStringList uiFamilies();
