@@ -4,8 +4,8 @@
 #include "app/picture_hand_over.h"
 #include "carried_pictures.h"
 #include "drawn_ahead.h"
-#include "heap_ahead.h"
 #include "pages/login_background.h"
+#include "pages_ahead.h"
 #include "start_switches.h"
 
 #include <QBackingStore>
@@ -31,9 +31,6 @@
 using StartSwitches::on;
 
 namespace {
-
-// What the login page and the window take from the heap up to their first frame, with room to spare.
-constexpr long heapAheadBytes = 6 * 1024 * 1024;
 
 // ---- Fonts ----
 
@@ -173,7 +170,7 @@ void prepareFirstFrame(QWidget *window)
     if (!on("store-present") || !device || device->devType() != QInternal::Image)
         return;
     const QImage *image = static_cast<const QImage *>(device);
-    new StoreAhead(window, HeapAhead::populate(image->constBits(), size_t(image->sizeInBytes())));
+    new StoreAhead(window, PagesAhead::makePresent(image->constBits(), size_t(image->sizeInBytes())));
 }
 
 // ---- The login page's background ----
@@ -286,10 +283,6 @@ QStringList TunedStart::findInstalled(const QStringList &families)
 
 void TunedStart::beforeFirstPage(const QSize &windowSize, bool loginFirst)
 {
-    // The first page grows the heap by a few megabytes; grown here at once, its pages are made
-    // present on a worker while the page is built.
-    if (on("heap"))
-        HeapAhead::start(heapAheadBytes);
     // The login page's picture takes longer to make than the rest of start-up: it starts first.
     if (loginFirst)
         prepareLoginBackground(windowSize);
@@ -304,12 +297,6 @@ void TunedStart::beforeFirstShow(QWidget *window)
     // The window's store before the page is built, so that the first paint finds it made.
     if (on("store"))
         prepareFirstFrame(window);
-}
-
-void TunedStart::afterFirstFrame()
-{
-    // The heap's room handed back.
-    HeapAhead::finish();
 }
 
 void TunedStart::finish()

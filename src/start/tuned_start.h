@@ -29,6 +29,5 @@ public:
 
     void beforeFirstPage(const QSize &windowSize, bool loginFirst) override;
     void beforeFirstShow(QWidget *window) override;
-    void afterFirstFrame() override;
     void finish() override;
 };

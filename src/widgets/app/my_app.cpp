@@ -137,7 +137,6 @@ MainWindow *MyApp::start()
     WindowShell::afterFirstFrame(m_window, [window = m_window] {
         if (window)
             initSystemTray(window);
-        StartTricks::current().afterFirstFrame();
     });
 
     return m_window;

@@ -21,6 +21,4 @@ void StartTricks::beforeFirstPage(const QSize &, bool) {}
 
 void StartTricks::beforeFirstShow(QWidget *) {}
 
-void StartTricks::afterFirstFrame() {}
-
 void StartTricks::finish() {}

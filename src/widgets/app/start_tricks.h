@@ -23,8 +23,6 @@ public:
     virtual void beforeFirstPage(const QSize &windowSize, bool loginFirst);
     // The window has its first size and is about to get its first page and be shown.
     virtual void beforeFirstShow(QWidget *window);
-    // The window's first frame is out.
-    virtual void afterFirstFrame();
     // The root is going: whatever still works beside the UI thread ends.
     virtual void finish();
 };
