@@ -17,7 +17,7 @@
 // not counted.
 //
 // A program may be given as NAME=VALUE@PROGRAM: it then starts with that variable set, for example
-// ZORVEK_START_LEAVE_OUT=heap@start_to_login, the console without one of its start-up tricks.
+// ZORVEK_START_LEAVE_OUT=store@start_to_login, the console without one of its start-up tricks.
 //
 // Wall: launch to the report. Main-thread CPU and process CPU: as the program reports them at its
 // first paint. Each is given as the median of the paired ratios with their spread and a 95 % interval

@@ -1,6 +1,6 @@
 #pragma once
 // Each start-up trick can be left out of a run by name, so that what it saves is measured against the
-// same build: ZORVEK_START_LEAVE_OUT=heap,store leaves out those two (bench/README.md names them), and
+// same build: ZORVEK_START_LEAVE_OUT=bus,store leaves out those two (bench/README.md names them), and
 // ZORVEK_START_LEAVE_OUT=all starts the program plain, with none of them.
 
 #include <cstdlib>
