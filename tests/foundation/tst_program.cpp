@@ -67,9 +67,9 @@ void TestProgram::startsWithTheStoredLogin()
         environment.insert(QStringLiteral("DISPLAY"), display.name());
         // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
         // which the strict string checks report as an overflow.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS"))
-                               .replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0")));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                                               .replace(QStringLiteral("strict_string_checks=1"),
+                                                                        QStringLiteral("strict_string_checks=0")));
     }
     if (!leftOut.isEmpty())
         environment.insert(QStringLiteral("ZORVEK_START_LEAVE_OUT"), leftOut);
