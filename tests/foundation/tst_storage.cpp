@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 class TestStorage : public QObject
@@ -29,6 +32,9 @@ private Q_SLOTS:
     void unusableKeyFileIsReplaced();
     void unsealableTokenIsNotStored();
     void integersReadBackFromText();
+    void settingsFileThatIsNoFile_data();
+    void settingsFileThatIsNoFile();
+    void settingsKeptInMemoryWhereTheFileCannotBeMoved();
 };
 
 void TestStorage::missingKeys()
@@ -328,6 +334,175 @@ void TestStorage::integersReadBackFromText()
     Storage::reset();
     QCOMPARE(Storage::getInt(QStringLiteral("lar_refresh_token_count")), 4);
     QCOMPARE(Storage::getString(QStringLiteral("lar_refresh_token_count")), QStringLiteral("4"));
+}
+
+// Whatever stands where the settings file or its lock file should be, the store opens without waiting
+// on it. What is not a regular file, nor a link to one, is moved aside as it is (said once in the log,
+// naming it) and the store starts empty; a damaged regular file is read for what it holds. Either way
+// the next change reaches a settings file that the next start reads.
+void TestStorage::settingsFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("heard");    // what the log calls it; empty: nothing is moved
+    QTest::addColumn<QString>("userName"); // read at the start
+    QTest::addColumn<QString>("colour");
+    const auto row = [](const char *name, const char *fixture, const char *heard, const char *userName,
+                        const char *colour) {
+        QTest::newRow(name) << QString::fromLatin1(fixture) << QString::fromLatin1(heard)
+                            << QString::fromLatin1(userName) << QString::fromLatin1(colour);
+    };
+    row("a FIFO", "fifo", "a FIFO", "", "");
+    row("a directory", "directory", "a directory", "", "");
+    row("a device", "device", "a device", "", "");
+    row("a loop of links", "loop", "a loop of links", "", "");
+    row("a link that leads nowhere", "dangling", "a link that leads nowhere", "", "");
+    row("a FIFO as its lock file", "lock", "a FIFO", "admin", "0xFF1D93FF");
+    row("random bytes", "random", "", "", "");
+    row("cut short", "cut", "", "", "0xFF1");
+    row("a link to a settings file", "link", "", "admin", "0xFF1D93FF");
+}
+
+void TestStorage::settingsFileThatIsNoFile()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, heard);
+    QFETCH(QString, userName);
+    QFETCH(QString, colour);
+    TempStore store;
+    QTemporaryDir elsewhere;
+    const QString file = Storage::filePath();
+    const QString target = fixture == QLatin1String("lock") ? file + QStringLiteral(".lock") : file;
+    const auto writeSettings = [](const QString &path) {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("user_name"), QStringLiteral("admin"));
+        settings.setValue(QStringLiteral("app_color"), QStringLiteral("0xFF1D93FF"));
+    };
+    const QByteArray name = QFile::encodeName(target);
+    if (fixture == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (fixture == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/kept")));
+    } else if (fixture == QLatin1String("device")) {
+        // A device of the test's own where it may make one. Else a link to /dev/null, but not for root:
+        // a store that wrote through the link would replace the system's /dev/null with a file.
+        if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+            if (::geteuid() == 0)
+                QSKIP("no device can be made here");
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
+        }
+    } else if (fixture == QLatin1String("loop")) {
+        QVERIFY(QFile::link(target + QStringLiteral(".other"), target));
+        QVERIFY(QFile::link(target, target + QStringLiteral(".other")));
+    } else if (fixture == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("missing")), target));
+    } else if (fixture == QLatin1String("lock")) {
+        writeSettings(file);
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (fixture == QLatin1String("random")) {
+        QFile bytes(target);
+        QVERIFY(bytes.open(QIODevice::WriteOnly));
+        QByteArray noise(4096, Qt::Uninitialized);
+        QRandomGenerator(72).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        bytes.write(noise);
+    } else if (fixture == QLatin1String("cut")) {
+        // Within the first value (the keys are written in order).
+        writeSettings(target);
+        QFile cut(target);
+        QVERIFY(cut.open(QIODevice::ReadWrite));
+        const qsizetype at = cut.readAll().indexOf("app_color=0xFF1");
+        QVERIFY(at > 0);
+        QVERIFY(cut.resize(at + qsizetype(qstrlen("app_color=0xFF1"))));
+    } else if (fixture == QLatin1String("link")) {
+        writeSettings(elsewhere.filePath(QStringLiteral("shared.ini")));
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("shared.ini")), target));
+    }
+
+    logLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    Storage::reset();
+    const QString readName = Storage::getString(QStringLiteral("user_name"));
+    const QString readColour = Storage::getString(QStringLiteral("app_color"));
+    const bool written = Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+    Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-token"));
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(readName, userName);
+    QCOMPARE(readColour, colour);
+    QVERIFY(written);
+    const QStringList said = logLines().filter(QStringLiteral("preferences:"));
+    const QStringList aside = QDir(store.dir())
+                                  .entryList({QFileInfo(target).fileName() + QStringLiteral(".unusable-*")},
+                                             QDir::AllEntries | QDir::System | QDir::Hidden);
+    if (heard.isEmpty()) {
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+        QVERIFY2(aside.isEmpty(), qPrintable(aside.join(QLatin1Char(' '))));
+    } else {
+        QCOMPARE(aside.size(), 1);
+        const QString kept = QDir(store.dir()).filePath(aside.first());
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(target + QStringLiteral(" is ") + heard) && said.first().contains(kept),
+                 qPrintable(said.first()));
+        // Kept as it was, for a look: a link stays a link, and what it leads to is not touched.
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(kept).constData(), &st), 0);
+        if (fixture == QLatin1String("fifo") || fixture == QLatin1String("lock"))
+            QVERIFY(S_ISFIFO(st.st_mode));
+        else if (fixture == QLatin1String("directory"))
+            QVERIFY(QFileInfo(kept + QStringLiteral("/kept")).isDir());
+        else if (fixture == QLatin1String("device"))
+            QVERIFY(S_ISCHR(st.st_mode) || S_ISLNK(st.st_mode));
+        else
+            QVERIFY(S_ISLNK(st.st_mode));
+    }
+
+    // The next start reads what this one wrote, the token sealed.
+    Storage::reset();
+    QVERIFY(QFileInfo(file).isFile());
+    QCOMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
+    QCOMPARE(Storage::getString(QStringLiteral("token")), QStringLiteral("sealed-token"));
+    QFile onDisk(file);
+    QVERIFY(onDisk.open(QIODevice::ReadOnly));
+    QVERIFY(!onDisk.readAll().contains("sealed-token"));
+}
+
+// Where what stands at the settings file's place cannot be moved (its folder may not be changed), the
+// run keeps its settings in memory, says so once and writes nothing; it does not wait on the FIFO.
+void TestStorage::settingsKeptInMemoryWhereTheFileCannotBeMoved()
+{
+    if (::geteuid() == 0)
+        QSKIP("root may change any folder");
+    TempStore store;
+    const QString file = Storage::filePath();
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    const QStringList before = QDir(store.dir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    QVERIFY(QFile::setPermissions(store.dir(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [&store] { QFile::setPermissions(store.dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+    logLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    Storage::reset();
+    const QString missing = Storage::getString(QStringLiteral("user_name"));
+    const bool tokenKept = Storage::setString(QStringLiteral("token"), QStringLiteral("run-token"));
+    Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin"));
+    Storage::saveLargeString(QStringLiteral("0123456789abc"), QStringLiteral("lar_token"));
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(missing, QString());
+    QVERIFY(tokenKept);
+    QVERIFY(UserService::isLogin());
+    QCOMPARE(Storage::getString(QStringLiteral("token")), QStringLiteral("run-token"));
+    QCOMPARE(Storage::getString(QStringLiteral("user_name")), QStringLiteral("admin"));
+    QCOMPARE(Storage::getInt(QStringLiteral("lar_token_count")), 2);
+    UserService::clearLogin();
+    QVERIFY(!UserService::isLogin());
+    QVERIFY(!Storage::keys().contains(QStringLiteral("lar_token_0")));
+    const QStringList said = logLines().filter(QStringLiteral("preferences:"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(file + QStringLiteral(" is a FIFO")) &&
+                 said.first().contains(QStringLiteral("in memory")),
+             qPrintable(said.first()));
+    QCOMPARE(QDir(store.dir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

@@ -12,6 +12,10 @@
 // Reads and writes are synchronous on the one UI thread, so a read issued after a write always
 // sees it. The tokens and their pieces are kept protected for the current user; callers see
 // them in the clear.
+//
+// A settings file (or its lock file) that is not a regular file, nor a link to one, is moved aside
+// when the store opens, said in the log, and the store starts empty; where it cannot be moved, this
+// run keeps its settings in memory and writes nothing.
 class Storage
 {
 public:

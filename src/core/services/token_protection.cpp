@@ -1,7 +1,8 @@
 #include "services/token_protection.h"
 
+#include "services/regular_file.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -148,8 +149,8 @@ QByteArray loadKey(const QString &keyFile, bool create)
                 return {}; // cannot be made here at all
             continue;      // another writer won the race: check theirs
         case KeyCheck::Unusable: {
-            const QString aside = keyFile + QStringLiteral(".unusable-%1").arg(QDateTime::currentMSecsSinceEpoch());
-            const bool moved = ::rename(path.constData(), QFile::encodeName(aside).constData()) == 0;
+            const QString aside = RegularFile::moveAside(keyFile);
+            const bool moved = !aside.isEmpty();
             // Said once: a key that cannot even be moved aside would otherwise be logged at every read.
             static QSet<QString> stuck;
             if (moved || !stuck.contains(keyFile))
