@@ -3,7 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 class TestBackendAddress : public QObject
 {
@@ -15,6 +18,8 @@ private Q_SLOTS:
     void refusalHidesTheUserInformation_data();
     void refusalHidesTheUserInformation();
     void precedence();
+    void installationFileThatIsNoFile_data();
+    void installationFileThatIsNoFile();
     void apiBase();
 
 private:
@@ -125,6 +130,79 @@ void TestBackendAddress::precedence()
     // Set but empty is a mistake, not "unset".
     r = BackendAddress::resolve(QByteArray(""), ini);
     QVERIFY(!r.ok());
+}
+
+namespace {
+
+QStringList &logLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logLines() << message;
+}
+
+} // namespace
+
+// The installation's settings file is read only where it is a regular file or a link to one. Anything
+// else is ignored, said once in the log with its path, and left as it is: the reader opens nothing
+// there, so a FIFO cannot hold it.
+void TestBackendAddress::installationFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("heard"); // what the log calls it; empty: read
+    const auto row = [](const char *name, const char *fixture, const char *heard) {
+        QTest::newRow(name) << QString::fromLatin1(fixture) << QString::fromLatin1(heard);
+    };
+    row("a FIFO", "fifo", "a FIFO");
+    row("a directory", "directory", "a directory");
+    row("a link to a device", "device", "a device");
+    row("a loop of links", "loop", "a loop of links");
+    row("a link to a settings file", "link", "");
+}
+
+void TestBackendAddress::installationFileThatIsNoFile()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, heard);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString ini = dir.filePath(QStringLiteral("zorvek.ini"));
+    if (fixture == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    } else if (fixture == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(ini + QStringLiteral("/kept")));
+    } else if (fixture == QLatin1String("device")) {
+        // The reader only reads: it cannot change /dev/null through the link.
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), ini));
+    } else if (fixture == QLatin1String("loop")) {
+        QVERIFY(QFile::link(ini, ini));
+    } else {
+        QVERIFY(QFile::link(writeIni(elsewhere, "[backend]\nurl=http://10.0.0.5:7000\nmax_reply_mb=3\n"), ini));
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+
+    logLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    const auto r = BackendAddress::resolve(QByteArray(), ini);
+    const qint64 limit = BackendAddress::maxReplyBytes(ini);
+    qInstallMessageHandler(previous);
+
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+    if (heard.isEmpty()) {
+        QCOMPARE(r.origin.toString(), QStringLiteral("http://10.0.0.5:7000"));
+        QCOMPARE(limit, 3 * 1024 * 1024);
+        QVERIFY2(logLines().isEmpty(), qPrintable(logLines().join(QLatin1Char('\n'))));
+        return;
+    }
+    QCOMPARE(r.origin.toString(), QStringLiteral("http://127.0.0.1:25608"));
+    QCOMPARE(limit, qint64(BackendAddress::defaultMaxReplyMb) * 1024 * 1024);
+    QCOMPARE(logLines().size(), 1);
+    QVERIFY2(logLines().first().contains(ini) && logLines().first().contains(heard), qPrintable(logLines().first()));
 }
 
 void TestBackendAddress::apiBase()

@@ -1,8 +1,8 @@
 #include "services/file_service_settings.h"
 
 #include "net/address/backend_address.h"
+#include "services/regular_file.h"
 
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QSettings>
 
@@ -58,7 +58,7 @@ FileServiceSettings FileServiceSettings::resolve(const Sources &sources)
 {
     QSettings *ini = nullptr;
     std::unique_ptr<QSettings> holder;
-    if (!sources.iniPath.isEmpty() && QFileInfo::exists(sources.iniPath)) {
+    if (RegularFile::readableInstallationFile(sources.iniPath)) {
         holder = std::make_unique<QSettings>(sources.iniPath, QSettings::IniFormat);
         ini = holder.get();
     }

@@ -1,9 +1,12 @@
 #include "services/regular_file.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -66,6 +69,26 @@ QString moveAside(const QString &path, QString *why)
         *why = QString::fromLocal8Bit(strerror(errno));
 #endif
     return {};
+}
+
+bool readableInstallationFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString what = whatElse(path);
+    if (what.isEmpty())
+        return QFileInfo::exists(path);
+    // Each reader of the file asks (the back end's address, the reply limit, the file service), some
+    // on the client's thread.
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QMutexLocker lock(&mutex);
+    if (!said.contains(path)) {
+        said.insert(path);
+        qWarning().noquote() << "settings: ignoring" << path << "of the installation: it is" << what
+                             << "and not a settings file";
+    }
+    return false;
 }
 
 } // namespace RegularFile

@@ -1,8 +1,9 @@
 #include "net/address/backend_address.h"
 
+#include "services/regular_file.h"
+
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -67,7 +68,7 @@ BackendAddress::Resolved BackendAddress::resolve(const QByteArray &environmentVa
     if (!environmentValue.isNull())
         return parse(QString::fromUtf8(environmentValue),
                      QStringLiteral("the environment variable ZORVEK_BACKEND_URL"));
-    if (!iniPath.isEmpty() && QFileInfo::exists(iniPath)) {
+    if (RegularFile::readableInstallationFile(iniPath)) {
         QSettings ini(iniPath, QSettings::IniFormat);
         const QVariant value = ini.value(QStringLiteral("backend/url"));
         if (value.isValid())
@@ -79,7 +80,7 @@ BackendAddress::Resolved BackendAddress::resolve(const QByteArray &environmentVa
 qint64 BackendAddress::maxReplyBytes(const QString &iniPath)
 {
     qint64 mb = defaultMaxReplyMb;
-    if (!iniPath.isEmpty() && QFileInfo::exists(iniPath)) {
+    if (RegularFile::readableInstallationFile(iniPath)) {
         QSettings ini(iniPath, QSettings::IniFormat);
         const QVariant value = ini.value(QStringLiteral("backend/max_reply_mb"));
         bool ok = false;

@@ -6,7 +6,8 @@
 // The back end's address: scheme://host:port with no path. The client appends "/api/v1".
 //
 // Taken from ZORVEK_BACKEND_URL when set, else from "[backend] url=" in zorvek.ini beside the
-// program, else the default.
+// program, else the default. A zorvek.ini that is not a regular file (a FIFO, a folder) is not read:
+// it is ignored with a line in the log.
 class BackendAddress
 {
 public:
