@@ -3,12 +3,14 @@
 // current language; the object names the tests find them by are never heard.
 #include "console_fixture.h"
 
+#include "app/app_color.h"
 #include "app/my_app.h"
 #include "net/dio_utils.h"
 #include "pages/containers/box_detail_view.h"
 #include "pages/containers/mboxm_page.h"
 #include "pages/ipranges/ip_config_page.h"
 #include "pages/miners/mm_moniter_page.h"
+#include "pages/navigation/navigation_title_bar.h"
 #include "pages/pools/mpool_config_page.h"
 #include "pages/power/power_supply_page.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
@@ -32,6 +34,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -192,6 +197,8 @@ private Q_SLOTS:
     void dialogs();
     void captionsWithValues_data();
     void captionsWithValues();
+    void titleBarPresses_data();
+    void titleBarPresses();
 };
 
 void TestAccessibleNames::loginPage_data()
@@ -521,6 +528,130 @@ void TestAccessibleNames::captionsWithValues()
         if (dialog && dialog->isVisible() && !dialog->isFinished())
             QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     }
+}
+
+void TestAccessibleNames::titleBarPresses_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("menu"); // the menu a click opens; empty: the control acts at once
+    QTest::newRow("site pill") << QStringLiteral("sitePill") << QStringLiteral("siteMenu");
+    QTest::newRow("user icon") << QStringLiteral("userIcon") << QStringLiteral("userMenu");
+    QTest::newRow("language icon") << QStringLiteral("languageIcon") << QString();
+    QTest::newRow("colour switch") << QStringLiteral("colorSwitch") << QString();
+}
+
+// The title bar's controls are buttons for assistive technology and the keyboard too: a press (and
+// Space, once Tab gave the focus) does what a click does. A menu a click opens beside the pointer opens
+// where a click on the control's centre opens it, with the keys in it. The news icon and the latency
+// are text and have no press; the pill's description is the site's name as it reads.
+void TestAccessibleNames::titleBarPresses()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, menu);
+    ConsoleFixture f;
+    NavigationPage *frame = f.openFrame();
+    QVERIFY(frame);
+    // The title bar's right end on the screen, so that no menu is pushed back onto it.
+    f.window->move(f.window->screen()->geometry().right() - 20 - f.window->width(), f.window->y());
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    NavigationTitleBar *bar = frame->titleBar();
+    QWidget *button = bar->findChild<QWidget *>(control);
+    QVERIFY(button);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(face->role(), QAccessible::Button);
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    for (QWidget *text : {static_cast<QWidget *>(bar->newsIcon()), static_cast<QWidget *>(bar->latency())}) {
+        QAccessibleActionInterface *none = QAccessible::queryAccessibleInterface(text)->actionInterface();
+        QVERIFY2(!none || !none->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                 qPrintable(text->objectName()));
+    }
+    const QString site = frame->state().selectedSite->name;
+    QCOMPARE(QAccessible::queryAccessibleInterface(bar->sitePill())->text(QAccessible::Description), site);
+
+    // Tab reaches the controls in the order they are shown.
+    bar->sitePill()->setFocus(Qt::TabFocusReason);
+    QStringList tabbed{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabbed << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(tabbed, (QStringList{"sitePill", "colorSwitch", "userIcon", "languageIcon"}));
+
+    const QList<std::pair<QString, std::function<void()>>> ways = {
+        {QStringLiteral("press"), [actions] { actions->doAction(QAccessibleActionInterface::pressAction()); }},
+        {QStringLiteral("Space"),
+         [button] {
+             button->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(button, Qt::Key_Space);
+         }},
+    };
+    if (menu.isEmpty()) {
+        // Each press switches, as each click does.
+        for (const auto &[way, act] : ways) {
+            const QColor colour = AppColor::main();
+            const bool english = Localization::instance().isEnglish();
+            act();
+            if (control == QLatin1String("colorSwitch"))
+                QVERIFY2(waitFor([colour] { return AppColor::main() != colour; }), qPrintable(way));
+            else
+                QVERIFY2(waitFor([english] { return Localization::instance().isEnglish() != english; }),
+                         qPrintable(way));
+        }
+        return;
+    }
+
+    const auto shownMenu = [&menu] {
+        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return open && open->objectName() == menu && open->isVisible() ? open : nullptr;
+    };
+    const auto entries = [](QMenu *open) {
+        QStringList texts;
+        for (QAction *action : open->actions())
+            texts << action->text();
+        return texts;
+    };
+    // 20 px to the right of and below the place pressed.
+    const QPoint centre = button->mapToGlobal(button->rect().center()) + QPoint(20, 20);
+    // The release goes where the platform sends it: to a menu the press opened, else to the control.
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    QWidget *releasedOn = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : button;
+    QTest::mouseRelease(releasedOn, Qt::LeftButton, {}, releasedOn->mapFromGlobal(centre - QPoint(20, 20)));
+    QVERIFY(waitFor([&] { return shownMenu() != nullptr; }));
+    const QRect clicked = shownMenu()->geometry();
+    const QStringList clickedEntries = entries(shownMenu());
+    QCOMPARE(clicked.topLeft(), centre);
+    // The control is up again, not left pressed under its menu.
+    const auto *pressable = qobject_cast<QAbstractButton *>(button);
+    QVERIFY(pressable && !pressable->isDown());
+    QTest::keyClick(shownMenu(), Qt::Key_Escape);
+    QVERIFY(waitFor([] { return !QApplication::activePopupWidget(); }));
+
+    // The keys reach the menu, as they reach a menu a click opened: Escape to the window closes it,
+    // Down and Return choose its second entry (or its only one).
+    QWindow *window = f.window->windowHandle();
+    for (const auto &[way, act] : ways) {
+        act();
+        QVERIFY2(waitFor([&] { return shownMenu() != nullptr; }), qPrintable(way));
+        QCOMPARE(shownMenu()->geometry(), clicked);
+        QCOMPARE(entries(shownMenu()), clickedEntries);
+        if (way == QLatin1String("press")) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            QVERIFY(waitFor([] { return !QApplication::activePopupWidget(); }));
+            continue;
+        }
+        QTest::keyClick(window, Qt::Key_Down);
+        if (control == QLatin1String("sitePill"))
+            QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        if (control == QLatin1String("sitePill"))
+            QVERIFY(waitFor([&] { return bar->sitePill()->siteName() == frame->state().siteList.at(1).name; }));
+        else
+            QVERIFY(waitFor([] { return router().location() == QLatin1String("/login"); }));
+    }
+    if (QWidget *open = QApplication::activePopupWidget())
+        open->close();
 }
 
 QTEST_MAIN(TestAccessibleNames)

@@ -221,10 +221,10 @@ NavigationPage::NavigationPage(QWidget *page, QWidget *parent) : ShellFrame(pare
     });
 
     connect(m_titleBar->logo(), &QAbstractButton::clicked, this, &NavigationPage::onLogoClicked);
-    connect(m_titleBar->sitePill(), &SitePill::pressed, this, &NavigationPage::onSitePillPressed);
-    connect(m_titleBar->colorSwitch(), &TitleIcon::clicked, this, &NavigationPage::switchColor);
-    connect(m_titleBar->userIcon(), &TitleIcon::pressed, this, &NavigationPage::openUserMenu);
-    connect(m_titleBar->languageIcon(), &TitleIcon::pressed, this, &NavigationPage::switchLanguage);
+    connect(m_titleBar->sitePill(), &TitleButton::pressedAt, this, &NavigationPage::onSitePillPressed);
+    connect(m_titleBar->colorSwitch(), &QAbstractButton::clicked, this, &NavigationPage::switchColor);
+    connect(m_titleBar->userIcon(), &TitleButton::pressedAt, this, &NavigationPage::openUserMenu);
+    connect(m_titleBar->languageIcon(), &QAbstractButton::pressed, this, &NavigationPage::switchLanguage);
     connect(m_titleBar->languageIcon(), &TitleIcon::hoveredChanged, this, [this](bool hovered) {
         m_state.languageHover = hovered;
         rebuild();

@@ -7,11 +7,13 @@
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -100,13 +102,46 @@ void LatencyView::paintEvent(QPaintEvent *)
     painter.drawPixmap(iconRect, AppImages::tinted(QStringLiteral("images/icon_wuxian.png"), iconRect.size(), m_color));
 }
 
+// ---- TitleButton ----
+
+TitleButton::TitleButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        const QPointer<TitleButton> alive(this);
+        Q_EMIT pressedAt(m_pointer.value_or(mapToGlobal(rect().center())));
+        // A press that opened a pop-up menu ends there: its release goes to the menu.
+        if (alive && QApplication::activePopupWidget())
+            setDown(false);
+    });
+}
+
+void TitleButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pointer = event->globalPosition().toPoint();
+    QAbstractButton::mousePressEvent(event);
+    m_pointer.reset();
+}
+
+void TitleButton::paintFocus(QPainter &painter, const QRectF &rect, const QColor &color) const
+{
+    // Shown once the keyboard moved the focus, as Qt's styles do: the focus the window gives its first
+    // control as it opens draws nothing.
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    painter.setPen(QPen(color, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), rect.height() / 2 - 1.5, rect.height() / 2 - 1.5);
+}
+
 // ---- SitePill ----
 
-SitePill::SitePill(QWidget *parent) : QWidget(parent)
+SitePill::SitePill(QWidget *parent) : TitleButton(parent)
 {
     setObjectName(QStringLiteral("sitePill"));
     setFixedSize(126, 31);
-    setCursor(Qt::PointingHandCursor);
     setFont(AppFonts::uiFont(14));
     setAccessibleName(QString());
 }
@@ -116,19 +151,12 @@ void SitePill::setSiteName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
+    // The button's text is the name too, with "&" doubled: a name from the back end makes no shortcut.
+    setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setAccessibleName(name);
+    setAccessibleDescription(name); // else assistive technology reads the tooltip's markup
     setToolTip(SafeText::plainToolTip(name));
     update();
-}
-
-void SitePill::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        Q_EMIT pressed(event->globalPosition().toPoint());
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void SitePill::paintEvent(QPaintEvent *)
@@ -152,16 +180,16 @@ void SitePill::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     const QString shown = QFontMetrics(font()).elidedText(m_name, Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    paintFocus(painter, r, Qt::white);
 }
 
 // ---- TitleIcon ----
 
-TitleIcon::TitleIcon(const QString &objectName, const QString &nameKey, QWidget *parent) : QWidget(parent)
+TitleIcon::TitleIcon(const QString &objectName, const QString &nameKey, QWidget *parent) : TitleButton(parent)
 {
     setObjectName(objectName);
     AccessibleNames::follow(this, nameKey);
     setFixedSize(21, 21);
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -181,45 +209,15 @@ void TitleIcon::setColor(const QColor &color)
     update();
 }
 
-void TitleIcon::setBadge(bool badge)
-{
-    m_badge = badge;
-    update();
-}
-
-void TitleIcon::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressedInside = true;
-    event->accept();
-    Q_EMIT pressed(event->globalPosition().toPoint());
-}
-
-void TitleIcon::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const bool tap = m_pressedInside && rect().contains(event->position().toPoint());
-    m_pressedInside = false;
-    event->accept();
-    if (tap)
-        Q_EMIT clicked();
-}
-
 void TitleIcon::enterEvent(QEnterEvent *event)
 {
-    QWidget::enterEvent(event);
+    TitleButton::enterEvent(event);
     Q_EMIT hoveredChanged(true);
 }
 
 void TitleIcon::leaveEvent(QEvent *event)
 {
-    QWidget::leaveEvent(event);
+    TitleButton::leaveEvent(event);
     Q_EMIT hoveredChanged(false);
 }
 
@@ -228,11 +226,34 @@ void TitleIcon::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawPixmap(rect(), AppImages::tinted(m_image, size(), m_color));
-    if (m_badge) {
-        painter.setPen(QPen(Qt::white, 1));
-        painter.setBrush(badgeRed);
-        painter.drawEllipse(QRectF(width() - 7.5, 0.5, 7, 7));
-    }
+    paintFocus(painter, QRectF(rect()).adjusted(-1, -1, 1, 1), m_color);
+}
+
+// ---- NewsIcon ----
+
+NewsIcon::NewsIcon(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("newsIcon"));
+    AccessibleNames::follow(this, QStringLiteral("Notifications"));
+    setFixedSize(21, 21);
+}
+
+void NewsIcon::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
+void NewsIcon::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(rect(), AppImages::tinted(QStringLiteral("images/icon_app_news.png"), size(), m_color));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(badgeRed);
+    painter.drawEllipse(QRectF(width() - 7.5, 0.5, 7, 7));
 }
 
 // ---- NavigationTitleBar ----
@@ -249,10 +270,7 @@ NavigationTitleBar::NavigationTitleBar(QWidget *parent) : QWidget(parent)
     m_sitePill = new SitePill(this);
     m_colorSwitch = new TitleIcon(QStringLiteral("colorSwitch"), QStringLiteral("Switch_Colour"), this);
     m_colorSwitch->setImage(QStringLiteral("images/icon_color_sel.png"));
-    m_news = new TitleIcon(QStringLiteral("newsIcon"), QStringLiteral("Notifications"), this);
-    m_news->setImage(QStringLiteral("images/icon_app_news.png"));
-    m_news->setBadge(true);
-    m_news->setCursor(Qt::ArrowCursor); // it has no action
+    m_news = new NewsIcon(this);
     m_user = new TitleIcon(QStringLiteral("userIcon"), QStringLiteral("User_Menu"), this);
     m_user->setImage(QStringLiteral("images/icon_app_person_blue.png"));
     m_language = new TitleIcon(QStringLiteral("languageIcon"), QStringLiteral("Switch_Language"), this);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // The picture in the title bar's left corner.
 class LogoButton : public QAbstractButton
 {
@@ -47,8 +49,30 @@ private:
     QColor m_color;
 };
 
+// A control of the title bar that acts when pressed: by the pointer, by Space once it has the focus
+// (Tab), or by assistive technology's press. pressedAt tells where a menu it opens goes beside: the
+// pointer, or the control's centre when no pointer pressed it.
+class TitleButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit TitleButton(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void pressedAt(const QPoint &globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    // The keyboard focus, as a dotted ring just inside rect, once the keyboard moved it.
+    void paintFocus(QPainter &painter, const QRectF &rect, const QColor &color) const;
+
+private:
+    std::optional<QPoint> m_pointer; // while a pointer press is handled
+};
+
 // The site selector: the selected site's name on a pill in the main colour.
-class SitePill : public QWidget
+class SitePill : public TitleButton
 {
     Q_OBJECT
 
@@ -58,20 +82,15 @@ public:
     QString siteName() const { return m_name; }
     QSize sizeHint() const override { return {126, 31}; }
 
-Q_SIGNALS:
-    // The primary button went down at globalPos.
-    void pressed(const QPoint &globalPos);
-
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_name;
 };
 
-// A 21 x 21 icon of the title bar, tinted in one colour.
-class TitleIcon : public QWidget
+// A 21 x 21 icon of the title bar that acts when pressed, tinted in one colour.
+class TitleIcon : public TitleButton
 {
     Q_OBJECT
 
@@ -82,18 +101,12 @@ public:
     QString image() const { return m_image; }
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
-    // A small red dot at the upper right (unread news).
-    void setBadge(bool badge);
     QSize sizeHint() const override { return {21, 21}; }
 
 Q_SIGNALS:
-    void pressed(const QPoint &globalPos);
-    void clicked();
     void hoveredChanged(bool hovered);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -101,8 +114,25 @@ protected:
 private:
     QString m_image;
     QColor m_color;
-    bool m_badge = false;
-    bool m_pressedInside = false;
+};
+
+// The news icon: a 21 x 21 picture in the main colour with a small red dot at its upper right. It has
+// no action.
+class NewsIcon : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NewsIcon(QWidget *parent = nullptr);
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+    QSize sizeHint() const override { return {21, 21}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
 };
 
 // The frame's 50 px title bar. It shows what the frame tells it and reports presses; the frame
@@ -123,7 +153,7 @@ public:
     LatencyView *latency() const { return m_latency; }
     SitePill *sitePill() const { return m_sitePill; }
     TitleIcon *colorSwitch() const { return m_colorSwitch; }
-    TitleIcon *newsIcon() const { return m_news; }
+    NewsIcon *newsIcon() const { return m_news; }
     TitleIcon *userIcon() const { return m_user; }
     TitleIcon *languageIcon() const { return m_language; }
 
@@ -139,7 +169,7 @@ private:
     LatencyView *m_latency = nullptr;
     SitePill *m_sitePill = nullptr;
     TitleIcon *m_colorSwitch = nullptr;
-    TitleIcon *m_news = nullptr;
+    NewsIcon *m_news = nullptr;
     TitleIcon *m_user = nullptr;
     TitleIcon *m_language = nullptr;
     QWidget *m_separator = nullptr;
