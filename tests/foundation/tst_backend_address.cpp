@@ -1,4 +1,5 @@
 #include "net/address/backend_address.h"
+#include "test_support.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,21 +133,6 @@ void TestBackendAddress::precedence()
     QVERIFY(!r.ok());
 }
 
-namespace {
-
-QStringList &logLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void keepLog(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    logLines() << message;
-}
-
-} // namespace
-
 // The installation's settings file is read only where it is a regular file or a link to one. Anything
 // else is ignored, said once in the log with its path, and left as it is: the reader opens nothing
 // there, so a FIFO cannot hold it.
@@ -185,24 +171,28 @@ void TestBackendAddress::installationFileThatIsNoFile()
     }
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
-    logLines().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
-    const auto r = BackendAddress::resolve(QByteArray(), ini);
-    const qint64 limit = BackendAddress::maxReplyBytes(ini);
-    qInstallMessageHandler(previous);
+    BackendAddress::Resolved r;
+    qint64 limit = 0;
+    QStringList said;
+    {
+        const CapturedLog log;
+        r = BackendAddress::resolve(QByteArray(), ini);
+        limit = BackendAddress::maxReplyBytes(ini);
+        said = log.lines();
+    }
 
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
     if (heard.isEmpty()) {
         QCOMPARE(r.origin.toString(), QStringLiteral("http://10.0.0.5:7000"));
         QCOMPARE(limit, 3 * 1024 * 1024);
-        QVERIFY2(logLines().isEmpty(), qPrintable(logLines().join(QLatin1Char('\n'))));
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
         return;
     }
     QCOMPARE(r.origin.toString(), QStringLiteral("http://127.0.0.1:25608"));
     QCOMPARE(limit, qint64(BackendAddress::defaultMaxReplyMb) * 1024 * 1024);
-    QCOMPARE(logLines().size(), 1);
-    QVERIFY2(logLines().first().contains(ini) && logLines().first().contains(heard), qPrintable(logLines().first()));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(ini) && said.first().contains(heard), qPrintable(said.first()));
 }
 
 void TestBackendAddress::apiBase()

@@ -206,17 +206,6 @@ void TestStorage::wrongKeyReadsAsLoggedOut()
 
 namespace {
 
-QStringList &logLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void keepLog(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    logLines() << message;
-}
-
 bool isUsableKey(const QString &path)
 {
     struct stat st = {};
@@ -282,18 +271,23 @@ void TestStorage::unusableKeyFileIsReplaced()
         QCOMPARE(::chown(QFile::encodeName(keyPath).constData(), 65534, 65534), 0);
     }
 
-    logLines().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
-    Storage::reset();
-    const QString read = Storage::getString(QStringLiteral("token"));
-    const bool loggedIn = UserService::isLogin();
-    const bool sealed = Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-after"));
-    qInstallMessageHandler(previous);
+    QStringList said;
+    QString read;
+    bool loggedIn = true;
+    bool sealed = false;
+    {
+        const CapturedLog log;
+        Storage::reset();
+        read = Storage::getString(QStringLiteral("token"));
+        loggedIn = UserService::isLogin();
+        sealed = Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-after"));
+        said = log.lines();
+    }
 
     QCOMPARE(read, QString());
     QVERIFY(!loggedIn);
     QVERIFY(sealed);
-    QCOMPARE(logLines().filter(QStringLiteral("key file")).size(), 1);
+    QCOMPARE(said.filter(QStringLiteral("key file")).size(), 1);
     QVERIFY(isUsableKey(keyPath));
     QVERIFY(QFile(keyPath).open(QIODevice::ReadOnly));
     Storage::reset();
@@ -417,19 +411,23 @@ void TestStorage::settingsFileThatIsNoFile()
         QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("shared.ini")), target));
     }
 
-    logLines().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
-    Storage::reset();
-    const QString readName = Storage::getString(QStringLiteral("user_name"));
-    const QString readColour = Storage::getString(QStringLiteral("app_color"));
-    const bool written = Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
-    Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-token"));
-    qInstallMessageHandler(previous);
+    QString readName;
+    QString readColour;
+    bool written = false;
+    QStringList said;
+    {
+        const CapturedLog log;
+        Storage::reset();
+        readName = Storage::getString(QStringLiteral("user_name"));
+        readColour = Storage::getString(QStringLiteral("app_color"));
+        written = Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+        Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-token"));
+        said = log.lines().filter(QStringLiteral("preferences:"));
+    }
 
     QCOMPARE(readName, userName);
     QCOMPARE(readColour, colour);
     QVERIFY(written);
-    const QStringList said = logLines().filter(QStringLiteral("preferences:"));
     const QStringList aside = QDir(store.dir())
                                   .entryList({QFileInfo(target).fileName() + QStringLiteral(".unusable-*")},
                                              QDir::AllEntries | QDir::System | QDir::Hidden);
@@ -479,14 +477,18 @@ void TestStorage::settingsKeptInMemoryWhereTheFileCannotBeMoved()
     const auto writable = qScopeGuard(
         [&store] { QFile::setPermissions(store.dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
 
-    logLines().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
-    Storage::reset();
-    const QString missing = Storage::getString(QStringLiteral("user_name"));
-    const bool tokenKept = Storage::setString(QStringLiteral("token"), QStringLiteral("run-token"));
-    Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin"));
-    Storage::saveLargeString(QStringLiteral("0123456789abc"), QStringLiteral("lar_token"));
-    qInstallMessageHandler(previous);
+    QString missing;
+    bool tokenKept = false;
+    QStringList said;
+    {
+        const CapturedLog log;
+        Storage::reset();
+        missing = Storage::getString(QStringLiteral("user_name"));
+        tokenKept = Storage::setString(QStringLiteral("token"), QStringLiteral("run-token"));
+        Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin"));
+        Storage::saveLargeString(QStringLiteral("0123456789abc"), QStringLiteral("lar_token"));
+        said = log.lines().filter(QStringLiteral("preferences:"));
+    }
 
     QCOMPARE(missing, QString());
     QVERIFY(tokenKept);
@@ -497,7 +499,6 @@ void TestStorage::settingsKeptInMemoryWhereTheFileCannotBeMoved()
     UserService::clearLogin();
     QVERIFY(!UserService::isLogin());
     QVERIFY(!Storage::keys().contains(QStringLiteral("lar_token_0")));
-    const QStringList said = logLines().filter(QStringLiteral("preferences:"));
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().contains(file + QStringLiteral(" is a FIFO")) &&
                  said.first().contains(QStringLiteral("in memory")),

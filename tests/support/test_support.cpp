@@ -17,6 +17,37 @@ TempStore::~TempStore()
     Storage::reset();
 }
 
+namespace {
+
+QStringList &capturedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedLines() << message;
+}
+
+} // namespace
+
+CapturedLog::CapturedLog()
+{
+    capturedLines().clear();
+    m_previous = qInstallMessageHandler(capture);
+}
+
+CapturedLog::~CapturedLog()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList CapturedLog::lines() const
+{
+    return capturedLines();
+}
+
 SimBackend::SimBackend() : m_server(std::make_unique<sim::SimServer>())
 {
     const quint16 port = m_server->listen(0);

@@ -3,7 +3,9 @@
 #include "sim_server.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -17,6 +19,20 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The log lines written while it lives, kept in place of their output.
+class CapturedLog
+{
+public:
+    CapturedLog();
+    ~CapturedLog();
+    CapturedLog(const CapturedLog &) = delete;
+    CapturedLog &operator=(const CapturedLog &) = delete;
+    QStringList lines() const;
+
+private:
+    QtMessageHandler m_previous = nullptr;
 };
 
 // A simulated back end on an ephemeral loopback port, with the console pointed at it.
