@@ -18,7 +18,9 @@ export DISPLAY=":$display"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
 launcher=$!
-trap 'kill "$launcher" "$xvfb" 2>/dev/null || true' EXIT
+# Waited for, so that they have removed their sockets and lock files before the caller removes the
+# test's folders.
+trap 'kill "$launcher" "$xvfb" 2>/dev/null || true; wait "$launcher" "$xvfb" 2>/dev/null || true' EXIT
 
 # The registry is up once it answers on the accessibility bus.
 ready=""

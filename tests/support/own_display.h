@@ -16,8 +16,12 @@ public:
 
     ~OwnDisplay()
     {
-        m_server.kill();
-        m_server.waitForFinished();
+        // Ended, not killed: the server removes its lock file and socket in /tmp as it goes.
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
     }
 
     // False where no Xvfb is installed or it does not start.
