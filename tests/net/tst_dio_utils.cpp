@@ -373,6 +373,60 @@ private Q_SLOTS:
         QVERIFY(get(Endpoints::url(Endpoints::siteListSimple)).success);
     }
 
+    // Writes and logins started together each reach the back end once and are answered, also where
+    // the back end closes every connection after its reply without saying so: none is handed to a
+    // connection that is closing, where it could only fail unsent.
+    void writesBehindSilentlyClosedConnections_data()
+    {
+        QTest::addColumn<bool>("logins"); // else PUTs
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("writes, back end fast") << false << 0;
+        QTest::newRow("writes, back end slow") << false << 300;
+        QTest::newRow("logins, back end fast") << true << 0;
+        QTest::newRow("logins, back end slow") << true << 300;
+    }
+
+    void writesBehindSilentlyClosedConnections()
+    {
+        QFETCH(bool, logins);
+        QFETCH(int, delayMs);
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        backend->setClosesUnannounced(true);
+        backend->addRoute("PUT", QStringLiteral("change/{site}/{id}"),
+                          [](const sim::RouteContext &) { return sim::SimReply::ok(0); });
+        const QString path = logins ? QStringLiteral("auth/login") : QStringLiteral("change/1/.*");
+        if (delayMs > 0)
+            backend->failNext(path, 1000, Failure::delay(delayMs));
+        constexpr int count = 20;
+        QList<QStringList> answers(count);
+        for (int i = 0; i < count; ++i) {
+            const auto done = [&answers, i](const ResponseInfo &r) { answers[i] << r.message; };
+            if (logins) {
+                dio().postRequest(Endpoints::url(Endpoints::authLogin), json(),
+                                  json{{"username", sim::SimServer::demoUser}, {"password", sim::SimServer::demoPassword}},
+                                  this, done);
+            } else {
+                dio().putRequest(json{{"i", i}}, Endpoints::recordUrl({"change", RequestKind::Write}, 1, i), this,
+                                 done);
+            }
+        }
+        QVERIFY(waitUntil([&] {
+            return std::all_of(answers.cbegin(), answers.cend(), [](const QStringList &a) { return !a.isEmpty(); });
+        }));
+        QTest::qWait(50); // a second answer to any of them would come now
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(answers[i] == QStringList{QStringLiteral("请求成功")}, qPrintable(answers[i].join(u',')));
+        // Each once: as many requests reached the back end as were started, the writes each to its record.
+        QCOMPARE(backend->requests().size(), qsizetype(count));
+        QSet<QString> paths;
+        for (const auto &request : backend->requests())
+            paths.insert(request.path);
+        QCOMPARE(paths.size(), qsizetype(logins ? 1 : count));
+        QCOMPARE(dio().requestsInFlight(), 0);
+    }
+
     void headersBeforeAndAfterLogin()
     {
         TempStore store;

@@ -67,9 +67,9 @@ public:
     static DioUtils &getInstance();
 
     // Every request names its target: the URL and what the request does there (Endpoints builds
-    // both). A read keeps its connection, and the HTTP stack may send it again. A write and the login
-    // go out at most once, asking for the close of their connection after the reply. The refresh
-    // goes out at once on a connection of its own, and once more when it got no answer at all.
+    // both). A read keeps its connection, and the HTTP stack may send it again. A write, the login and
+    // the refresh each go out at once on a connection of their own, which closes after the reply; a
+    // write and the login at most once, the refresh once more when it got no answer at all.
 
     // queryParameters: a JSON object (or null) whose members become the query string.
     void getRequest(const RequestTarget &target, const nlohmann::ordered_json &queryParameters, QObject *context,

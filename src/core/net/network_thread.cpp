@@ -178,20 +178,21 @@ void DioUtils::Network::cancelAll()
 
 QNetworkReply *DioUtils::Network::open(const Outgoing &out)
 {
-    if (!m_reads) {
-        m_reads = makeManager(this);
-        m_writes = makeManager(this);
-    }
     QNetworkRequest request = makeRequest(out.url, out.headers);
     if (out.kind == RequestKind::Read) {
+        if (!m_reads)
+            m_reads = makeManager(this);
         if (out.verb == "POST")
             return m_reads->post(request, out.body.value_or(QByteArray()));
         if (!out.body)
             return out.verb == "GET" ? m_reads->get(request) : m_reads->sendCustomRequest(request, out.verb);
         return m_reads->sendCustomRequest(request, out.verb, *out.body);
     }
-    // A write goes out once: on a fresh connection (no stale kept-alive one that the stack would
-    // silently reopen) with a body that cannot be read a second time.
+    // A write goes out once, with a body that cannot be read a second time, on a manager of its own
+    // and so on a connection of its own. A shared manager would hand a queued write to a kept
+    // connection that the back end is closing without saying so (Qt judges a connection by the
+    // replies it had), where the write could only fail unsent. The refresh never waits behind
+    // another request either. The manager goes with its one reply.
     const QByteArray body = out.body.value_or(QByteArray());
     request.setRawHeader("Connection", "close");
     // HTTP/1.1 only: there the one-read body is what stops a resend; HTTP/2 replays streams itself.
@@ -199,12 +200,9 @@ QNetworkReply *DioUtils::Network::open(const Outgoing &out)
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     auto *device = new OnceBody(body, nullptr);
-    // The refresh takes a manager of its own, which has its own connections (and its own thread in
-    // Qt): it never waits for one that writes or reads hold. The manager goes with its one reply.
-    QNetworkAccessManager *nam = out.kind == RequestKind::Refresh ? makeManager(this) : m_writes;
+    QNetworkAccessManager *nam = makeManager(this);
     QNetworkReply *reply = nam->sendCustomRequest(request, out.verb, device);
     device->setParent(reply);
-    if (nam != m_writes)
-        connect(reply, &QObject::destroyed, nam, &QObject::deleteLater);
+    connect(reply, &QObject::destroyed, nam, &QObject::deleteLater);
     return reply;
 }

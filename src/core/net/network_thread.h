@@ -51,10 +51,8 @@ public:
 private:
     QNetworkReply *open(const Outgoing &out);
 
-    // Reads: their connections are kept.
+    // Reads: their connections are kept. Every other request has a manager of its own.
     QNetworkAccessManager *m_reads = nullptr;
-    // Writes and logins: each goes out on a connection that closes after the reply.
-    QNetworkAccessManager *m_writes = nullptr;
 };
 
 // What the requests and the downloads (on the UI thread) share of their wiring.

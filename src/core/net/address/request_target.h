@@ -3,8 +3,8 @@
 #include <QString>
 
 // What a request does, as its caller knows it. The client sends each kind its own way: a read on a
-// kept connection that the HTTP stack may send again, a write at most once, the refresh at once on a
-// connection of its own (DioUtils).
+// kept connection that the HTTP stack may send again; a write, the login and the refresh each at once
+// on a connection of its own, a write and the login at most once (DioUtils).
 enum class RequestKind {
     Read,    // changes nothing on the back end
     Write,   // changes something
