@@ -49,6 +49,13 @@ QByteArray nestedData(int depth)
     return QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']');
 }
 
+// Neither an endpoint nor a target can be written without its kind: it would default to a read, the
+// one kind that the stack may send twice. (C++20 makes aggregates from parentheses too.)
+template <class T>
+concept pathOnly = requires { T{"x"}; } || requires { T("x"); };
+static_assert(!pathOnly<Endpoint> && !pathOnly<RequestTarget>);
+static_assert(!std::is_default_constructible_v<Endpoint> && !std::is_default_constructible_v<RequestTarget>);
+
 // A server that takes one request and answers only when told to.
 struct HeldServer
 {

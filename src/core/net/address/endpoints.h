@@ -5,9 +5,12 @@
 #include <QString>
 #include <QtGlobal>
 
-// An endpoint: its path below the API base and the kind of request it takes.
+// An endpoint: its path below the API base and the kind of request it takes, which has no default
+// (see RequestTarget).
 struct Endpoint
 {
+    constexpr Endpoint(const char *path, RequestKind kind) : path(path), kind(kind) {}
+
     const char *path;
     RequestKind kind;
 };
