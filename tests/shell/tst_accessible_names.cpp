@@ -425,7 +425,7 @@ void TestAccessibleNames::captionsWithValues()
         QVERIFY(dialog);
         heardAs(comboAt(dialog, "hostedModel1", 0), english ? "Model 1" : "机型 1");
         heardAs(comboAt(dialog, "hostedHashrate1", 0), english ? "Hashrate 1" : "算力 1");
-        heardAs(comboAt(dialog, "customerUnitCombo", 0), english ? "Hosted Electricity Price" : "托管电价");
+        heardAs(comboAt(dialog, "customerUnitCombo", 0), english ? "Hosted Electricity Price unit" : "托管电价 单位");
         QCOMPARE(expected.at(2).value, QStringLiteral("USD/kWh"));
     } else if (form == QLatin1String("power restriction")) {
         auto *power = f.openPage<PowerSupplyPage>(QStringLiteral("leftMenu_powersupply"));

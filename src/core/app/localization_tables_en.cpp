@@ -377,6 +377,7 @@ LocalizationTable LocalizationTables::english()
         {QStringLiteral("IP_Range"), QStringLiteral("IP range")},
         {QStringLiteral("Start_Octet"), QStringLiteral("start %a")},
         {QStringLiteral("End_Octet"), QStringLiteral("end %a")},
+        {QStringLiteral("Price_Unit"), QStringLiteral("unit")},
     };
     return table;
 }

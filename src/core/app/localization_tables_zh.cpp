@@ -369,6 +369,7 @@ LocalizationTable LocalizationTables::chinese()
         {QStringLiteral("IP_Range"), QStringLiteral("IP范围")},
         {QStringLiteral("Start_Octet"), QStringLiteral("起始 %a")},
         {QStringLiteral("End_Octet"), QStringLiteral("结束 %a")},
+        {QStringLiteral("Price_Unit"), QStringLiteral("单位")},
     };
     return table;
 }

@@ -892,7 +892,7 @@ void buildNameAndPrice(const CustomerViewPtr &view, QWidget *content, QVBoxLayou
     view->price->setText(DialogPoolHelper::customerElecPrice);
     view->unit = DialogKit::dialogCombo(DialogPoolHelper::listUnit, 150, content);
     view->unit->setObjectName(QStringLiteral("customerUnitCombo"));
-    view->unit->setAccessibleName(price);
+    view->unit->setAccessibleName(DialogKit::rowFieldName(price, 0, lz(QStringLiteral("Price_Unit"))));
     view->unit->setFixedHeight(28);
     priceLine->addWidget(view->price);
     priceLine->addWidget(view->unit);
