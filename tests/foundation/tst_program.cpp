@@ -77,7 +77,7 @@ void TestProgram::startsWithTheStoredLogin()
     SimBackend backend;
     // A login stored earlier: the console opens its frame and asks the back end for its data.
     Storage::setLocation(config.filePath(QStringLiteral("Zorvek")));
-    QVERIFY(Storage::setString(QStringLiteral("token"), QStringLiteral("stored-token")));
+    Storage::setString(QStringLiteral("token"), QStringLiteral("stored-token"));
     QProcess program;
     startProgram(program, QStringLiteral(ZORVEK_PROGRAM), config.path(), backend->origin(), environment);
     QVERIFY(program.waitForStarted());

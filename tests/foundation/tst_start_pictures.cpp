@@ -130,8 +130,8 @@ void TestStartPictures::showsThePictureItShowedBefore()
         endProcess(console);
         Storage::setLocation(config.filePath(QStringLiteral("Zorvek")));
         const auto tokens = backend->issueTokens(QString::fromLatin1(sim::SimServer::demoUser));
-        QVERIFY(Storage::setString(QStringLiteral("token"), tokens.token));
-        QVERIFY(Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken));
+        Storage::setString(QStringLiteral("token"), tokens.token);
+        Storage::setString(QStringLiteral("refresh_token"), tokens.refreshToken);
         Storage::reset();
     }
     console.start(program, {});

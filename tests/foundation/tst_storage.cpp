@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -30,11 +31,12 @@ private Q_SLOTS:
     void wrongKeyReadsAsLoggedOut();
     void unusableKeyFileIsReplaced_data();
     void unusableKeyFileIsReplaced();
-    void unsealableTokenIsNotStored();
+    void unwritableStoreKeepsTheRunInMemory();
     void integersReadBackFromText();
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
-    void settingsKeptInMemoryWhereTheFileCannotBeMoved();
+    void settingsKeptInMemoryWhereTheyCannotBeWritten_data();
+    void settingsKeptInMemoryWhereTheyCannotBeWritten();
 };
 
 void TestStorage::missingKeys()
@@ -138,7 +140,7 @@ void TestStorage::everyListedSecretSealed()
     QStringList secrets;
     for (const QString &key : PrefKeys::secretKeys) {
         const QString value = QStringLiteral("whole-secret-of-%1-4f1c").arg(key);
-        QVERIFY(Storage::setString(key, value));
+        Storage::setString(key, value);
         secrets << value;
     }
     QStringList pieceKeys;
@@ -236,7 +238,7 @@ void TestStorage::unusableKeyFileIsReplaced()
     TempStore store;
     QTemporaryDir elsewhere;
     const QString keyPath = store.dir() + "/token.key";
-    QVERIFY(Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-before")));
+    Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-before"));
     QVERIFY(isUsableKey(keyPath));
     QFile key(keyPath);
     QVERIFY(key.open(QIODevice::ReadOnly));
@@ -274,19 +276,17 @@ void TestStorage::unusableKeyFileIsReplaced()
     QStringList said;
     QString read;
     bool loggedIn = true;
-    bool sealed = false;
     {
         const CapturedLog log;
         Storage::reset();
         read = Storage::getString(QStringLiteral("token"));
         loggedIn = UserService::isLogin();
-        sealed = Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-after"));
+        Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-after"));
         said = log.lines();
     }
 
     QCOMPARE(read, QString());
     QVERIFY(!loggedIn);
-    QVERIFY(sealed);
     QCOMPARE(said.filter(QStringLiteral("key file")).size(), 1);
     QVERIFY(isUsableKey(keyPath));
     QVERIFY(QFile(keyPath).open(QIODevice::ReadOnly));
@@ -305,20 +305,40 @@ void TestStorage::unusableKeyFileIsReplaced()
     }
 }
 
-// Where no key can be made (the store's folder lies under a regular file), a token is not stored
-// at all: not empty, not in the clear.
-void TestStorage::unsealableTokenIsNotStored()
+// Where the settings cannot be written (here their folder lies under a regular file, which holds for
+// root too, so no key can be made either), the run keeps what it writes in memory, tokens included,
+// and says so once; nothing reaches the disk, and the next start asks for the login again.
+void TestStorage::unwritableStoreKeepsTheRunInMemory()
 {
     TempStore store;
     QFile blocker(store.dir() + "/FILE");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Storage::setLocation(store.dir() + "/FILE/store");
-    QVERIFY(!Storage::setString(QStringLiteral("token"), QStringLiteral("a-token")));
-    QVERIFY(!Storage::contains(QStringLiteral("token")));
+    const auto back = qScopeGuard([&store] { Storage::setLocation(store.dir()); });
+    QStringList said;
+    {
+        const CapturedLog log;
+        Storage::setString(QStringLiteral("token"), QStringLiteral("a-token"));
+        Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin"));
+        Storage::saveLargeString(QStringLiteral("a-token"), QStringLiteral("lar_token"));
+        said = log.lines().filter(QStringLiteral("preferences:"));
+    }
+    QVERIFY(UserService::isLogin());
+    QCOMPARE(Storage::getString(QStringLiteral("token")), QStringLiteral("a-token"));
+    QCOMPARE(Storage::getString(QStringLiteral("user_name")), QStringLiteral("admin"));
+    QCOMPARE(Storage::getString(QStringLiteral("lar_token_0")), QStringLiteral("a-token"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("in memory")), qPrintable(said.first()));
+    for (QDirIterator it(store.dir(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains("a-token"), qPrintable(file.fileName()));
+    }
+
+    Storage::reset();
     QVERIFY(!UserService::isLogin());
-    QVERIFY(Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin")));
-    Storage::setLocation(store.dir());
 }
 
 void TestStorage::integersReadBackFromText()
@@ -413,21 +433,19 @@ void TestStorage::settingsFileThatIsNoFile()
 
     QString readName;
     QString readColour;
-    bool written = false;
     QStringList said;
     {
         const CapturedLog log;
         Storage::reset();
         readName = Storage::getString(QStringLiteral("user_name"));
         readColour = Storage::getString(QStringLiteral("app_color"));
-        written = Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+        Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
         Storage::setString(QStringLiteral("token"), QStringLiteral("sealed-token"));
         said = log.lines().filter(QStringLiteral("preferences:"));
     }
 
     QCOMPARE(readName, userName);
     QCOMPARE(readColour, colour);
-    QVERIFY(written);
     const QStringList aside = QDir(store.dir())
                                   .entryList({QFileInfo(target).fileName() + QStringLiteral(".unusable-*")},
                                              QDir::AllEntries | QDir::System | QDir::Hidden);
@@ -463,47 +481,76 @@ void TestStorage::settingsFileThatIsNoFile()
     QVERIFY(!onDisk.readAll().contains("sealed-token"));
 }
 
-// Where what stands at the settings file's place cannot be moved (its folder may not be changed), the
-// run keeps its settings in memory, says so once and writes nothing; it does not wait on the FIFO.
-void TestStorage::settingsKeptInMemoryWhereTheFileCannotBeMoved()
+// Where the settings cannot be written (what stands at the file's place cannot be moved, or the
+// folder or the file may not be written), the run starts from what the file holds, keeps what it
+// writes in memory, tokens included, says so once and writes nothing; it does not wait on a FIFO.
+void TestStorage::settingsKeptInMemoryWhereTheyCannotBeWritten_data()
 {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("userName"); // read at the start
+    QTest::addColumn<QString>("why");      // in the log line
+    QTest::newRow("a FIFO that cannot be moved") << "fifo" << "" << " is a FIFO";
+    QTest::newRow("a folder that may not be written") << "folder" << "admin" << " cannot be written";
+    QTest::newRow("a settings file that may not be written") << "file" << "admin" << " cannot be written";
+}
+
+void TestStorage::settingsKeptInMemoryWhereTheyCannotBeWritten()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, userName);
+    QFETCH(QString, why);
     if (::geteuid() == 0)
-        QSKIP("root may change any folder");
+        QSKIP("root may write any folder and file");
     TempStore store;
     const QString file = Storage::filePath();
-    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    if (fixture == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        // An earlier run's settings, its token sealed.
+        Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin"));
+        Storage::setString(QStringLiteral("token"), QStringLiteral("earlier-token"));
+    }
+    QFile settingsFile(file);
+    const QByteArray onDisk = fixture == QLatin1String("fifo") || !settingsFile.open(QIODevice::ReadOnly)
+                                  ? QByteArray()
+                                  : settingsFile.readAll();
+    settingsFile.close();
     const QStringList before = QDir(store.dir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
-    QVERIFY(QFile::setPermissions(store.dir(), QFile::ReadOwner | QFile::ExeOwner));
-    const auto writable = qScopeGuard(
-        [&store] { QFile::setPermissions(store.dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    const QString locked = fixture == QLatin1String("file") ? file : store.dir();
+    const QFile::Permissions permissions = QFile::permissions(locked);
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | (fixture == QLatin1String("file")
+                                                                  ? QFile::Permissions()
+                                                                  : QFile::Permissions(QFile::ExeOwner))));
+    const auto writable = qScopeGuard([&] { QFile::setPermissions(locked, permissions); });
 
-    QString missing;
-    bool tokenKept = false;
+    QString readName;
     QStringList said;
     {
         const CapturedLog log;
         Storage::reset();
-        missing = Storage::getString(QStringLiteral("user_name"));
-        tokenKept = Storage::setString(QStringLiteral("token"), QStringLiteral("run-token"));
-        Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin"));
+        readName = Storage::getString(QStringLiteral("user_name"));
+        Storage::setString(QStringLiteral("token"), QStringLiteral("run-token"));
+        Storage::setString(QStringLiteral("user_name"), QStringLiteral("operator"));
         Storage::saveLargeString(QStringLiteral("0123456789abc"), QStringLiteral("lar_token"));
         said = log.lines().filter(QStringLiteral("preferences:"));
     }
 
-    QCOMPARE(missing, QString());
-    QVERIFY(tokenKept);
+    QCOMPARE(readName, userName);
     QVERIFY(UserService::isLogin());
     QCOMPARE(Storage::getString(QStringLiteral("token")), QStringLiteral("run-token"));
-    QCOMPARE(Storage::getString(QStringLiteral("user_name")), QStringLiteral("admin"));
+    QCOMPARE(Storage::getString(QStringLiteral("user_name")), QStringLiteral("operator"));
     QCOMPARE(Storage::getInt(QStringLiteral("lar_token_count")), 2);
     UserService::clearLogin();
     QVERIFY(!UserService::isLogin());
     QVERIFY(!Storage::keys().contains(QStringLiteral("lar_token_0")));
     QCOMPARE(said.size(), 1);
-    QVERIFY2(said.first().contains(file + QStringLiteral(" is a FIFO")) &&
-                 said.first().contains(QStringLiteral("in memory")),
+    QVERIFY2(said.first().contains(file + why) && said.first().contains(QStringLiteral("in memory")),
              qPrintable(said.first()));
     QCOMPARE(QDir(store.dir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+    if (fixture != QLatin1String("fifo")) {
+        QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+        QCOMPARE(settingsFile.readAll(), onDisk);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

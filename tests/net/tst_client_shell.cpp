@@ -12,6 +12,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,9 +149,10 @@ private Q_SLOTS:
         QVERIFY2(shownFor >= InfoToast::errorDurationMs * 9 / 10, qPrintable(QString::number(shownFor) + " ms"));
     }
 
-    // A token that cannot be sealed (no key can be made where the store lives) is an error at
-    // login, never an empty token stored and a silent way back to the login page.
-    void unsealableTokenIsALoginError()
+    // Where the settings cannot be written (their folder lies under a regular file, so no key can be
+    // made there either), the login goes on: the run keeps the tokens in memory and nothing reaches
+    // the disk.
+    void unwritableSettingsStillLogIn()
     {
         TempStore store;
         SimBackend backend;
@@ -161,6 +164,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         Storage::setLocation(store.dir() + QStringLiteral("/FILE/store"));
+        const auto back = qScopeGuard([&store] { Storage::setLocation(store.dir()); });
 
         auto *user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
         auto *password = window->findChild<QLineEdit *>(QStringLiteral("loginPasswordField"));
@@ -169,11 +173,20 @@ private Q_SLOTS:
         QTest::keyClicks(user, QStringLiteral("admin"));
         QTest::keyClicks(password, QStringLiteral("zorvek-demo"));
         QTest::mouseClick(login, Qt::LeftButton);
-        QVERIFY(waitUntil([] { return toastSaying(QStringLiteral("登录信息无法保存")) != nullptr; }));
-        QCOMPARE(router().location(), QStringLiteral("/login"));
-        QVERIFY(!UserService::isLogin());
-        QVERIFY(!Storage::contains(QStringLiteral("token")));
-        Storage::setLocation(store.dir());
+        QVERIFY(waitUntil([] { return router().location() == QStringLiteral("/home"); }));
+        QVERIFY(UserService::isLogin());
+        // The pages load with the token the login handed out.
+        QVERIFY(waitUntil([&backend] { return !backend->requestsTo(QStringLiteral("site/list/simple")).isEmpty(); }));
+        const QByteArray bearer = "Bearer " + Storage::getString(QStringLiteral("token")).toUtf8();
+        QVERIFY(bearer.size() > 7);
+        QCOMPARE(backend->requestsTo(QStringLiteral("site/list/simple")).last().header("authorization"), bearer);
+        const QByteArray token = bearer.mid(7);
+        for (QDirIterator it(store.dir(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(token), qPrintable(file.fileName()));
+        }
     }
 
     // The real root wires the logout: a failed refresh ends on the login page in the smaller window,

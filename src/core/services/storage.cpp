@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
@@ -14,38 +15,27 @@
 
 namespace {
 
-// The open preferences: the settings file, or, for a run whose file cannot be used, values held in
-// memory that nothing writes to disk.
+// The open preferences: the settings file, or, for a run whose settings cannot be written, values
+// held in memory that nothing writes to disk. In memory the secrets are held in the clear: they rest
+// nowhere, and no key is needed to read them back.
 class OpenStore
 {
 public:
-    explicit OpenStore(const QString &file) : m_fileName(file)
+    explicit OpenStore(const QString &file)
+        : m_fileName(file), m_keyFile(QFileInfo(file).dir().filePath(QLatin1String(TokenProtection::keyFileName)))
     {
-        // QSettings opens the file and its lock file as they stand: a FIFO there would hold the UI
-        // thread in open() for ever, and a folder there would keep every change from the disk.
-        for (const QString &path : {file, file + QStringLiteral(".lock")}) {
-            const QString what = RegularFile::whatElse(path);
-            if (what.isEmpty())
-                continue;
-            QString why;
-            const QString aside = RegularFile::moveAside(path, &why);
-            if (aside.isEmpty()) {
-                qWarning().noquote() << QStringLiteral("preferences: %1 is %2 and cannot be moved aside (%3); the "
-                                                       "settings of this run are kept in memory only")
-                                            .arg(path, what, why);
-                return;
-            }
-            qWarning().noquote() << QStringLiteral("preferences: %1 is %2, not a settings file; moved to %3%4")
-                                        .arg(path, what, aside,
-                                             path == file ? QStringLiteral(", starting with default settings")
-                                                          : QString());
+        QString why;
+        moveAsideWhatIsNoFile(&why, QStringLiteral(", starting with default settings"));
+        if (!why.isEmpty()) {
+            logInMemory(why);
+            return;
         }
         m_file = std::make_unique<QSettings>(file, QSettings::IniFormat);
     }
 
-    // Nothing reaches the disk: no file, and no key file needed to seal what is kept.
     bool inMemory() const { return !m_file; }
     QString fileName() const { return m_fileName; }
+    QString keyFile() const { return m_keyFile; }
 
     QVariant value(const QString &key) const { return m_file ? m_file->value(key) : m_memory.value(key); }
     void setValue(const QString &key, const QVariant &value)
@@ -64,14 +54,71 @@ public:
             m_memory.remove(key);
     }
     QStringList keys() const { return m_file ? m_file->allKeys() : m_memory.keys(); }
+
+    // Writes the changes to the file; where it cannot be written, the run goes on in memory with
+    // what it holds.
     void sync()
     {
-        if (m_file)
-            m_file->sync();
+        if (!m_file)
+            return;
+        m_file->sync();
+        if (m_file->status() == QSettings::AccessError)
+            keepInMemory(QStringLiteral("%1 cannot be written").arg(m_fileName));
+    }
+
+    // From here on the run keeps its settings in memory, starting from what it holds now, the secrets
+    // opened; said once in the log.
+    void keepInMemory(const QString &why)
+    {
+        if (!m_file)
+            return;
+        QMap<QString, QVariant> held = snapshot();
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            if (Storage::isSecretKey(it.key()))
+                it.value() = TokenProtection::unprotect(it.value().toString(), m_keyFile);
+        }
+        m_memory = std::move(held);
+        m_file.reset();
+        logInMemory(why);
     }
 
 private:
+    QMap<QString, QVariant> snapshot() const
+    {
+        QMap<QString, QVariant> held;
+        for (const QString &key : m_file->allKeys())
+            held.insert(key, m_file->value(key));
+        return held;
+    }
+
+    // QSettings opens the file and its lock file as they stand: a FIFO there would hold the UI thread
+    // in open() for ever, and a folder there would keep every change from the disk. What is no file
+    // is moved aside; why says what could not be.
+    void moveAsideWhatIsNoFile(QString *why, const QString &fileMovedNote)
+    {
+        for (const QString &path : {m_fileName, m_fileName + QStringLiteral(".lock")}) {
+            const QString what = RegularFile::whatElse(path);
+            if (what.isEmpty())
+                continue;
+            QString reason;
+            const QString aside = RegularFile::moveAside(path, &reason);
+            if (aside.isEmpty()) {
+                *why = QStringLiteral("%1 is %2 and cannot be moved aside (%3)").arg(path, what, reason);
+                return;
+            }
+            qWarning().noquote() << QStringLiteral("preferences: %1 is %2, not a settings file; moved to %3%4")
+                                        .arg(path, what, aside, path == m_fileName ? fileMovedNote : QString());
+        }
+    }
+    void logInMemory(const QString &why) const
+    {
+        qWarning().noquote() << QStringLiteral("preferences: %1; the settings of this run are kept in memory only, "
+                                               "and what it changes is gone when it ends")
+                                    .arg(why);
+    }
+
     QString m_fileName;
+    QString m_keyFile;
     std::unique_ptr<QSettings> m_file;
     QMap<QString, QVariant> m_memory;
 };
@@ -104,12 +151,6 @@ OpenStore &settings()
         s.settings = std::make_unique<OpenStore>(s.dir + QStringLiteral("/Zorvek.ini"));
     }
     return *s.settings;
-}
-
-QString keyFile()
-{
-    settings(); // settles the folder
-    return state().dir + QLatin1Char('/') + QLatin1String(TokenProtection::keyFileName);
 }
 
 // Sealing protects a value at rest; one kept in memory rests nowhere.
@@ -174,26 +215,28 @@ bool Storage::isSecretKey(const QString &key)
 
 QString Storage::getString(const QString &key)
 {
-    const QVariant value = settings().value(key);
+    OpenStore &store = settings();
+    const QVariant value = store.value(key);
     if (!value.isValid())
         return {};
     const QString text = value.toString();
-    return sealed(key) ? TokenProtection::unprotect(text, keyFile()) : text;
+    return sealed(key) ? TokenProtection::unprotect(text, store.keyFile()) : text;
 }
 
-bool Storage::setString(const QString &key, const QString &value)
+void Storage::setString(const QString &key, const QString &value)
 {
+    OpenStore &store = settings();
     QString stored = value;
     if (sealed(key) && !value.isEmpty()) {
-        stored = TokenProtection::protect(value, keyFile());
+        stored = TokenProtection::protect(value, store.keyFile());
         if (stored.isEmpty()) {
-            qWarning().noquote() << "preferences: cannot seal the value of" << key << "; it is not stored";
-            return false;
+            // Nothing secret reaches the disk unsealed: the run keeps the token, in memory.
+            store.keepInMemory(QStringLiteral("no key can be made at %1 to seal the tokens").arg(store.keyFile()));
+            stored = value;
         }
     }
-    settings().setValue(key, stored);
+    store.setValue(key, stored);
     written();
-    return true;
 }
 
 int Storage::getInt(const QString &key, int fallback)

@@ -14,8 +14,11 @@
 // them in the clear.
 //
 // A settings file (or its lock file) that is not a regular file, nor a link to one, is moved aside
-// when the store opens, said in the log, and the store starts empty; where it cannot be moved, this
-// run keeps its settings in memory and writes nothing.
+// when the store opens, said in the log, and the store starts empty. Where the settings cannot be
+// written (what stands there cannot be moved, the folder or the file may not be written, or no key
+// can be made to seal the tokens), the run keeps its settings in memory from then on, said once,
+// starting from what it held: every write is read back during the run, and nothing secret reaches
+// the disk unsealed.
 class Storage
 {
 public:
@@ -27,9 +30,7 @@ public:
     static QString filePath();
 
     static QString getString(const QString &key);
-    // False when the value was not kept: a secret that cannot be sealed (no usable key can be
-    // made) is not stored at all, rather than stored empty or in the clear.
-    static bool setString(const QString &key, const QString &value);
+    static void setString(const QString &key, const QString &value);
     static int getInt(const QString &key, int fallback = 0);
     static void setInt(const QString &key, int value);
     static bool contains(const QString &key);

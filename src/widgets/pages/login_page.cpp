@@ -294,8 +294,7 @@ void LoginPage::onLoginReply(const ResponseInfo &info)
     Storage::saveLargeString(*token, PrefKeys::largeToken);
     Storage::setString(PrefKeys::userName, m_userName);
     Storage::setString(PrefKeys::refreshToken, *refreshToken);
-    if (!Storage::setString(PrefKeys::token, *token))
-        return InfoToast::error(QStringLiteral("登录信息无法保存"))->show(this);
+    Storage::setString(PrefKeys::token, *token);
 
     // Navigating replaces this page; it is deleted once control returns to the event loop.
     router().go(QStringLiteral("/home"));
