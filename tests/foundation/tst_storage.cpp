@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -11,8 +12,11 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 class TestStorage : public QObject
@@ -37,6 +41,8 @@ private Q_SLOTS:
     void settingsFileThatIsNoFile();
     void settingsKeptInMemoryWhereTheyCannotBeWritten_data();
     void settingsKeptInMemoryWhereTheyCannotBeWritten();
+    void settingsFileSwappedForAFifo_data();
+    void settingsFileSwappedForAFifo();
 };
 
 void TestStorage::missingKeys()
@@ -551,6 +557,64 @@ void TestStorage::settingsKeptInMemoryWhereTheyCannotBeWritten()
         QVERIFY(settingsFile.open(QIODevice::ReadOnly));
         QCOMPARE(settingsFile.readAll(), onDisk);
     }
+}
+
+// A settings file or lock file swapped for a FIFO while the run goes on is found before the next
+// write, as at the start, and moved aside: the write returns at once, and what the run held reaches
+// the settings file that the next start reads.
+void TestStorage::settingsFileSwappedForAFifo_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("the settings file") << "";
+    QTest::newRow("its lock file") << ".lock";
+}
+
+void TestStorage::settingsFileSwappedForAFifo()
+{
+    QFETCH(QString, suffix);
+    TempStore store;
+    Storage::setString(QStringLiteral("user_name"), QStringLiteral("admin"));
+    Storage::setString(QStringLiteral("token"), QStringLiteral("a-token"));
+    const QString path = Storage::filePath() + suffix;
+    QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+
+    // Past the limit a write that waits on the FIFO is freed, so that the test fails rather than
+    // hangs: the FIFO's other end is opened, and the FIFO taken away so that no later open waits.
+    const int limitMs = waitMs(5000);
+    std::promise<void> returned;
+    std::thread freer([&name, limitMs, done = returned.get_future()] {
+        if (done.wait_for(std::chrono::milliseconds(limitMs)) == std::future_status::ready)
+            return;
+        do {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            struct stat st = {};
+            if (::lstat(name.constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+                ::unlink(name.constData());
+            if (fd >= 0)
+                ::close(fd);
+        } while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    });
+    QElapsedTimer took;
+    took.start();
+    QStringList said;
+    {
+        const CapturedLog log;
+        Storage::setString(QStringLiteral("app_first"), QStringLiteral(" 1"));
+        said = log.lines().filter(QStringLiteral("preferences:"));
+    }
+    const qint64 ms = took.elapsed();
+    returned.set_value();
+    freer.join();
+
+    QVERIFY2(ms < limitMs, qPrintable(QStringLiteral("the write took %1 ms").arg(ms)));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(path + QStringLiteral(" is a FIFO")), qPrintable(said.first()));
+    Storage::reset();
+    QCOMPARE(Storage::getString(QStringLiteral("user_name")), QStringLiteral("admin"));
+    QCOMPARE(Storage::getString(QStringLiteral("token")), QStringLiteral("a-token"));
+    QCOMPARE(Storage::getString(QStringLiteral("app_first")), QStringLiteral(" 1"));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

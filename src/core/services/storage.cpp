@@ -55,12 +55,24 @@ public:
     }
     QStringList keys() const { return m_file ? m_file->allKeys() : m_memory.keys(); }
 
-    // Writes the changes to the file; where it cannot be written, the run goes on in memory with
-    // what it holds.
+    // Writes the changes to the file, checked as at the start: what stands at the file's or its lock
+    // file's place is looked at, opening nothing, since it may have been swapped while the run went
+    // on. Where the settings cannot be written, the run goes on in memory with what it holds.
     void sync()
     {
         if (!m_file)
             return;
+        QString why;
+        const bool moved = moveAsideWhatIsNoFile(&why, QStringLiteral(", writing the settings anew"));
+        if (!why.isEmpty())
+            return keepInMemory(why);
+        if (moved) {
+            // What the run holds goes to a settings file written anew.
+            const QMap<QString, QVariant> held = snapshot();
+            m_file = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+            for (auto it = held.cbegin(); it != held.cend(); ++it)
+                m_file->setValue(it.key(), it.value());
+        }
         m_file->sync();
         if (m_file->status() == QSettings::AccessError)
             keepInMemory(QStringLiteral("%1 cannot be written").arg(m_fileName));
@@ -93,9 +105,10 @@ private:
 
     // QSettings opens the file and its lock file as they stand: a FIFO there would hold the UI thread
     // in open() for ever, and a folder there would keep every change from the disk. What is no file
-    // is moved aside; why says what could not be.
-    void moveAsideWhatIsNoFile(QString *why, const QString &fileMovedNote)
+    // is moved aside: whether anything was, and in why what could not be.
+    bool moveAsideWhatIsNoFile(QString *why, const QString &fileMovedNote)
     {
+        bool moved = false;
         for (const QString &path : {m_fileName, m_fileName + QStringLiteral(".lock")}) {
             const QString what = RegularFile::whatElse(path);
             if (what.isEmpty())
@@ -104,11 +117,13 @@ private:
             const QString aside = RegularFile::moveAside(path, &reason);
             if (aside.isEmpty()) {
                 *why = QStringLiteral("%1 is %2 and cannot be moved aside (%3)").arg(path, what, reason);
-                return;
+                return moved;
             }
             qWarning().noquote() << QStringLiteral("preferences: %1 is %2, not a settings file; moved to %3%4")
                                         .arg(path, what, aside, path == m_fileName ? fileMovedNote : QString());
+            moved = true;
         }
+        return moved;
     }
     void logInMemory(const QString &why) const
     {

@@ -13,12 +13,12 @@
 // sees it. The tokens and their pieces are kept protected for the current user; callers see
 // them in the clear.
 //
-// A settings file (or its lock file) that is not a regular file, nor a link to one, is moved aside
-// when the store opens, said in the log, and the store starts empty. Where the settings cannot be
-// written (what stands there cannot be moved, the folder or the file may not be written, or no key
-// can be made to seal the tokens), the run keeps its settings in memory from then on, said once,
-// starting from what it held: every write is read back during the run, and nothing secret reaches
-// the disk unsealed.
+// A settings file (or its lock file) that is not a regular file, nor a link to one, is moved aside,
+// said in the log: when the store opens, where it then starts empty, and before each write. Where
+// the settings cannot be written (what stands there cannot be moved, the folder or the file may not
+// be written, or no key can be made to seal the tokens), the run keeps its settings in memory from
+// then on, said once, starting from what it held: every write is read back during the run, and
+// nothing secret reaches the disk unsealed.
 class Storage
 {
 public:
