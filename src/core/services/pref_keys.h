@@ -38,4 +38,15 @@ inline const QStringList secretKeys{token, refreshToken};
 // The chunked copies whose pieces are secrets; their counts are not.
 inline const QStringList secretChunkedKeys{largeToken, largeRefreshToken};
 
+// What a key is of a token's chunked copy: its count, one of its pieces, or nothing of one.
+enum class ChunkedCopyPart { None, Count, Piece };
+inline ChunkedCopyPart chunkedCopyPart(const QString &key)
+{
+    for (const QString &base : secretChunkedKeys) {
+        if (key.startsWith(base + QLatin1Char('_')))
+            return key == chunkCount(base) ? ChunkedCopyPart::Count : ChunkedCopyPart::Piece;
+    }
+    return ChunkedCopyPart::None;
+}
+
 } // namespace PrefKeys

@@ -218,14 +218,8 @@ void Storage::reset()
 
 bool Storage::isSecretKey(const QString &key)
 {
-    if (PrefKeys::secretKeys.contains(key))
-        return true;
-    // The pieces of the chunked copies, but not their clear count.
-    for (const QString &base : PrefKeys::secretChunkedKeys) {
-        if (key.startsWith(base + QLatin1Char('_')) && key != PrefKeys::chunkCount(base))
-            return true;
-    }
-    return false;
+    // The pieces of the chunked copies are secrets, but not their clear count.
+    return PrefKeys::secretKeys.contains(key) || PrefKeys::chunkedCopyPart(key) == PrefKeys::ChunkedCopyPart::Piece;
 }
 
 QString Storage::getString(const QString &key)
@@ -317,14 +311,10 @@ void UserService::clearLogin()
 {
     for (const QString &key : PrefKeys::secretKeys)
         Storage::setString(key, QString());
-    // The pieces of the copies hold a live refresh token and nobody reads them.
+    // The copies, counts and pieces, hold a live refresh token and nobody reads them.
     const QStringList keys = Storage::keys();
     for (const QString &key : keys) {
-        for (const QString &base : PrefKeys::secretChunkedKeys) {
-            if (key.startsWith(base)) {
-                Storage::remove(key);
-                break;
-            }
-        }
+        if (PrefKeys::chunkedCopyPart(key) != PrefKeys::ChunkedCopyPart::None)
+            Storage::remove(key);
     }
 }
