@@ -188,7 +188,13 @@ private Q_SLOTS:
             [&ended] { ended = true; });
         QVERIFY2(server.clientHoldsBackOnceReleased(), qPrintable(QString::number(server.bytesSent())));
 
-        QVERIFY(waitUntil([&ended] { return ended; }));
+        // 64 MiB take as long as the machine needs (a loaded one under the sanitizers, well past any
+        // one wait): what fails is a transfer that stops.
+        for (qint64 sent = -1; !ended && sent != server.bytesSent();) {
+            sent = server.bytesSent();
+            waitUntil([&] { return ended || server.bytesSent() != sent; });
+        }
+        QVERIFY2(ended, qPrintable(QString::number(server.bytesSent())));
         QVERIFY(notices.isEmpty());
         QVERIFY2(StreamingServer::wroteWholeReply(answer, size), qPrintable(QString::number(QFileInfo(answer).size())));
     }
