@@ -1034,13 +1034,14 @@ private Q_SLOTS:
     }
 
     // A list page is a POST that only reads: page after page goes on the connection the last one
-    // used, where a write asks for a fresh one each time.
+    // used, where a write asks for a fresh one each time. Under load Qt 6.4 drops a kept connection
+    // now and then after a POST's reply (bench/README.md: up to a third of them in a loaded round),
+    // and the next page opens another; so what counts is that most pages go on the one before's.
     void listPagesKeepTheirConnection()
     {
         TempStore store;
         SimBackend backend;
         login(backend);
-        const int before = backend->connectionsAccepted();
         // Pages of one IP range each; the site has 130.
         constexpr int pages = 100;
         for (int page = 1; page <= pages; ++page) {
@@ -1050,8 +1051,16 @@ private Q_SLOTS:
             });
             QVERIFY(r && r->success);
         }
-        const int opened = backend->connectionsAccepted() - before;
-        QVERIFY2(opened <= 6, qPrintable(QStringLiteral("%1 connections for %2 pages").arg(opened).arg(pages)));
+        const auto sent = backend->requestsTo(QStringLiteral("iprange/list/page/101"));
+        QCOMPARE(sent.size(), qsizetype(pages));
+        int onTheLast = 0;
+        for (qsizetype i = 1; i < sent.size(); ++i) {
+            QVERIFY(!sent[i].header("connection").toLower().contains("close"));
+            onTheLast += sent[i].connection == sent[i - 1].connection ? 1 : 0;
+        }
+        QVERIFY2(onTheLast > pages / 2, qPrintable(QStringLiteral("%1 of %2 pages on the connection of the one before")
+                                                       .arg(onTheLast)
+                                                       .arg(pages)));
     }
 
     // Each kind goes out as the caller says: a read keeps its connection; a write, the login and the
