@@ -1,8 +1,8 @@
 #include "console_start.h"
 
 #include "app/app_identity.h"
-#include "app/my_app.h"
 #include "app/safe_text.h"
+#include "root/my_app.h"
 #include "tuned_start.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Start-up, window sizes and the route table, through the real application root.
-#include "app/my_app.h"
 #include "app/window_shell.h"
 #include "pages/dashboard/home_page.h"
+#include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
 #include "test_support.h"

@@ -2,8 +2,8 @@
 // menu's logout, moving the window, and the menu's navigation.
 #include "frame_fixture.h"
 
-#include "app/my_app.h"
 #include "pages/navigation/left_menu.h"
+#include "root/my_app.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
 

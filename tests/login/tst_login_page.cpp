@@ -1,13 +1,13 @@
 // The login page, driven from its widgets against the simulated back end, inside the real
 // application root so routing and window sizes are the program's own.
 #include "app/localization.h"
-#include "app/my_app.h"
 #include "app/window_shell.h"
 #include "carried_pictures.h"
 #include "info_toast/info_toast.h"
 #include "net/dio_utils.h"
 #include "pages/login_background.h"
 #include "pages/login_page.h"
+#include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
 #include "start_switches.h"

@@ -1,8 +1,8 @@
 // The window's first frame, the tray icon with its menu, the window buttons and the caption strip of
 // the frameless window.
 #include "app/localization.h"
-#include "app/my_app.h"
 #include "app/window_shell.h"
+#include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
 #include "services/tray.h"

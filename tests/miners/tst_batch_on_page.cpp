@@ -1,8 +1,8 @@
 // The batch operations on the real miners page: rows selected in its table, its filter, its reload.
 #include "batch_on_page.h"
 
-#include "app/my_app.h"
 #include "pages/miners/mm_moniter_batch.h"
+#include "root/my_app.h"
 
 #include <QPushButton>
 #include <QScopeGuard>

@@ -1,11 +1,11 @@
 // The client's seams as the shell fills them: the save dialog, the error notice and the logout
 // after a failed token refresh.
-#include "app/my_app.h"
 #include "app/window_shell.h"
 #include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
 #include "net_test_helpers.h"
+#include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/save_file_dialog.h"
 #include "services/storage.h"

@@ -1,6 +1,6 @@
 // The prototype miners page: its paged GET, the thin bar that drives the list, and its samples.
-#include "app/my_app.h"
 #include "pages/prototype/mmmonitor_page.h"
+#include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
 #include "test_support.h"

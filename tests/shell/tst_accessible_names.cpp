@@ -4,7 +4,6 @@
 #include "console_fixture.h"
 
 #include "app/app_color.h"
-#include "app/my_app.h"
 #include "net/dio_utils.h"
 #include "pages/containers/box_detail_view.h"
 #include "pages/containers/mboxm_page.h"
@@ -13,6 +12,7 @@
 #include "pages/navigation/navigation_title_bar.h"
 #include "pages/pools/mpool_config_page.h"
 #include "pages/power/power_supply_page.h"
+#include "root/my_app.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/grid_views/tv_items_header_view.h"
 #include "tv_items_view/tv_items_view.h"

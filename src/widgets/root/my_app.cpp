@@ -1,4 +1,4 @@
-#include "app/my_app.h"
+#include "root/my_app.h"
 
 #include "app/app.h"
 #include "app/app_color.h"
