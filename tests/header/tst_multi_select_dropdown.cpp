@@ -1,8 +1,8 @@
 // The value-filter list: the "All" cycle, ticks in order, and the labels per column.
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "list_page/multi_select_dropdown.h"
 #include "test_support.h"
-#include "widgets/multi_select_dropdown.h"
 
 #include <QApplication>
 #include <QCheckBox>

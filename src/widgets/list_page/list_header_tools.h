@@ -3,8 +3,8 @@
 // The tools in the miners table's header labels: sorting by a click on a title, the search box and
 // the value-filter list, each opened from its icon in a small pop-up.
 
+#include "list_page/multi_select_dropdown.h"
 #include "tv_items_view/tv_cell_content.h"
-#include "widgets/multi_select_dropdown.h"
 
 #include <QFrame>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "widgets/multi_select_dropdown.h"
+#include "list_page/multi_select_dropdown.h"
 
 #include "app/app_fonts.h"
 #include "list_page/value_words.h"
