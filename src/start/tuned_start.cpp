@@ -1,11 +1,11 @@
 #include "tuned_start.h"
 
-#include "app/app_fonts.h"
-#include "app/picture_hand_over.h"
 #include "carried_pictures.h"
 #include "drawn_ahead.h"
 #include "pages/login_background.h"
 #include "pages_ahead.h"
+#include "shell/app_fonts.h"
+#include "shell/picture_hand_over.h"
 #include "start_switches.h"
 
 #include <QBackingStore>

@@ -1,9 +1,9 @@
 #pragma once
 // The console program's start-up tricks: one moment before the application object, which the start
-// calls (console_start.h), and the moments the shell names (app/start_tricks.h). Each can be left
+// calls (console_start.h), and the moments the shell names (shell/start_tricks.h). Each can be left
 // out by name (start_switches.h).
 
-#include "app/start_tricks.h"
+#include "shell/start_tricks.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The wheel over a drop-down in the console's window: it steps the choice only once the operator
 // has opened the drop-down or focused it by click or keyboard; otherwise the panel beneath
 // scrolls and the choice stays.
-#include "app/window_shell.h"
 #include "console_fixture.h"
+#include "shell/window_shell.h"
 #include "widgets/dialog_kit.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The font families asked for are kept to those installed, in their order; found ahead by the
 // program's start-up, they are the same.
-#include "app/app_fonts.h"
+#include "shell/app_fonts.h"
 #include "tuned_start.h"
 
 #include <QApplication>

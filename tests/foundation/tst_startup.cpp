@@ -1,9 +1,9 @@
 // Start-up, window sizes and the route table, through the real application root.
-#include "app/window_shell.h"
 #include "pages/dashboard/home_page.h"
 #include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
+#include "shell/window_shell.h"
 #include "test_support.h"
 
 #include <QApplication>

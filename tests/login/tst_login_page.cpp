@@ -1,7 +1,6 @@
 // The login page, driven from its widgets against the simulated back end, inside the real
 // application root so routing and window sizes are the program's own.
 #include "app/localization.h"
-#include "app/window_shell.h"
 #include "carried_pictures.h"
 #include "info_toast/info_toast.h"
 #include "net/dio_utils.h"
@@ -10,6 +9,7 @@
 #include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
+#include "shell/window_shell.h"
 #include "start_switches.h"
 #include "test_support.h"
 #include "ui/app_images.h"

@@ -1,6 +1,5 @@
 // The client's seams as the shell fills them: the save dialog, the error notice and the logout
 // after a failed token refresh.
-#include "app/window_shell.h"
 #include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
@@ -9,6 +8,7 @@
 #include "router/app_router.h"
 #include "services/save_file_dialog.h"
 #include "services/storage.h"
+#include "shell/window_shell.h"
 #include "test_support.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The notice: kinds, lifetimes, the barrier, the action, the close button, stacking and dialogs.
-#include "app/app.h"
 #include "app/safe_text.h"
 #include "info_toast/info_toast.h"
 #include "info_toast/info_toast_icon.h"
+#include "shell/app.h"
 #include "toast_fixture.h"
 
 #include <QDialog>

@@ -1,11 +1,11 @@
 // A language switch re-translates the live views in place, and no built view shows a missing key.
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "app/window_shell.h"
 #include "label_walk.h"
 #include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
+#include "shell/window_shell.h"
 #include "test_support.h"
 
 #include <QApplication>

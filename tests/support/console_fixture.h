@@ -13,7 +13,6 @@
 #include "app/app_color.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
-#include "app/window_shell.h"
 #include "net/dio_utils.h"
 #include "pages/dashboard/home_page.h"
 #include "pages/dashboard/home_page_state.h"
@@ -23,6 +22,7 @@
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+#include "shell/window_shell.h"
 #include "sim_data.h"
 #include "test_support.h"
 

@@ -4,9 +4,9 @@
 //
 //   zorvek_draw_carried OUTPUT
 
-#include "app/window_shell.h"
-#include "pages/login_background.h"
 #include "carried_pictures.h"
+#include "pages/login_background.h"
+#include "shell/window_shell.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "list_page/command_site.h"
 
-#include "app/app.h"
 #include "app/localization.h"
 #include "services/selected_site.h"
+#include "shell/app.h"
 
 CommandSite::CommandSite(QWidget *page, std::function<QString()> pageSite)
     : m_page(page), m_pageSite(std::move(pageSite)), m_siteId(m_pageSite ? m_pageSite() : QString())

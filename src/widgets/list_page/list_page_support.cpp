@@ -1,10 +1,10 @@
 #include "list_page/list_page_support.h"
 
-#include "app/app.h"
 #include "app/localization.h"
 #include "info_toast/info_toast.h"
 #include "models/miner_list_page_items.h"
 #include "net/dio_utils.h"
+#include "shell/app.h"
 #include "utils/warn_util.h"
 
 #include <QAbstractScrollArea>

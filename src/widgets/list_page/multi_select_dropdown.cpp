@@ -1,7 +1,7 @@
 #include "list_page/multi_select_dropdown.h"
 
-#include "app/app_fonts.h"
 #include "list_page/value_words.h"
+#include "shell/app_fonts.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 
 #include "app/app_color.h"

@@ -13,7 +13,7 @@ namespace LoginBackground {
 inline constexpr QSize cardSize{349, 395};
 // The strip across the top of the page that moves the window.
 inline constexpr int captionHeight = 40;
-// The name the page asks the shell's picture hand-over for its background by (app/picture_hand_over.h).
+// The name the page asks the shell's picture hand-over for its background by (shell/picture_hand_over.h).
 inline const QString name = QStringLiteral("login-background");
 
 // Where the card stands on a page of that size: in the left part, centred from top to bottom.

@@ -1,10 +1,7 @@
 #include "pages/login_page.h"
 
 #include "app/app_color.h"
-#include "app/app_fonts.h"
 #include "app/localization.h"
-#include "app/picture_hand_over.h"
-#include "app/window_shell.h"
 #include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
@@ -12,6 +9,9 @@
 #include "router/app_router.h"
 #include "services/pref_keys.h"
 #include "services/storage.h"
+#include "shell/app_fonts.h"
+#include "shell/picture_hand_over.h"
+#include "shell/window_shell.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"
 

@@ -1,11 +1,7 @@
 #include "root/my_app.h"
 
-#include "app/app.h"
 #include "app/app_color.h"
-#include "app/app_fonts.h"
 #include "app/localization.h"
-#include "app/start_tricks.h"
-#include "app/window_shell.h"
 #include "net/address/backend_address.h"
 #include "net/dio_utils.h"
 #include "pages/login_page.h"
@@ -16,6 +12,10 @@
 #include "services/save_file_dialog.h"
 #include "services/storage.h"
 #include "services/tray.h"
+#include "shell/app.h"
+#include "shell/app_fonts.h"
+#include "shell/start_tricks.h"
+#include "shell/window_shell.h"
 #include "tv_drag_utils/tv_drag_drop_provider.h"
 
 #include <QApplication>

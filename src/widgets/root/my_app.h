@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/window_shell.h"
+#include "shell/window_shell.h"
 
 // The application root: builds the window and the router, provides the root state objects and
 // the theme, and runs start-up in its fixed order.

@@ -1,12 +1,12 @@
 #include "pages/dashboard/home_page_state.h"
 
-#include "app/app.h"
 #include "app/even/event_bus.h"
 #include "app/even/events.h"
 #include "app/localization.h"
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+#include "shell/app.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "pages/files/file_entry_view.h"
 
-#include "app/app_fonts.h"
+#include "shell/app_fonts.h"
 #include "ui/app_images.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,5 @@
 #include "pages/files/file_page.h"
 
-#include "app/app.h"
-#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "info_toast/info_toast.h"
 #include "list_page/load_failure_notice.h"
@@ -10,6 +8,8 @@
 #include "services/file_paths.h"
 #include "services/file_service_settings.h"
 #include "services/https_client.h"
+#include "shell/app.h"
+#include "shell/app_fonts.h"
 #include "ui/accessible_names.h"
 #include "ui/app_images.h"
 #include "ui/retire_widget.h"

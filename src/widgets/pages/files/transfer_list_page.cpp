@@ -1,7 +1,7 @@
 #include "pages/files/transfer_list_page.h"
 
-#include "app/app_fonts.h"
 #include "provider/transfers_provider.h"
+#include "shell/app_fonts.h"
 #include "ui/app_images.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // The IP range dialogs: the batch add of several ranges and the edit of one.
 #include "pages/ipranges/iprange_dialogs.h"
 
-#include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "shell/app.h"
 #include "ui/app_images.h"
 #include "ui/retire_widget.h"
 #include "widgets/dialog_kit.h"

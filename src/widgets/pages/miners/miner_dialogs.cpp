@@ -2,10 +2,10 @@
 
 #include "pages/miners/miner_dialogs.h"
 
-#include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "net/dio_utils.h"
+#include "shell/app.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 

@@ -1,9 +1,9 @@
 #include "pages/navigation/left_menu.h"
 
 #include "app/app_color.h"
-#include "app/app_fonts.h"
 #include "app/localization.h"
 #include "router/app_router.h"
+#include "shell/app_fonts.h"
 #include "ui/app_images.h"
 
 #include <QFontMetrics>

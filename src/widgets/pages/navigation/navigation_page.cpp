@@ -1,12 +1,9 @@
 #include "pages/navigation/navigation_page.h"
 
-#include "app/app.h"
 #include "app/app_color.h"
-#include "app/app_fonts.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
 #include "app/safe_text.h"
-#include "app/window_shell.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
 #include "pages/navigation/left_menu.h"
@@ -14,6 +11,9 @@
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+#include "shell/app.h"
+#include "shell/app_fonts.h"
+#include "shell/window_shell.h"
 #include "utils/warn_util.h"
 #include "widgets/dialog_helper.h"
 

@@ -1,8 +1,8 @@
 #include "pages/navigation/navigation_title_bar.h"
 
 #include "app/app_color.h"
-#include "app/app_fonts.h"
 #include "app/safe_text.h"
+#include "shell/app_fonts.h"
 #include "ui/accessible_names.h"
 #include "ui/app_images.h"
 #include "widgets/window_buttons.h"

@@ -1,8 +1,8 @@
 #include "pages/pools/dialog_pool_helper.h"
 
-#include "app/app.h"
 #include "app/localization.h"
 #include "generated/json/base/json_convert.h"
+#include "shell/app.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"

@@ -2,10 +2,10 @@
 // result; they differ in title, customer label, starting values and where the pool texts live.
 #include "pages/pools/pool_dialogs.h"
 
-#include "app/app.h"
 #include "app/app_color.h"
 #include "app/localization.h"
 #include "net/dio_utils.h"
+#include "shell/app.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/dialog_palette.h"
 

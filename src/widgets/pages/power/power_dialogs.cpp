@@ -2,12 +2,12 @@
 // windows) and the price-triggered power restriction (a price source and two rules).
 #include "pages/power/power_dialogs.h"
 
-#include "app/app.h"
 #include "app/app_color.h"
 #include "app/app_string.h"
 #include "app/localization.h"
 #include "models/miner_list_page_items.h"
 #include "net/dio_utils.h"
+#include "shell/app.h"
 #include "ui/app_images.h"
 #include "ui/retire_widget.h"
 #include "widgets/dialog_kit.h"

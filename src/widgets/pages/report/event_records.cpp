@@ -1,10 +1,10 @@
 #include "pages/report/event_records.h"
 
-#include "app/app.h"
 #include "list_page/list_change.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
 #include "pages/report/report_page_state.h"
+#include "shell/app.h"
 
 #include <QWidget>
 

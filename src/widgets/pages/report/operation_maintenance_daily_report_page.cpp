@@ -2,7 +2,6 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
-#include "app/window_shell.h"
 #include "frozen_table/frozen_table_view.h"
 #include "frozen_table/text_measurer.h"
 #include "list_page/list_page_support.h"
@@ -12,6 +11,7 @@
 #include "pages/report/event_table.h"
 #include "pages/report/report_page_state.h"
 #include "pages/report/report_table_style.h"
+#include "shell/window_shell.h"
 #include "ui/app_images.h"
 #include "widgets/app_srollbar.h"
 #include "widgets/pill_button.h"

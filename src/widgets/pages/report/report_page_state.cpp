@@ -1,6 +1,5 @@
 #include "pages/report/report_page_state.h"
 
-#include "app/app.h"
 #include "app/even/event_bus.h"
 #include "app/localization.h"
 #include "list_page/list_change.h"
@@ -10,6 +9,7 @@
 #include "services/pref_keys.h"
 #include "services/selected_site.h"
 #include "services/storage.h"
+#include "shell/app.h"
 
 #include <QTimer>
 #include <QWidget>

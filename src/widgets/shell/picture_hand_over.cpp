@@ -1,4 +1,4 @@
-#include "app/picture_hand_over.h"
+#include "shell/picture_hand_over.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "app/window_shell.h"
+#include "shell/window_shell.h"
 
 #include "utils/shell_window.h"
 #include "widgets/dialog_kit.h"

@@ -1,4 +1,4 @@
-#include "app/app_fonts.h"
+#include "shell/app_fonts.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/start_tricks.h"
+#include "shell/start_tricks.h"
 
 namespace {
 
