@@ -1,13 +1,13 @@
 // The file page and the transfer list in the console: listing, crumbs, sorting, menus, downloads
 // and uploads against the simulated file service, and what the transfer list shows.
 #include "../frame/frame_fixture.h"
+#include "desktop/file_pickers.h"
 #include "file_test_support.h"
 #include "info_toast/info_toast.h"
 #include "pages/files/file_entry_view.h"
 #include "pages/files/file_page.h"
 #include "pages/files/transfer_list_page.h"
 #include "provider/transfers_provider.h"
-#include "services/file_pickers.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

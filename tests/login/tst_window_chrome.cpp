@@ -1,10 +1,10 @@
 // The window's first frame, the tray icon with its menu, the window buttons and the caption strip of
 // the frameless window.
 #include "app/localization.h"
+#include "desktop/tray.h"
 #include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
-#include "services/tray.h"
 #include "shell/window_shell.h"
 #include "test_support.h"
 #include "widgets/window_buttons.h"

@@ -1,12 +1,12 @@
 // The client's seams as the shell fills them: the save dialog, the error notice and the logout
 // after a failed token refresh.
+#include "desktop/save_file_dialog.h"
 #include "info_toast/info_toast.h"
 #include "net/address/endpoints.h"
 #include "net/dio_utils.h"
 #include "net_test_helpers.h"
 #include "root/my_app.h"
 #include "router/app_router.h"
-#include "services/save_file_dialog.h"
 #include "services/storage.h"
 #include "shell/window_shell.h"
 #include "test_support.h"

@@ -1,7 +1,7 @@
 // The export's save dialog as the operator meets it: Qt's own texts in the console's language
 // (also when the language changes while it is open) and the folder it opens in.
 #include "app/localization.h"
-#include "services/save_file_dialog.h"
+#include "desktop/save_file_dialog.h"
 #include "test_support.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 
 #include "app/app_color.h"
 #include "app/localization.h"
+#include "desktop/save_file_dialog.h"
+#include "desktop/tray.h"
 #include "net/address/backend_address.h"
 #include "net/dio_utils.h"
 #include "pages/login_page.h"
@@ -9,9 +11,7 @@
 #include "router/app_router.h"
 #include "services/file_service_settings.h"
 #include "services/pref_keys.h"
-#include "services/save_file_dialog.h"
 #include "services/storage.h"
-#include "services/tray.h"
 #include "shell/app.h"
 #include "shell/app_fonts.h"
 #include "shell/start_tricks.h"

@@ -3,9 +3,9 @@
 #include "pages/files/file_page.h"
 
 #include "app/app_string.h"
+#include "desktop/file_pickers.h"
 #include "provider/transfers_provider.h"
 #include "services/file_paths.h"
-#include "services/file_pickers.h"
 #include "services/https_client.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "services/file_pickers.h"
+#include "desktop/file_pickers.h"
 
-#include "services/save_file_dialog.h"
+#include "desktop/save_file_dialog.h"
 #include "utils/shell_window.h"
 
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "services/save_file_dialog.h"
+#include "desktop/save_file_dialog.h"
 
 #include "utils/shell_window.h"
 

@@ -1,4 +1,4 @@
-#include "services/tray.h"
+#include "desktop/tray.h"
 
 #include "ui/app_images.h"
 
