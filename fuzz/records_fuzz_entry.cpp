@@ -1,8 +1,8 @@
 #include "records_fuzz_entry.h"
 
-#include "generated/json/base/json_convert.h"
-#include "generated/json/base/json_convert_class_collection.h"
 #include "models/site_list_simple_entity.h"
+#include "record_json/base/json_convert.h"
+#include "record_json/base/json_convert_class_collection.h"
 
 #include <QColor>
 

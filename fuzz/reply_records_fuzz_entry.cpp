@@ -1,9 +1,9 @@
 #include "reply_records_fuzz_entry.h"
 
-#include "generated/json/base/json_record_types.h"
 #include "net/dio_utils.h"
 #include "net/reply_records.h"
 #include "net/typed_reads.h"
+#include "record_json/base/json_record_types.h"
 
 #include <QStringList>
 

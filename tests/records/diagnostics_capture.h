@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 #include <QStringList>
 

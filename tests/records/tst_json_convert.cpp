@@ -2,10 +2,10 @@
 // the registry, and the text form of any JSON value.
 
 #include "diagnostics_capture.h"
-#include "generated/json/base/json_convert.h"
-#include "generated/json/base/json_convert_class_collection.h"
 #include "models/miner_list_selector_entity.h"
 #include "models/site_list_simple_entity.h"
+#include "record_json/base/json_convert.h"
+#include "record_json/base/json_convert_class_collection.h"
 
 #include <QColor>
 #include <QTest>

@@ -3,10 +3,10 @@
 
 #include "app/even/events.h"
 #include "diagnostics_capture.h"
-#include "generated/json/base/json_convert.h"
-#include "generated/json/base/json_convert_class_collection.h"
 #include "models/miner_list_page_entity.h"
 #include "models/site_list_simple_entity.h"
+#include "record_json/base/json_convert.h"
+#include "record_json/base/json_convert_class_collection.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "models/oss_model.h"
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 #include "services/file_paths.h"
 
 ZORVEK_DECLARE_JSON_RECORD(OssModelItems)

@@ -1,9 +1,9 @@
 #include "net/reply_records.h"
 
-#include "generated/json/base/json_record_types.h"
-#include "generated/json/base/json_reply_reader.h"
 #include "net/dio_utils.h"
 #include "net/typed_reads.h"
+#include "record_json/base/json_record_types.h"
+#include "record_json/base/json_reply_reader.h"
 
 #include <simdjson.h>
 

@@ -12,8 +12,8 @@
 // keepData also gives ResponseInfo::data its decoded tree, for callers that keep members the record
 // does not declare; an unreadable "data" is always given, as the client gives it.
 
-#include "generated/json/base/json_record_types.h"
 #include "net/response_info.h"
+#include "record_json/base/json_record_types.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "pages/pools/dialog_pool_helper.h"
 
 #include "app/localization.h"
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 #include "shell/app.h"
 #include "ui/app_images.h"
 #include "widgets/dialog_kit.h"

@@ -1,7 +1,7 @@
 #include "pages/report/report_columns.h"
 
 #include "app/localization.h"
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "generated/json/base/json_reply_reader.h"
+#include "record_json/base/json_reply_reader.h"
 
 using nlohmann::ordered_json;
 using simdjson::dom::element;

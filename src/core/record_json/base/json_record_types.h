@@ -3,18 +3,18 @@
 // Every record type the converter can build by name, in one list: the registry of type names and the
 // readers of replies both expand it.
 
-#include "generated/json/box_anggregation_entity_json.h"
-#include "generated/json/box_details_entity_json.h"
-#include "generated/json/customer_list_simple_entity_json.h"
-#include "generated/json/home_entity_json.h"
-#include "generated/json/miner_anggregation_entity_json.h"
-#include "generated/json/miner_list_page_entity_json.h"
-#include "generated/json/miner_list_selector_entity_json.h"
-#include "generated/json/miner_moder_entity_json.h"
-#include "generated/json/poolsubaccount_list_all_entity_json.h"
-#include "generated/json/site_list_childs_entity_json.h"
-#include "generated/json/site_list_simple_entity_json.h"
 #include "models/operations_daily_report_json.h"
+#include "record_json/box_anggregation_entity_json.h"
+#include "record_json/box_details_entity_json.h"
+#include "record_json/customer_list_simple_entity_json.h"
+#include "record_json/home_entity_json.h"
+#include "record_json/miner_anggregation_entity_json.h"
+#include "record_json/miner_list_page_entity_json.h"
+#include "record_json/miner_list_selector_entity_json.h"
+#include "record_json/miner_moder_entity_json.h"
+#include "record_json/poolsubaccount_list_all_entity_json.h"
+#include "record_json/site_list_childs_entity_json.h"
+#include "record_json/site_list_simple_entity_json.h"
 
 #define ZORVEK_JSON_RECORD_TYPES(X)                                                                                    \
     X(BoxAnggregationEntity)                                                                                           \

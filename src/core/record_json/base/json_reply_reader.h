@@ -12,7 +12,7 @@
 // A record family defines its readers with ZORVEK_DEFINE_JSON_REPLY_RECORD in place of
 // ZORVEK_DEFINE_JSON_RECORD; a record defined otherwise is read member by member through the tree.
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 // Only for targets that link simdjson::simdjson: its compile definitions change the parser's layout,
 // and a file built without them would not agree with the library.

@@ -4,6 +4,6 @@
 
 #include "models/box_anggregation_entity.h"
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 ZORVEK_DECLARE_JSON_RECORD(BoxAnggregationEntity)

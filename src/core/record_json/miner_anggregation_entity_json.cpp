@@ -1,5 +1,5 @@
-#include "generated/json/miner_anggregation_entity_json.h"
-#include "generated/json/base/json_reply_reader.h"
+#include "record_json/miner_anggregation_entity_json.h"
+#include "record_json/base/json_reply_reader.h"
 
 ZORVEK_DEFINE_JSON_REPLY_RECORD(MinerAnggregationWorkmodeScan, ZORVEK_MINER_ANGGREGATION_WORKMODE_SCAN_FIELDS)
 ZORVEK_DEFINE_JSON_REPLY_RECORD(MinerAnggregationWorkmode, ZORVEK_MINER_ANGGREGATION_WORKMODE_FIELDS)

@@ -1,5 +1,5 @@
-#include "generated/json/home_entity_json.h"
-#include "generated/json/base/json_reply_reader.h"
+#include "record_json/home_entity_json.h"
+#include "record_json/base/json_reply_reader.h"
 
 ZORVEK_DEFINE_JSON_REPLY_RECORD(HomeMinerExcept, ZORVEK_HOME_MINER_EXCEPT_FIELDS)
 ZORVEK_DEFINE_JSON_REPLY_RECORD(HomeMinerStatus, ZORVEK_HOME_MINER_STATUS_FIELDS)

@@ -4,6 +4,6 @@
 
 #include "models/site_list_childs_entity.h"
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 ZORVEK_DECLARE_JSON_RECORD(SiteListChildsEntity)

@@ -1,5 +1,5 @@
-#include "generated/json/miner_list_page_entity_json.h"
-#include "generated/json/base/json_reply_reader.h"
+#include "record_json/miner_list_page_entity_json.h"
+#include "record_json/base/json_reply_reader.h"
 
 ZORVEK_DEFINE_JSON_REPLY_RECORD(MPoolContactPerson, ZORVEK_MPOOL_CONTACT_PERSON_FIELDS)
 ZORVEK_DEFINE_JSON_REPLY_RECORD(MinerListPageAjustContent, ZORVEK_MINER_LIST_PAGE_AJUST_CONTENT_FIELDS)

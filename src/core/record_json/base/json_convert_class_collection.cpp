@@ -1,6 +1,6 @@
-#include "generated/json/base/json_convert_class_collection.h"
+#include "record_json/base/json_convert_class_collection.h"
 
-#include "generated/json/base/json_record_types.h"
+#include "record_json/base/json_record_types.h"
 
 using nlohmann::ordered_json;
 

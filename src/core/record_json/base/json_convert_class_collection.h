@@ -3,7 +3,7 @@
 // Every record type the converter can build by name: the class name, spelled exactly as the class,
 // maps to that record's reader. Filled once and read-only afterwards.
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "generated/json/site_list_simple_entity_json.h"
-#include "generated/json/base/json_reply_reader.h"
+#include "record_json/site_list_simple_entity_json.h"
+#include "record_json/base/json_reply_reader.h"
 
 ZORVEK_DEFINE_JSON_REPLY_RECORD(SiteListSimpleEntity, ZORVEK_SITE_LIST_SIMPLE_ENTITY_FIELDS)
 

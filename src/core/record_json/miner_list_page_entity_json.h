@@ -4,7 +4,7 @@
 
 #include "models/miner_list_page_entity.h"
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 ZORVEK_DECLARE_JSON_RECORD(MPoolContactPerson)
 ZORVEK_DECLARE_JSON_RECORD(MinerListPageAjustContent)

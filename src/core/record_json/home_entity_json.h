@@ -4,7 +4,7 @@
 
 #include "models/home_entity.h"
 
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
 ZORVEK_DECLARE_JSON_RECORD(HomeMinerExcept)
 ZORVEK_DECLARE_JSON_RECORD(HomeMinerStatus)

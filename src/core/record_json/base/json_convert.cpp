@@ -1,6 +1,6 @@
-#include "generated/json/base/json_convert.h"
+#include "record_json/base/json_convert.h"
 
-#include "generated/json/base/json_convert_class_collection.h"
+#include "record_json/base/json_convert_class_collection.h"
 
 #include <QDebug>
 

@@ -1,4 +1,0 @@
-#include "generated/json/miner_moder_entity_json.h"
-#include "generated/json/base/json_reply_reader.h"
-
-ZORVEK_DEFINE_JSON_REPLY_RECORD(MinerModerEntity, ZORVEK_MINER_MODER_ENTITY_FIELDS)

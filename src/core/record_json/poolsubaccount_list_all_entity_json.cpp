@@ -1,0 +1,4 @@
+#include "record_json/poolsubaccount_list_all_entity_json.h"
+#include "record_json/base/json_reply_reader.h"
+
+ZORVEK_DEFINE_JSON_REPLY_RECORD(PoolsubaccountListAllEntity, ZORVEK_POOLSUBACCOUNT_LIST_ALL_ENTITY_FIELDS)
