@@ -240,7 +240,7 @@ std::vector<std::jthread> TunedStart::beforeApplication(int argc, char *argv[])
 
 void TunedStart::install()
 {
-    if (!on("all"))
+    if (StartSwitches::plain())
         return;
     StartTricks::install(&instance());
     // The first text waits for the installed families: finding them starts as soon as the
