@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <future>
 #include <thread>
+#include <utility>
 
 #ifdef ZORVEK_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -31,6 +33,42 @@
 using StartSwitches::on;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStart, "zorvek.start")
+
+// ---- The switch ----
+
+QString text(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// Says once which tricks the run leaves out, and which names of the switch are no trick: a misspelt
+// name leaves out nothing.
+void sayLeftOut()
+{
+    static bool said = false;
+    if (std::exchange(said, true))
+        return;
+    QStringList known;
+    QStringList leftOut;
+    for (const std::string_view trick : StartSwitches::tricks) {
+        known.append(text(trick));
+        if (StartSwitches::leftOut(trick))
+            leftOut.append(text(trick));
+    }
+    for (const std::string_view name : StartSwitches::listed()) {
+        if (name != StartSwitches::all && !known.contains(text(name)))
+            qCWarning(lcStart).noquote()
+                << QStringLiteral("ZORVEK_START_LEAVE_OUT names \"%1\", which is no start-up trick; it leaves out "
+                                  "nothing (the tricks: %2; \"all\" leaves out every one)")
+                       .arg(text(name), known.join(QStringLiteral(", ")));
+    }
+    if (StartSwitches::plain())
+        qCInfo(lcStart) << "every start-up trick is left out: the plain start";
+    else if (!leftOut.isEmpty())
+        qCInfo(lcStart).noquote() << "start-up tricks left out:" << leftOut.join(QStringLiteral(", "));
+}
 
 // ---- Fonts ----
 
@@ -240,6 +278,7 @@ std::vector<std::jthread> TunedStart::beforeApplication(int argc, char *argv[])
 
 void TunedStart::install()
 {
+    sayLeftOut();
     if (StartSwitches::plain())
         return;
     StartTricks::install(&instance());

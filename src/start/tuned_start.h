@@ -18,8 +18,9 @@ public:
     // Before the application object exists: starts what runs beside its making, each on a thread of
     // its own (the session bus, the font configuration). The threads end with the returned value.
     [[nodiscard]] static std::vector<std::jthread> beforeApplication(int argc, char *argv[]);
-    // Once the application exists: installs the tricks, unless all are left out, and starts finding
-    // which of the console's families are installed, on a worker, for the first text.
+    // Once the application exists: says once in the log which tricks the run leaves out, installs the
+    // tricks, unless all are left out, and starts finding which of the console's families are
+    // installed, on a worker, for the first text.
     static void install();
     // families kept to those installed, as AppFonts::installed keeps them. Asking fills Qt's font
     // database, the largest step before the first text; QFontDatabase::hasFamily would resolve every

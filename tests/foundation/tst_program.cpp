@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void startsWithTheStoredLogin();
     void endsOnARefusedAddressWhereNoOneSeesABox_data();
     void endsOnARefusedAddressWhereNoOneSeesABox();
+    void saysWhichTricksItLeavesOut_data();
+    void saysWhichTricksItLeavesOut();
 };
 
 namespace {
@@ -123,6 +126,54 @@ void TestProgram::endsOnARefusedAddressWhereNoOneSeesABox()
                              "ZORVEK_BACKEND_URL is not usable"),
              output.constData());
     QVERIFY2(!output.contains("s3cret-word"), output.constData());
+}
+
+// The log says once which start-up tricks ZORVEK_START_LEAVE_OUT leaves out of the run, and warns of a
+// name in it that is no trick, which leaves out nothing. A refused address ends the run right after.
+void TestProgram::saysWhichTricksItLeavesOut_data()
+{
+    QTest::addColumn<QString>("leaveOut");
+    QTest::addColumn<QStringList>("said");
+    const auto leftOut = [](const char *tricks) {
+        return QStringLiteral("zorvek.start: start-up tricks left out: ") + QLatin1String(tricks);
+    };
+    const QString plain = QStringLiteral("zorvek.start: every start-up trick is left out: the plain start");
+    const auto noTrick = [](const char *name) {
+        return QStringLiteral("zorvek.start: ZORVEK_START_LEAVE_OUT names \"%1\", which is no start-up trick; it "
+                              "leaves out nothing (the tricks: bus, fontconfig, families, background, carried, "
+                              "store, store-present; \"all\" leaves out every one)")
+            .arg(QLatin1String(name));
+    };
+    QTest::newRow("none") << QString() << QStringList();
+    QTest::newRow("two, in the tricks' order") << QStringLiteral("store,bus") << QStringList{leftOut("bus, store")};
+    QTest::newRow("all") << QStringLiteral("all") << QStringList{plain};
+    const QString everyOne = QStringLiteral("bus,fontconfig,families,background,carried,store,store-present");
+    QTest::newRow("each by name") << everyOne << QStringList{plain};
+    QTest::newRow("a misspelt name beside a trick")
+        << QStringLiteral("bus,backgroud") << QStringList{noTrick("backgroud"), leftOut("bus")};
+    QTest::newRow("only a name with a blank") << QStringLiteral(" store") << QStringList{noTrick(" store")};
+}
+
+void TestProgram::saysWhichTricksItLeavesOut()
+{
+    QFETCH(QString, leaveOut);
+    QFETCH(QStringList, said);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("ZORVEK_START_LEAVE_OUT"));
+    if (!leaveOut.isNull())
+        environment.insert(QStringLiteral("ZORVEK_START_LEAVE_OUT"), leaveOut);
+    QTemporaryDir config;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    startProgram(program, QStringLiteral(ZORVEK_PROGRAM), config.path(), QStringLiteral("http://127.0.0.1:1/path"),
+                 environment);
+    const auto end = qScopeGuard([&program] { endProgram(program); });
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(program.waitForFinished(waitMs(60000)), "the program did not end");
+    const QString output = QString::fromUtf8(program.readAll());
+    QVERIFY2(output.contains(QStringLiteral("is not usable")), qPrintable(output));
+    const QRegularExpression startLine(QStringLiteral("^zorvek\\.start:"));
+    QCOMPARE(output.split(QLatin1Char('\n')).filter(startLine), said);
 }
 
 QTEST_MAIN(TestProgram)
