@@ -13,7 +13,7 @@ int ConsoleStart::run(int argc, char *argv[], const std::function<void()> &appli
     // Ends with the run.
     const auto besideApplication = TunedStart::beforeApplication(argc, argv);
     QApplication app(argc, argv);
-    AppIdentity::name();
+    AppIdentity::setNames();
     if (applicationMade)
         applicationMade();
     TunedStart::install();

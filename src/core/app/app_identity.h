@@ -6,7 +6,7 @@
 // starts the console names its application object with them, so that each finds what the other kept.
 namespace AppIdentity {
 
-inline void name()
+inline void setNames()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Zorvek"));
     QCoreApplication::setApplicationName(QStringLiteral("Zorvek"));
