@@ -304,19 +304,9 @@ QStringList TunedStart::findInstalled(const QStringList &families)
             resolved.append(resolvedFamily(family));
     }
     const QStringList databaseFamilies = QFontDatabase::families();
-    QStringList present;
-    for (qsizetype i = 0; i < families.size(); ++i) {
-        if (listed(databaseFamilies, resolved.at(i)))
-            present.append(families.at(i));
-    }
-    return present.isEmpty() ? families : present;
+    return AppFonts::keepInstalled(families, [&](qsizetype i) { return listed(databaseFamilies, resolved.at(i)); });
 #else
-    QStringList present;
-    for (const QString &family : families) {
-        if (QFontDatabase::hasFamily(family))
-            present.append(family);
-    }
-    return present.isEmpty() ? families : present;
+    return AppFonts::askFontDatabase(families);
 #endif
 }
 

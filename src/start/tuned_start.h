@@ -22,7 +22,7 @@ public:
     // tricks, unless all are left out, and starts finding which of the console's families are
     // installed, on a worker, for the first text.
     static void install();
-    // families kept to those installed, as AppFonts::installed keeps them. Asking fills Qt's font
+    // families kept to those installed, by AppFonts::keepInstalled's rule. Asking fills Qt's font
     // database, the largest step before the first text; QFontDatabase::hasFamily would resolve every
     // name with the configuration's substitutions after that, where the console's own names were
     // resolved beside the making of the application. Any thread.

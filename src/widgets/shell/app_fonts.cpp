@@ -43,15 +43,24 @@ QStringList installed(const QStringList &families)
     std::promise<QStringList> finding;
     answers().insert(families, finding.get_future().share());
     lock.unlock();
-    QStringList present;
-    for (const QString &family : families) {
-        if (QFontDatabase::hasFamily(family))
-            present.append(family);
-    }
-    if (present.isEmpty())
-        present = families;
+    const QStringList present = askFontDatabase(families);
     finding.set_value(present);
     return present;
+}
+
+QStringList keepInstalled(const QStringList &families, const std::function<bool(qsizetype)> &isInstalled)
+{
+    QStringList present;
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        if (isInstalled(i))
+            present.append(families.at(i));
+    }
+    return present.isEmpty() ? families : present;
+}
+
+QStringList askFontDatabase(const QStringList &families)
+{
+    return keepInstalled(families, [&families](qsizetype i) { return QFontDatabase::hasFamily(families.at(i)); });
 }
 
 void findAhead(const QStringList &families, std::shared_future<QStringList> answer)

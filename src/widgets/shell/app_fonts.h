@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QStringList>
 
+#include <functional>
 #include <future>
 
 namespace AppFonts {
@@ -16,6 +17,11 @@ const QStringList &consoleFamilies();
 // the request; where it is installed it stays first. Answers are kept for the program's life; any
 // thread may ask, and one that asks while another finds the answer waits for it.
 QStringList installed(const QStringList &families);
+// The rule of installed() for any look-up: families kept to those for which isInstalled(index in
+// families) holds, in their order; all of them when none does.
+QStringList keepInstalled(const QStringList &families, const std::function<bool(qsizetype)> &isInstalled);
+// installed()'s look-up, kept nowhere: Qt's font database asked for each family.
+QStringList askFontDatabase(const QStringList &families);
 // Keeps the answer for families that a start finds ahead, on a worker, by a look-up of its own that
 // answers as installed() does, where none is kept yet: whoever asks from now on waits for it.
 void findAhead(const QStringList &families, std::shared_future<QStringList> answer);
