@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QVersionNumber>
 
 #include <atomic>
 #include <future>
@@ -22,25 +24,45 @@ std::function<void()> &startedHook()
 }
 
 // The bound on Qt's own buffer rests on Qt's insides: an event hook, the class of the delegate that
-// hook shows as a request starts, and the slot that takes the size, found by name. A Qt that changed
-// any of them would read every reply unbounded without a word, so the first answered request without
-// a body (whose delegate moves inside its start) checks that each was there, and one log line says
-// what was missing.
+// hook shows as a request starts, and the slot that takes the size, found by name. Those of the Qt
+// below are known; another Qt leaves the hook out. A Qt that changed any of them would read every
+// reply unbounded without a word, so the first answered request without a body (whose delegate moves
+// inside its start) checks that each was there, and one log line says what was missing.
+constexpr int knownQtMajor = 6;
+constexpr int knownQtMinor = 4;
 constexpr auto delegateClass = "QHttpThreadDelegate";
 constexpr auto bufferSlot = "readBufferSizeChanged";
 
 struct HookCheck
 {
-    bool registered = false; // written before main
+    QVersionNumber runningQt; // written before main
+    bool registered = false;  // written before main
     std::atomic<bool> skipped = false;
     std::atomic<bool> slotFound = false;
     std::atomic<bool> done = false;
+    std::atomic<bool> told = false;
 };
 
 HookCheck &hookCheck()
 {
     static HookCheck check;
     return check;
+}
+
+bool knownQt(const QVersionNumber &qt)
+{
+    return qt.majorVersion() == knownQtMajor && qt.minorVersion() == knownQtMinor;
+}
+
+// The one log line of an unbounded read-ahead, whichever part was missing first.
+void tellUnbounded(const QString &missing)
+{
+    if (hookCheck().told.exchange(true))
+        return;
+    qWarning().noquote() << "reply limits: the read-ahead is unbounded (" + missing +
+                                "): Qt's network thread may read a reply as fast as it arrives until the "
+                                "reply's own read buffer reaches it; the cap still holds, a reply that passes "
+                                "it is refused";
 }
 
 void checkHook(const QNetworkReply *reply, bool delegateSeen)
@@ -52,17 +74,17 @@ void checkHook(const QNetworkReply *reply, bool delegateSeen)
         return;
     // Each part needs the one before.
     QString missing;
-    if (!check.registered || check.skipped)
+    if (!knownQt(check.runningQt))
+        missing = QStringLiteral("the hook knows Qt %1.%2, and Qt %3 runs")
+                      .arg(QString::number(knownQtMajor), QString::number(knownQtMinor), check.runningQt.toString());
+    else if (!check.registered || check.skipped)
         missing = QStringLiteral("the event hook is not registered");
     else if (!delegateSeen)
         missing = QStringLiteral("no %1 was seen as the request started").arg(QLatin1String(delegateClass));
     else if (!check.slotFound)
         missing = QStringLiteral("%1 has no %2(qint64)").arg(QLatin1String(delegateClass), QLatin1String(bufferSlot));
     if (!missing.isEmpty())
-        qWarning().noquote() << "reply limits: the read-ahead is unbounded (" + missing +
-                                    "): Qt's network thread may read a reply as fast as it arrives until the "
-                                    "reply's own read buffer reaches it; the cap still holds, a reply that passes "
-                                    "it is refused";
+        tellUnbounded(missing);
 }
 
 // Sees the stack's delegate of a request as it moves to the network thread (still in the starting
@@ -88,7 +110,10 @@ public:
             delegate,
             [delegate, started = m_startedFuture] {
                 started.wait();
-                QMetaObject::invokeMethod(delegate, bufferSlot, Qt::QueuedConnection, Q_ARG(qint64, readBufferBytes));
+                if (!QMetaObject::invokeMethod(delegate, bufferSlot, Qt::QueuedConnection,
+                                               Q_ARG(qint64, readBufferBytes)))
+                    tellUnbounded(QStringLiteral("%1 did not take %2(qint64)")
+                                      .arg(QLatin1String(delegateClass), QLatin1String(bufferSlot)));
             },
             Qt::QueuedConnection);
     }
@@ -119,10 +144,13 @@ bool watchDelivery(void **data)
     return false;
 }
 
-// Registered before main, while no other thread runs: the table of such hooks is not guarded.
+// Registered before main, while no other thread runs: the table of such hooks is not guarded. The
+// version is that of the Qt library the program runs with, whichever it was built with.
 void registerWatch()
 {
-    hookCheck().registered = QInternal::registerCallback(QInternal::EventNotifyCallback, &watchDelivery);
+    hookCheck().runningQt = QLibraryInfo::version();
+    if (knownQt(hookCheck().runningQt))
+        hookCheck().registered = QInternal::registerCallback(QInternal::EventNotifyCallback, &watchDelivery);
 }
 Q_CONSTRUCTOR_FUNCTION(registerWatch)
 
@@ -178,6 +206,7 @@ void skipHookRegistration(bool skip)
 {
     hookCheck().skipped = skip;
     hookCheck().done = false;
+    hookCheck().told = false;
 }
 
 bool readCapped(QNetworkReply *reply, CappedBody &capped, qint64 limit)
