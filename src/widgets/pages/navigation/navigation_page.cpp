@@ -18,8 +18,8 @@
 #include "widgets/dialog_helper.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,6 +29,9 @@
 #include <cmath>
 
 namespace {
+
+// The site list and the chosen site's details, as the frame loads them.
+Q_LOGGING_CATEGORY(lcSites, "zorvek.sites")
 
 const QColor bodyBackground(0xFFF4F5F7);
 constexpr int pageInset = 15;
@@ -292,8 +295,9 @@ void NavigationPage::getNetMinerListSelector(std::function<void()> done)
         Endpoints::url(Endpoints::siteListSimple), nlohmann::ordered_json(), this,
         [this, done = std::move(done)](const ResponseInfo &response) {
             if (!response.success || !response.data || !response.data->is_array()) {
-                qDebug() << "site list not loaded:"
-                         << (response.success ? QStringLiteral("no list") : response.message);
+                qCWarning(lcSites).noquote()
+                    << "site list not loaded:"
+                    << SafeText::logLine(response.success ? QStringLiteral("no list") : response.message);
                 if (done)
                     done();
                 Q_EMIT siteListLoaded(false);
@@ -349,7 +353,7 @@ void NavigationPage::getNetSiteListAll(const SiteListSimpleEntity &site)
         Endpoints::url(Endpoints::siteListAll), nlohmann::ordered_json(), this,
         [this, siteId](const ResponseInfo &response) {
             if (!response.success) {
-                qDebug() << "site details not loaded:" << response.message;
+                qCWarning(lcSites).noquote() << "site details not loaded:" << SafeText::logLine(response.message);
                 returnToSiteInUse(response.message);
                 Q_EMIT siteDetailsLoaded(false);
                 return;
