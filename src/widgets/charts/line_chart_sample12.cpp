@@ -178,19 +178,6 @@ void LineChartSample12::resizeEvent(QResizeEvent *event)
 void LineChartSample12::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    QWidget *top = window();
-    if (top != this && top != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = top;
-        top->installEventFilter(this);
-    }
+    m_windowWatch.follow(this);
     rebuild();
-}
-
-bool LineChartSample12::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        rebuild();
-    return QWidget::eventFilter(watched, event);
 }

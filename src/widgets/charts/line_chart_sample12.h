@@ -1,9 +1,9 @@
 #pragma once
 
 #include "charts/line_chart_model.h"
+#include "utils/window_watch.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 
 #include "net/json_instance.h"
@@ -83,7 +83,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     double windowHeight() const;
@@ -93,6 +92,7 @@ private:
     LineChartPlot *m_plot;
     SeparatorWidget *m_bottomEdge;
     VerticalDashedLine *m_leftEdge = nullptr;
-    QPointer<QWidget> m_watchedWindow;
     bool m_rebuilding = false;
+    // The chart is as high as a share of the window.
+    WindowWatch m_windowWatch{QEvent::Resize, [this] { rebuild(); }};
 };

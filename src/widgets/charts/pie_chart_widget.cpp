@@ -95,24 +95,6 @@ QSizeF PieChartWidget::windowSize() const
     return top && top != this ? QSizeF(top->size()) : QSizeF(1206, 720);
 }
 
-void PieChartWidget::watchWindow()
-{
-    QWidget *top = window();
-    if (top == this || top == m_watchedWindow)
-        return;
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
-    m_watchedWindow = top;
-    top->installEventFilter(this);
-}
-
-bool PieChartWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        rebuild();
-    return QWidget::eventFilter(watched, event);
-}
-
 void PieChartWidget::rebuild()
 {
     m_state.initData(m_workmod);
@@ -191,7 +173,7 @@ void PieChartWidget::resizeEvent(QResizeEvent *event)
 void PieChartWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    watchWindow();
+    m_windowWatch.follow(this);
     rebuild();
 }
 

@@ -2,8 +2,8 @@
 
 #include "charts/pie_chart_widget_state.h"
 #include "models/home_entity.h"
+#include "utils/window_watch.h"
 
-#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -39,13 +39,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QSizeF windowSize() const;
     void select(int index);
     void rebuildLegend();
-    void watchWindow();
 
     HomeWorkmod m_workmod;
     PieChartWidgetState m_state;
@@ -56,7 +54,6 @@ private:
     QList<double> m_fromOuter;
     QVariantAnimation m_animation;
     QWidget *m_legend = nullptr;
-    QPointer<QWidget> m_watchedWindow;
     // What the legend entries were made for; they are made anew only when it changes, not for
     // every pointer move.
     struct LegendShown
@@ -68,4 +65,6 @@ private:
         friend bool operator==(const LegendShown &, const LegendShown &) = default;
     };
     LegendShown m_legendShown;
+    // The chart is laid out for the window's size.
+    WindowWatch m_windowWatch{QEvent::Resize, [this] { rebuild(); }};
 };

@@ -143,7 +143,7 @@ WindowButtons::WindowButtons(QWidget *parent) : QWidget(parent)
     connect(m_minimize, &QAbstractButton::clicked, this, [this] { window()->showMinimized(); });
     connect(m_maximize, &QAbstractButton::clicked, this, &WindowButtons::toggleMaximized);
     connect(m_close, &QAbstractButton::clicked, this, [this] { window()->close(); });
-    watchWindow();
+    followWindow();
 }
 
 void WindowButtons::toggleMaximized()
@@ -161,35 +161,21 @@ void WindowButtons::syncMaximizeSymbol()
     m_maximize->setShowsRestore(window()->isMaximized());
 }
 
-void WindowButtons::watchWindow()
+void WindowButtons::followWindow()
 {
     // The symbol follows the window's state, whoever changes it (the buttons, a double click on
     // the caption by the window system, the tray).
-    QWidget *w = window();
-    if (w == m_watched)
-        return;
-    if (m_watched)
-        m_watched->removeEventFilter(this);
-    m_watched = w;
-    if (w != this)
-        w->installEventFilter(this);
+    m_windowWatch.follow(this);
     syncMaximizeSymbol();
 }
 
 bool WindowButtons::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        watchWindow();
+        followWindow();
     else if (event->type() == QEvent::WindowStateChange)
         syncMaximizeSymbol();
     return QWidget::event(event);
-}
-
-bool WindowButtons::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watched && event->type() == QEvent::WindowStateChange)
-        syncMaximizeSymbol();
-    return QWidget::eventFilter(watched, event);
 }
 
 WindowDragArea::WindowDragArea(QWidget *parent) : QWidget(parent)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "utils/window_watch.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPoint>
-#include <QPointer>
 #include <QWidget>
 
 // The colours of the caption buttons. The close button shares the grey of the others on purpose.
@@ -65,10 +66,9 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watchWindow();
+    void followWindow();
     void syncMaximizeSymbol();
     void toggleMaximized();
 
@@ -76,7 +76,7 @@ private:
     WindowButton *m_minimize = nullptr;
     WindowButton *m_maximize = nullptr;
     WindowButton *m_close = nullptr;
-    QPointer<QWidget> m_watched;
+    WindowWatch m_windowWatch{QEvent::WindowStateChange, [this] { syncMaximizeSymbol(); }};
 };
 
 // A caption strip: dragging it moves the window. Where the window system refuses to move the

@@ -75,12 +75,6 @@ ZorvektoolsPage::ZorvektoolsPage(QWidget *parent) : QWidget(parent)
     redraw();
 }
 
-ZorvektoolsPage::~ZorvektoolsPage()
-{
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
-}
-
 QWidget *ZorvektoolsPage::headerWidget()
 {
     auto *header = new QWidget(this);
@@ -313,35 +307,21 @@ void ZorvektoolsPage::redraw()
 void ZorvektoolsPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    watchWindow();
+    m_windowWatch.follow(this);
     fitTableHeight();
 }
 
-void ZorvektoolsPage::watchWindow()
+void ZorvektoolsPage::windowResized()
 {
-    QWidget *top = window();
-    if (top == this || top == m_watchedWindow)
-        return;
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
-    m_watchedWindow = top;
-    top->installEventFilter(this);
-}
-
-bool ZorvektoolsPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        // The layout settles first; a page closed meanwhile is left alone.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                fitTableHeight();
-        });
-    }
-    return QWidget::eventFilter(watched, event);
+    // The layout settles first; a page closed meanwhile is left alone.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            fitTableHeight();
+    });
 }
 
 void ZorvektoolsPage::fitTableHeight()
 {
-    const int height = (m_watchedWindow ? m_watchedWindow->height() : window()->height()) - heightAboveTable;
+    const int height = window()->height() - heightAboveTable;
     m_table->setFixedHeight(std::max(0, height));
 }

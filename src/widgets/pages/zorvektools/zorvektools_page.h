@@ -1,9 +1,9 @@
 #pragma once
 
 #include "pages/zorvektools/zorvektools_page_state.h"
+#include "utils/window_watch.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 class QButtonGroup;
@@ -24,14 +24,12 @@ public:
     static constexpr int heightAboveTable = 320;
 
     explicit ZorvektoolsPage(QWidget *parent = nullptr);
-    ~ZorvektoolsPage() override;
 
     const ZorvektoolsPageState &state() const { return m_state; }
     ZorvektoolsResultTable *table() const { return m_table; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *headerWidget();
@@ -44,7 +42,7 @@ private:
     QComboBox *combo(ZorvektoolsPageState::Combo which, const QStringList &entries, const QString &placeholder,
                      const QString &name, QWidget *parent);
     void redraw();
-    void watchWindow();
+    void windowResized();
     void fitTableHeight();
 
     ZorvektoolsPageState m_state;
@@ -56,5 +54,5 @@ private:
     QList<QCheckBox *> m_optionBoxes;
     QList<std::pair<ZorvektoolsPageState::Combo, QComboBox *>> m_combos;
     ZorvektoolsResultTable *m_table = nullptr;
-    QPointer<QWidget> m_watchedWindow;
+    WindowWatch m_windowWatch{QEvent::Resize, [this] { windowResized(); }};
 };
