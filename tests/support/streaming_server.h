@@ -113,14 +113,19 @@ public:
     }
 
     // Waits, without running the calling thread's events (so the console there takes nothing from
-    // the connection), until the client's receive window has closed or the whole body went out.
-    // True when the window closed first: the client held back because the console did not read.
+    // the connection), until the client's receive window has closed, the client hung up or the whole
+    // body went out. True when the window closed or the client hung up first: either way it takes no
+    // more. A client can reach its cap and hang up before it stops reading, where its thread takes
+    // the reply faster than the test's stop reaches it (on a busy machine, or a request with a body,
+    // whose read buffer is bounded only once its start is through).
     bool clientHoldsBack() const
     {
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             if (m_bodySent)
                 return false;
+            if (m_closed > 0)
+                return true;
             const qintptr fd = m_descriptor;
             tcp_info info = {};
             socklen_t length = sizeof info;
