@@ -237,7 +237,9 @@ void TestCustomerPage::failedRowsOpenNothing()
     QVERIFY(f.open());
     f.server().failNext(QStringLiteral("customer/list/info/.*"), 1, sim::Failure::serverError(QStringLiteral("忙")));
     CustomerPageFixture::clickEdit(2);
-    QVERIFY(waitFor([&] { return f.requestCount(f.path("customer/list/info") + QStringLiteral("/2")) == 1; }));
+    // Answered and handled by the console, not only sent by the back end.
+    QVERIFY(waitFor(
+        [&] { return f.requestCount(f.path("customer/list/info") + QStringLiteral("/2")) == 1 && answered(); }));
     QTest::qWait(100);
     QVERIFY(!openDialog());
     QVERIFY(InfoToast::shownToasts().isEmpty());
@@ -254,7 +256,10 @@ void TestCustomerPage::twoClicksOneDialog()
     f.server().failNext(QStringLiteral("customer/list/info/.*"), 2, sim::Failure::delay(150));
     CustomerPageFixture::clickEdit(1);
     CustomerPageFixture::clickEdit(2);
-    QVERIFY(waitFor([&] { return f.settled() && f.requestCount(f.path("customer/list/info") + "/2") == 1; }));
+    // Both replies handled by the console: the back end having sent them says nothing of when the
+    // console has read them, which on a busy machine is later than the wait below.
+    QVERIFY(
+        waitFor([&] { return f.settled() && f.requestCount(f.path("customer/list/info") + "/2") == 1 && answered(); }));
     QTest::qWait(50);
     int open = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
