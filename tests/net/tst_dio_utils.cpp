@@ -1249,6 +1249,34 @@ private Q_SLOTS:
         QCOMPARE(answers, 1);
     }
 
+    // The records a reader made on the network thread reach `done` as they are, moved and not
+    // copied: a copy would walk a whole page of rows once more on the UI thread, and once to free it.
+    void readRecordsReachDoneUncopied()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        std::atomic<const json::array_t *> made = nullptr;
+        const DioUtils::BodyReader read = [&made](const QByteArray &body, bool jsonContent) {
+            ResponseInfo info = DioUtils::decodeReply(body, jsonContent);
+            if (info.data)
+                made = info.data->get_ptr<const json::array_t *>();
+            return info;
+        };
+        const json::array_t *received = nullptr;
+        const auto r = awaitResponse([&](DioUtils::Callback done) {
+            dio().getRequest(Endpoints::url(Endpoints::siteListSimple), json(), this, read,
+                             [&received, done](const ResponseInfo &info) {
+                                 if (info.data)
+                                     received = info.data->get_ptr<const json::array_t *>();
+                                 done(info);
+                             });
+        });
+        QVERIFY(r && r->success);
+        QVERIFY(made.load() != nullptr);
+        QCOMPARE(received, made.load());
+    }
+
     void redirectsStayOnTheOrigin()
     {
         TempStore store;

@@ -161,10 +161,12 @@ void DioUtils::Network::start(const Outgoing &out, DioUtils *client)
                                                      : ReplyOutcome::evaluate(outcome, read);
                 outcome.bodySize = outcome.body.size();
                 outcome.body = QByteArray();
+                // The records go on by move: a copy would cost the UI thread a second walk through
+                // every value of the reply, and one more to free it.
                 QMetaObject::invokeMethod(
                     client,
-                    [client, id, outcome = std::move(outcome), info = std::move(info)] {
-                        client->finish(id, outcome, info);
+                    [client, id, outcome = std::move(outcome), info = std::move(info)]() mutable {
+                        client->finish(id, outcome, std::move(info));
                     },
                     Qt::QueuedConnection);
             });
