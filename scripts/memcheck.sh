@@ -3,7 +3,8 @@
 # memory, naming the program, the test function and the stack. The sanitizer run cannot see such an
 # access where it happens inside Qt's own code, which is not instrumented. The programs build in a
 # tree of their own without the sanitizers (valgrind and AddressSanitizer do not mix): build-memcheck,
-# Debug, shared libraries.
+# Debug (the simulated back end and the test programs with -O1: zorvek_memcheck_optimise in
+# CMakeLists.txt), shared libraries.
 #
 #   scripts/memcheck.sh [-j N] [tst_name ...]
 #
@@ -36,9 +37,10 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 tree=$root/build-memcheck
 
 # -g1 keeps the function names and line tables valgrind's stacks need and drops the variables' debug
-# information, which no report reads: the tree compiles in about a seventh less CPU time.
+# information, which no report reads: the tree compiles in about a seventh less CPU time. The
+# libraries compile in batches, as in the test command's tree: in less than half the CPU time.
 cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZORVEK_SANITIZE=OFF \
-    -DZORVEK_SHARED_LIBS=ON -DZORVEK_MEMCHECK=ON >/dev/null
+    -DZORVEK_SHARED_LIBS=ON -DZORVEK_MEMCHECK=ON -DZORVEK_UNITY_BUILD=ON >/dev/null
 if [ ${#names[@]} -eq 0 ]; then
     mapfile -t names < <(ctest --test-dir "$tree" -N -L '^widgets$' | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\)$/\1/p')
 fi
