@@ -3,6 +3,7 @@
 #include "app/localization.h"
 #include "charts/line_chart_plot.h"
 #include "charts/line_chart_sample12.h"
+#include "test_pictures.h"
 #include "widgets/separator_widget.h"
 #include "widgets/vertical_dashed_line.h"
 
@@ -64,9 +65,7 @@ void saveShot(QWidget &window, const QRect &area, const QString &name)
 {
     const QPixmap shot = window.grab(area);
     QVERIFY(!shot.isNull());
-    const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(shot.save(dir + QLatin1Char('/') + name));
+    QVERIFY(TestPictures::look(shot, name));
 }
 
 // Moves the pointer there. The offscreen cursor reports nothing when it does not move, and a
@@ -223,7 +222,7 @@ void TestLineChart::pointerShowsIndicatorAndTooltip()
     QVERIFY(!tooltip.isEmpty());
     QVERIFY(QRectF(plot->rect()).contains(tooltip));
     QVERIFY(tooltip.width() <= 146 + 32); // the Chinese text width and the padding
-    saveShot(host.window, QRect(0, 0, 720, 240), QStringLiteral("line_hashrate.png"));
+    saveShot(host.window, QRect(0, 0, 720, 240), QStringLiteral("line_hashrate"));
 
     // The wheel changes nothing: no zoom, no pan.
     const QList<AxisLabel> before = plot->bottomLabels();
@@ -283,7 +282,7 @@ void TestLineChart::tooltipKeepsValueAndUnitTogether()
         QVERIFY2(whole, qPrintable(figure + unit + QStringLiteral(" split in ") + lines.join(QLatin1Char('|'))));
     }
     QVERIFY(plot->tooltipRect().width() <= (chinese ? 146 : 185) + 32);
-    saveShot(host.window, QRect(0, 0, 720, 240), QStringLiteral("line_tooltip_%1%2.png").arg(language, unit.left(1)));
+    saveShot(host.window, QRect(0, 0, 720, 240), QStringLiteral("line_tooltip_%1%2").arg(language, unit.left(1)));
 }
 
 void TestLineChart::powerFormFollowsWindowHeight_data()
@@ -330,7 +329,7 @@ void TestLineChart::powerFormFollowsWindowHeight()
     QCOMPARE(plot->pointer().entries.size(), 3);
     QCOMPARE(plot->pointer().entries[2].label, QStringLiteral("Electricity unit price："));
     QCOMPARE(plot->pointer().entries[2].value, QStringLiteral("40"));
-    saveShot(host.window, QRect(0, 0, 720, height + 40), QStringLiteral("line_power_%1.png").arg(windowHeight));
+    saveShot(host.window, QRect(0, 0, 720, height + 40), QStringLiteral("line_power_%1").arg(windowHeight));
 }
 
 QTEST_MAIN(TestLineChart)

@@ -4,6 +4,7 @@
 #include "charts/indicator.h"
 #include "charts/pie_chart_widget.h"
 #include "charts/pie_chart_widget_state.h"
+#include "test_pictures.h"
 
 #include <QTest>
 
@@ -80,14 +81,12 @@ void whiten(QWidget &window)
     window.setPalette(palette);
 }
 
-// Paints the area; keeps the picture when ZORVEK_SHOT_DIR names a folder.
+// Paints the area; keeps the picture for a look (test_pictures.h).
 void saveShot(QWidget &window, const QRect &area, const QString &name)
 {
     const QPixmap shot = window.grab(area);
     QVERIFY(!shot.isNull());
-    const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(shot.save(dir + QLatin1Char('/') + name));
+    QVERIFY(TestPictures::look(shot, name));
 }
 
 constexpr QRgb normalColour = 0xFF47BE70;
@@ -324,7 +323,7 @@ void TestPieChart::pointerOverTheRingSelects()
     QVERIFY(chart->sections()[1].selected);
     if (!qEnvironmentVariableIsEmpty("ZORVEK_SHOT_DIR"))
         QTest::qWait(200); // the picture shows the section grown
-    saveShot(window, QRect(0, 0, 600, 200), QStringLiteral("pie_selected.png"));
+    saveShot(window, QRect(0, 0, 600, 200), QStringLiteral("pie_selected"));
 
     QTest::mouseMove(chart, centre.toPoint()); // the hole
     QCOMPARE(chart->state().selectedIndex, -1);
@@ -356,7 +355,7 @@ void TestPieChart::legendColumnsOnScreen()
     QVERIFY(indicators[5]->x() > indicators[0]->x() + indicators[0]->width() / 2);
     QCOMPARE(indicators[5]->color(), PieChartWidgetState::palette()[5]);
 
-    saveShot(window, QRect(0, 0, 600, 240), QStringLiteral("pie_two_columns.png"));
+    saveShot(window, QRect(0, 0, 600, 240), QStringLiteral("pie_two_columns"));
 
     // A language switch relabels the legend; a window resize lays the chart out anew.
     Localization::instance().switchLanguage(QStringLiteral("en"), false);

@@ -6,6 +6,7 @@
 #include "delete_question.h"
 #include "models/site_list_childs_entity.h"
 #include "pages/containers/box_dialogs.h"
+#include "test_pictures.h"
 #include "widgets/breaking_text.h"
 
 #include <QApplication>
@@ -209,9 +210,7 @@ void TestBoxDialogs::questionBreaksBetweenWords()
     for (const QString &line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= text->width(), qPrintable(line));
     QVERIFY(text->mapTo(dialog, QPoint(0, text->height())).y() <= dialog->okButton()->mapTo(dialog, QPoint(0, 0)).y());
-    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
-        dialog->grab().save(dir +
-                            QStringLiteral("/delete_question_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+    TestPictures::look(dialog, QStringLiteral("delete_question_%1").arg(QTest::currentDataTag()));
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 

@@ -1,8 +1,8 @@
 // The container detail view against the simulated back end: entry, Back, Refresh, the target
 // change with its confirmation, and what the strip and the circuit panels show.
 #include "box_detail_fixture.h"
+#include "test_pictures.h"
 
-#include <QDir>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -536,10 +536,7 @@ void TestBoxDetailView::diagramLabelsClearFiguresAndPipes()
         }
         QVERIFY2(meets.isEmpty(), qPrintable(meets.join(u'\n')));
     }
-    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
-        QVERIFY(f.view->panel(BoxBoard::A)
-                    ->grab()
-                    .save(QDir(dir).filePath(QStringLiteral("box_circuit_wide_%1.png").arg(language))));
+    QVERIFY(TestPictures::look(f.view->panel(BoxBoard::A), QStringLiteral("box_circuit_wide_%1").arg(language)));
 }
 
 void TestBoxDetailView::followsTheMainColour()
@@ -566,24 +563,21 @@ void TestBoxDetailView::followsTheMainColour()
 
 void TestBoxDetailView::screenshots()
 {
-    const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("set ZORVEK_SHOT_DIR to save pictures of the view");
+    if (!TestPictures::looking())
+        QSKIP("set ZORVEK_SHOTS=1 to keep pictures of the view");
     DetailFixture f;
     f.host->resize(1055, 1500);
     QVERIFY(f.enter(QStringLiteral("7"), details(23, 1, 0, "28", "30.0")));
     for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
         Localization::instance().switchLanguage(language, false);
         QCoreApplication::processEvents();
-        QVERIFY(f.host->grab().save(QDir(dir).filePath(QStringLiteral("box_detail_%1.png").arg(language))));
-        QVERIFY(f.view->panel(BoxBoard::B)
-                    ->grab()
-                    .save(QDir(dir).filePath(QStringLiteral("box_circuit_b_%1.png").arg(language))));
+        QVERIFY(TestPictures::look(f.host, QStringLiteral("box_detail_%1").arg(language)));
+        QVERIFY(TestPictures::look(f.view->panel(BoxBoard::B), QStringLiteral("box_circuit_b_%1").arg(language)));
     }
     DetailFixture::pickItem(f.view->selector(BoxBoard::A), 5);
     DialogFrame *confirm = nullptr;
     QVERIFY(waitFor([&] { return (confirm = DetailFixture::openConfirm()) != nullptr; }));
-    QVERIFY(confirm->grab().save(QDir(dir).filePath(QStringLiteral("box_confirm.png"))));
+    QVERIFY(TestPictures::look(confirm, QStringLiteral("box_confirm")));
     QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
 
     // A container whose details fail.
@@ -593,7 +587,7 @@ void TestBoxDetailView::screenshots()
     QVERIFY(notice);
     QVERIFY(waitFor([&] { return notice->isVisible(); }));
     QCoreApplication::processEvents();
-    QVERIFY(f.host->grab().save(QDir(dir).filePath(QStringLiteral("box_detail_failed.png"))));
+    QVERIFY(TestPictures::look(f.host, QStringLiteral("box_detail_failed")));
 }
 
 QTEST_MAIN(TestBoxDetailView)

@@ -7,10 +7,10 @@
 #include "app/localization.h"
 #include "pool_data.h"
 #include "pages/pools/dialog_pool_helper.h"
+#include "test_pictures.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -549,14 +549,13 @@ void TestCustomerDialog::everyWayOutResets()
 
 void TestCustomerDialog::screenshots()
 {
-    // Set ZORVEK_SHOT_DIR to look at both modes in both languages.
-    const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("ZORVEK_SHOT_DIR not set");
+    // Set ZORVEK_SHOTS=1 to look at both modes in both languages.
+    if (!TestPictures::looking())
+        QSKIP("ZORVEK_SHOTS not set");
     for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
         Localization::instance().switchLanguage(language, false);
         const auto save = [&](QWidget *widget, const QString &name) {
-            return widget->grab().save(QDir(dir).filePath(QStringLiteral("customer_%1_%2.png").arg(name, language)));
+            return TestPictures::look(widget, QStringLiteral("customer_%1_%2").arg(name, language));
         };
         DialogFrame *add = openAdd();
         QVERIFY(add);

@@ -13,6 +13,7 @@
 #include "pages/dashboard/home_status_panels.h"
 #include "pages/dashboard/home_widgets.h"
 #include "services/selected_site.h"
+#include "test_pictures.h"
 #include "widgets/pill_button.h"
 
 #include <QRegularExpression>
@@ -397,13 +398,12 @@ void TestHomePage::layoutFollowsTheWindow()
     QCOMPARE(chart.width(), hashrate.width() - 10);
     QVERIFY(qAbs(chart.height() - (hashrate.height() - 50)) <= 1);
 
-    if (const QByteArray dir = qgetenv("ZORVEK_SHOT_DIR"); !dir.isEmpty()) {
+    if (TestPictures::looking()) {
         for (const QString &language : {QStringLiteral("zh"), QStringLiteral("en")}) {
             Localization::instance().switchLanguage(language, false);
             QVERIFY(f.reload(home));
             QVERIFY(waitFor([&] { return home->chart() && home->chart()->state()->isBuilt(); }));
-            f.window->grab().save(QString::fromLocal8Bit(dir) +
-                                  QStringLiteral("/home_%1_%2.png").arg(language).arg(window.width()));
+            TestPictures::look(f.window, QStringLiteral("home_%1_%2").arg(language).arg(window.width()));
         }
     }
 }

@@ -2,10 +2,10 @@
 
 #include "pages/tavro_domo.h"
 #include "router/app_router.h"
+#include "test_pictures.h"
 #include "test_support.h"
 #include "tv_text/tv_title_medium.h"
 
-#include <QDir>
 #include <QTest>
 
 // The grid's demo page: its rows, columns, cells and the "pos" colours.
@@ -91,7 +91,7 @@ void TstTavroDomo::posCellColours()
     clickCell(*grid, 6, 3);
     QCOMPARE(pixelAt(grid, 6, 1), QColor(TavroDomo::oddPosColor));
 
-    grid->grab().save(QDir::temp().filePath(QStringLiteral("grid-tavrodomo.png")));
+    TestPictures::look(grid->grab(), QStringLiteral("grid-tavrodomo"));
 }
 
 QTEST_MAIN(TstTavroDomo)

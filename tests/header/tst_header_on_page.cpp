@@ -3,11 +3,11 @@
 #include "../miners/miners_fixture.h"
 
 #include "list_page/list_header_tools.h"
+#include "test_pictures.h"
 #include "tv_items_view/grid_views/tv_items_header_view.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -112,7 +112,7 @@ void TestHeaderOnPage::sortCycleReloadsPageOne()
         QCOMPARE(f.bodies(f.listPath()).last(), QString::fromLatin1(step.body));
         QCOMPARE(page->state()->rowList()->size(), 100);
         if (step.direction > 0)
-            page->grab().save(QDir::temp().filePath(QStringLiteral("header-page.png")));
+            TestPictures::look(page->grab(), QStringLiteral("header-page"));
         const QStringList icons = headerIcons(rate);
         QCOMPARE(icons.value(0), step.arrow ? QString::fromLatin1(step.arrow) : QString());
         if (step.direction != 0) {

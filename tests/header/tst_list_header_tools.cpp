@@ -6,13 +6,13 @@
 #include "app/localization.h"
 #include "list_page/list_filter.h"
 #include "list_page/list_header_tools.h"
+#include "test_pictures.h"
 #include "test_support.h"
 #include "tv_items_view/utils/tv_cell_painter.h"
 #include "ui/app_images.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -231,7 +231,7 @@ void TestListHeaderTools::titlesToolsAndArrow()
     QCOMPARE(f.grid->headerContent(0).icons.first().image, QStringLiteral("images/icon_kj_px.png"));
 
     f.grid->rebuild();
-    f.grid->grab().save(QDir::temp().filePath(QStringLiteral("header-grid.png")));
+    TestPictures::look(f.grid->grab(), QStringLiteral("header-grid"));
 }
 
 void TestListHeaderTools::sortCycle()
@@ -294,7 +294,7 @@ void TestListHeaderTools::searchPopup()
     QCOMPARE(button->text(), QStringLiteral("搜索"));
     QCOMPARE(button->size(), QSize(48, 28));
     QCOMPARE(popup->findChild<QWidget *>(QStringLiteral("headerSearchBox"))->size(), QSize(179, 28));
-    popup->grab().save(QDir::temp().filePath(QStringLiteral("header-search.png")));
+    TestPictures::look(popup->grab(), QStringLiteral("header-search"));
 
     // Nothing typed: the pop-up stays and nothing loads.
     QTest::mouseClick(button, Qt::LeftButton);
@@ -441,7 +441,7 @@ void TestListHeaderTools::valueFilterComparedOnDismissal()
     HeaderFixture::tick(HeaderFixture::box(popup, QStringLiteral("filterValue_0")));
     HeaderFixture::tick(HeaderFixture::box(popup, QStringLiteral("filterValue_2")));
     QVERIFY(f.bodies.isEmpty()); // nothing before the pop-up closes
-    popup->grab().save(QDir::temp().filePath(QStringLiteral("header-filter.png")));
+    TestPictures::look(popup->grab(), QStringLiteral("header-filter"));
     HeaderFixture::escape(popup);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(f.bodies,

@@ -8,6 +8,7 @@
 #include "pages/inspection/daily_inspection_page.h"
 #include "pages/inspection/daily_inspection_page_state.h"
 #include "pages/inspection/daily_inspection_site_card.h"
+#include "test_pictures.h"
 #include "tv_items_view/tv_items_view.h"
 #include "widgets/date_time_picker.h"
 #include "widgets/segmented_control.h"
@@ -300,8 +301,7 @@ void TestInspectionPage::siteCardLabelsBreakWhereTheTableSays()
     // Both lines show: the label is as tall as its two lines.
     const int twoLines = 2 * label("totalLoadRow")->fontMetrics().height();
     QVERIFY(label("totalLoadRow")->contentsRect().height() >= twoLines);
-    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
-        page->siteCard()->grab().save(dir + QStringLiteral("/inspection_site_card_zh.png"));
+    TestPictures::look(page->siteCard(), QStringLiteral("inspection_site_card_zh"));
     Localization::instance().switchLanguage(QStringLiteral("en"), false);
     QCOMPARE(label("totalLoadRow")->text(), QStringLiteral("Total load/QK manage load(MW):"));
     QCOMPARE(label("containerQuantityRow")->text(), QStringLiteral("Contain min/mach mod quant："));

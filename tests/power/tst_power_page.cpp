@@ -11,6 +11,7 @@
 #include "pages/power/power_supply_page_state.h"
 #include "power_data.h"
 #include "services/selected_site.h"
+#include "test_pictures.h"
 #include "tv_items_view/grid_views/tv_items_grid_view.h"
 #include "tv_items_view/tv_items_view.h"
 #include "widgets/pill_button.h"
@@ -408,8 +409,7 @@ void TestPowerPage::loadAdjustmentChecks()
     click(child<DialogRadio>(dialog, "powerPercentRadio"));
     type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("101"));
     QVERIFY(showsWholeText(child<QLineEdit>(dialog, "percentField")));
-    if (const QString dir = qEnvironmentVariable("ZORVEK_SHOT_DIR"); !dir.isEmpty())
-        dialog->grab().save(dir + QStringLiteral("/power_adjust_101.png"));
+    TestPictures::look(dialog, QStringLiteral("power_adjust_101"));
     QVERIFY(okSays(QStringLiteral("百分比不能大于100")));
     type(child<QLineEdit>(dialog, "percentField"), QStringLiteral("100"));
     // The power that the percentage stands for follows the contracted load.

@@ -3,6 +3,7 @@
 #include "root/my_app.h"
 #include "router/app_router.h"
 #include "services/storage.h"
+#include "test_pictures.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -108,9 +109,7 @@ void TestMmmonitorPage::firstPageThenNextAtTheBottom()
     QCOMPARE(requests.at(1).query, QStringLiteral("page=2&page_size=20"));
     QCOMPARE(table->model()->index(40, 0).data().toString(), QStringLiteral("   40   "));
 
-    // ZORVEK_TEST_SHOTS=dir keeps a picture of the page for a look by eye.
-    if (const QString dir = qEnvironmentVariable("ZORVEK_TEST_SHOTS"); !dir.isEmpty())
-        m_root->window()->grab().save(dir + QStringLiteral("/mmmonitor.png"));
+    TestPictures::look(m_root->window(), QStringLiteral("mmmonitor"));
 }
 
 void TestMmmonitorPage::failedPageRecovers()

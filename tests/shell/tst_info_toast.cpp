@@ -3,10 +3,10 @@
 #include "info_toast/info_toast.h"
 #include "info_toast/info_toast_icon.h"
 #include "shell/app.h"
+#include "test_pictures.h"
 #include "toast_fixture.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -274,10 +274,9 @@ void TestInfoToast::longTextIsBounded()
     QVERIFY(toast->card()->height() < f.window->height() / 2);
     QCOMPARE(toast->card()->toolTip(), cut ? SafeText::plainToolTip(message) : QString());
     QVERIFY(toast->card()->toolTip().size() < SafeText::maxToolTipChars + 100);
-    if (qEnvironmentVariableIsSet("ZORVEK_SHOTS")) {
+    if (TestPictures::looking()) {
         QTest::qWait(InfoToast::slideDurationMs + 100); // slid in
-        f.window->grab().save(
-            QDir::temp().filePath(QStringLiteral("zorvek-toast-%1.png").arg(QTest::currentDataTag())));
+        TestPictures::look(f.window, QStringLiteral("toast-%1").arg(QTest::currentDataTag()));
     }
 }
 
