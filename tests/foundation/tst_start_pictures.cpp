@@ -1,16 +1,17 @@
 // What the program shows as a user starts it on a display of their own, with its start-up tricks and
 // plain (ZORVEK_START_LEAVE_OUT=all): the login page, the frame with its first page after a start
 // with a stored login, and the miners page opened from the left menu. Each must equal, pixel for
-// pixel, what the program showed before its start-up was changed, the plain start as the one with its
-// tricks; a picture that differs is saved and its file named.
+// pixel, the picture beside this file that the program showed before its start-up was changed, the
+// plain start as the one with its tricks. A picture that differs is kept with a picture of the
+// difference (test_pictures.h), and the failure says how many pixels differ, where and by how much.
 //
-// ZORVEK_CAPTURE_PICTURES=folder saves the pictures a program shows instead, with their digests for
-// the table below (ZORVEK_PICTURES_PROGRAM names another build's program to capture from).
+// ZORVEK_CAPTURE_PICTURES=folder saves the pictures a program shows instead, under the names of the
+// pictures beside this file (ZORVEK_PICTURES_PROGRAM names another build's program to capture from).
 #include "own_display.h"
 #include "services/storage.h"
+#include "test_pictures.h"
 #include "test_support.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,22 +23,26 @@
 
 namespace {
 
-// The digests of the pictures as the program showed them, in 32-bit RGB: at 3d698da; the frame since
-// the work-mode legend's entries may take a second line (captured from 3d698da with that change
-// alone); the login page since its picture is drawn in one pass on every machine (before, in two
-// bands where there were two cores, which differed by a step along the bands' edges, rows 360 and
-// 719; drawn on one core, that program showed this picture).
+// The pictures as the program showed them, in tests/foundation/tst_start_pictures_NAME.png: the
+// login page and the miners page at 3d698da, the login page's picture drawn in one pass; the frame
+// since the work-mode legend's entries may take a second line.
 struct Expected
 {
     const char *name;
     QSize window;
-    const char *digest;
 };
-const Expected expectedPictures[] = {
-    {"login", {1206, 720}, "957c5e2db83c761201926b85b374e0d392d781171752d63fc93449a7e345f16f"},
-    {"frame", {1174, 600}, "3921e3f33ac0a290578da1d7387355a66559388d121623fd3f2edc8eea1ab036"},
-    {"miners", {1174, 600}, "20ff161f19017a1cf3a28308062835dbe70ac71f20ed2612bc74796806b7e54e"},
-};
+const Expected expectedPictures[] = {{"login", {1206, 720}}, {"frame", {1174, 600}}, {"miners", {1174, 600}}};
+
+QString pictureFile(const Expected &expected)
+{
+    return QStringLiteral("tst_start_pictures_%1.png").arg(QLatin1String(expected.name));
+}
+
+// The picture the program should show, in 32-bit RGB as the display's pictures are.
+QImage expectedPicture(const Expected &expected)
+{
+    return QImage(QStringLiteral(":/expected/") + pictureFile(expected)).convertToFormat(QImage::Format_RGB32);
+}
 
 // Where the left menu's miners item lies in the frame of a start with a stored login.
 constexpr QPoint minersItem{60, 130};
@@ -48,14 +53,34 @@ void endProcess(QProcess &process)
     process.waitForFinished();
 }
 
-QByteArray digest(const QImage &image)
+// The names a row keeps its pictures under (test_pictures.h): the picture shown and the difference,
+// for the row's picture and, in the miners row, for the frame it starts from.
+QStringList keptNames(const QString &row)
 {
-    if (image.isNull())
+    QStringList names;
+    for (const QString &picture : {row, row + QStringLiteral("-frame")}) {
+        for (const char *what : {"-shown", "-difference"})
+            names << picture + QLatin1String(what);
+    }
+    return names;
+}
+
+// Waits for the display to show the expected picture in its window. Where it has not within the
+// wait, keeps what it showed last and the difference under that name, and answers how they differ;
+// empty once it shows it.
+QString waitForPicture(const OwnDisplay &display, const Expected &expected, const QString &kept)
+{
+    const QImage wanted = expectedPicture(expected);
+    QImage shown;
+    if (QTest::qWaitFor([&] { return (shown = display.window(expected.window)) == wanted; }, waitMs(60000)))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (int y = 0; y < image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4));
-    return hash.result().toHex();
+    const TestPictures::Difference difference = TestPictures::compare(wanted, shown);
+    const QString shownFile = TestPictures::keep(shown, kept + QStringLiteral("-shown"));
+    const QString differenceFile = TestPictures::keep(difference.picture, kept + QStringLiteral("-difference"));
+    return QStringLiteral("%1 differs from tests/foundation/%2: %3; shown: %4; difference: %5")
+        .arg(QLatin1String(expected.name), pictureFile(expected), difference.describe(),
+             shownFile.isEmpty() ? QStringLiteral("(nothing)") : shownFile,
+             differenceFile.isEmpty() ? QStringLiteral("(none)") : differenceFile);
 }
 
 } // namespace
@@ -90,6 +115,12 @@ void TestStartPictures::showsThePictureItShowedBefore()
     QFETCH(QString, leftOut);
     QFETCH(int, picture);
     const Expected &expected = expectedPictures[picture];
+    QCOMPARE(expectedPicture(expected).size(), expected.window);
+    // The pictures an earlier run kept of this row go: what the folder holds is this run's.
+    const QString row = QStringLiteral("%1-%2").arg(QLatin1String(leftOut.isEmpty() ? "tricks" : "plain"),
+                                                    QLatin1String(expected.name));
+    for (const QString &name : keptNames(row))
+        TestPictures::forget(name);
     OwnDisplay display;
     if (!display.start())
         QSKIP("needs Xvfb");
@@ -141,15 +172,14 @@ void TestStartPictures::showsThePictureItShowedBefore()
     QImage shown;
     // What the window shows once it is unchanged over two seconds of looking, with something drawn.
     const auto settle = [&] {
-        QByteArray last;
+        QImage last;
         int unchanged = 0;
         return QTest::qWaitFor(
             [&] {
                 shown = display.window(expected.window);
-                const QByteArray now = digest(shown);
-                const bool drawn = !now.isEmpty() && shown.pixel(shown.width() / 2, shown.height() / 2) != 0xFF000000;
-                unchanged = drawn && now == last ? unchanged + 1 : 0;
-                last = now;
+                const bool drawn = !shown.isNull() && shown.pixel(shown.width() / 2, shown.height() / 2) != 0xFF000000;
+                unchanged = drawn && shown == last ? unchanged + 1 : 0;
+                last = shown;
                 QTest::qWait(500);
                 return unchanged >= 4;
             },
@@ -157,32 +187,25 @@ void TestStartPictures::showsThePictureItShowedBefore()
     };
     if (picture == 2) {
         // The miners page, opened from the left menu once the frame is shown.
-        QVERIFY(captureTo.isEmpty() ? QTest::qWaitFor(
-                                          [&] {
-                                              return digest(display.window(expected.window)) ==
-                                                     expectedPictures[1].digest;
-                                          },
-                                          waitMs(60000))
-                                    : settle());
+        if (captureTo.isEmpty()) {
+            const QString differs = waitForPicture(display, expectedPictures[1], row + QStringLiteral("-frame"));
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        } else {
+            QVERIFY(settle());
+        }
         QVERIFY(display.pointer(OwnDisplay::windowAt(expected.window) + minersItem, true));
         QVERIFY(display.pointer(QPoint(0, 0), false));
     }
 
     if (!captureTo.isEmpty()) {
         QVERIFY(settle());
-        const QString file = QDir(captureTo).filePath(QString::fromLatin1(expected.name) + QStringLiteral(".png"));
+        const QString file = QDir(captureTo).filePath(pictureFile(expected));
         QVERIFY(shown.save(file));
-        qInfo("%s %s %s", expected.name, digest(shown).constData(), qPrintable(file));
+        qInfo("%s", qPrintable(file));
         return;
     }
-    if (!QTest::qWaitFor([&] { return digest(shown = display.window(expected.window)) == expected.digest; },
-                         waitMs(60000))) {
-        const QString file = QDir::temp().filePath(
-            QStringLiteral("zorvek-picture-%1-%2.png")
-                .arg(QLatin1String(leftOut.isEmpty() ? "tricks" : "plain"), QLatin1String(expected.name)));
-        shown.save(file);
-        QFAIL(qPrintable(QStringLiteral("%1 differs; shown: %2").arg(expected.name, file)));
-    }
+    const QString differs = waitForPicture(display, expected, row);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 QTEST_MAIN(TestStartPictures)
