@@ -1,18 +1,22 @@
 // Every test program writes only in a folder of its own: HOME, the XDG folders (config, data, cache,
 // state, runtime) and TMPDIR lie in ZORVEK_TEST_FOLDER, and so does what the programs it starts write.
 // CTest gives each test that folder and removes it (tests/own_folders.sh); a program started alone
-// makes one in the temporary folder and removes it when it ends. Given ZORVEK_TEST_FOLDER=dir, a
-// program started alone uses dir and keeps it, with the pictures some suites save for a look in
-// dir/tmp.
+// makes one in the temporary folder and removes it when it ends, however it ends: a normal end
+// removes it at exit, and a process of its own waits beside the program for the end that no exit
+// handler sees (Ctrl-C, SIGTERM, a crash, SIGKILL). Given ZORVEK_TEST_FOLDER=dir, a program started
+// alone uses dir and keeps it.
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +32,40 @@ void removeMadeFolder()
     std::filesystem::remove_all(madeFolder(), ignored);
 }
 
+// Removes the folder once the program has ended, however it ends. QtTest ends a program on Ctrl-C or
+// SIGTERM by raising the signal again, past every exit handler, and a remove is not safe inside a
+// signal handler; so a process of its own, forked now while the program has no threads, holds the
+// reading end of a pipe whose writing end only the program holds: it reads the end of the pipe once
+// the program is gone, by any means, and removes the folder. It leaves the program's session, so
+// that Ctrl-C and a hang-up reach only the program, and the program's output, so that a pipe the
+// output goes into ends with the program.
+void removeWhenEnded(const std::string &folder)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return; // then only a normal end removes it
+    const pid_t watcher = ::fork();
+    if (watcher != 0) {
+        // The program: the writing end stays open until it ends; the programs it starts do not get it.
+        ::close(ends[0]);
+        if (watcher < 0)
+            ::close(ends[1]);
+        return;
+    }
+    ::close(ends[1]);
+    ::setsid();
+    if (const int null = ::open("/dev/null", O_RDWR); null >= 0) {
+        for (int stream = 0; stream <= 2; ++stream)
+            ::dup2(null, stream);
+    }
+    char nothing;
+    while (::read(ends[0], &nothing, 1) < 0 && errno == EINTR) {
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    ::_exit(0);
+}
+
 void ownFolders()
 {
     std::string folder = qEnvironmentVariable("ZORVEK_TEST_FOLDER").toStdString();
@@ -39,6 +77,7 @@ void ownFolders()
         folder = name;
         madeFolder() = folder;
         std::atexit(removeMadeFolder);
+        removeWhenEnded(folder);
         qputenv("ZORVEK_TEST_FOLDER", QByteArray::fromStdString(folder));
     }
     const struct
