@@ -4,23 +4,29 @@
 #   scripts/with_atspi.sh build-test/tests/miners/tst_miners_accessible
 set -euo pipefail
 
-if [ -z "${ZORVEK_ATSPI_SESSION:-}" ]; then
-    exec dbus-run-session -- env ZORVEK_ATSPI_SESSION=1 "$0" "$@"
-fi
+# What it starts, ended and waited for when it ends, so that they have removed their sockets and lock
+# files before the caller removes the test's folders.
+started=()
+trap 'kill "${started[@]}" 2>/dev/null || true; wait "${started[@]}" 2>/dev/null || true' EXIT
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"
+# The session bus's socket lies in the runtime folder, which under CTest is the test's own
+# (tests/own_folders.sh), not in /tmp, where the session bus's own configuration would put it.
+dbus-daemon --session --address="unix:dir=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}" --nofork --print-address=5 \
+    5>"$fifo" 2>/dev/null &
+started+=($!)
+read -r DBUS_SESSION_BUS_ADDRESS <"$fifo"
+export DBUS_SESSION_BUS_ADDRESS
 Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$fifo" 2>/dev/null &
-xvfb=$!
+started+=($!)
 read -r display <"$fifo"
 rm -f "$fifo"
 export DISPLAY=":$display"
 
+# The accessibility bus puts its socket in the runtime folder by itself.
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
-launcher=$!
-# Waited for, so that they have removed their sockets and lock files before the caller removes the
-# test's folders.
-trap 'kill "$launcher" "$xvfb" 2>/dev/null || true; wait "$launcher" "$xvfb" 2>/dev/null || true' EXIT
+started+=($!)
 
 # The registry is up once it answers on the accessibility bus.
 ready=""
