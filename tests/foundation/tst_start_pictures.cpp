@@ -65,10 +65,26 @@ QStringList keptNames(const QString &row)
     return names;
 }
 
+// Says what the console did, for a failure: whether it still runs, what it printed last and what it
+// asked the back end, in order (QtTest cuts a failure's message short).
+void tellConsoleStory(QProcess &console, SimBackend &backend)
+{
+    if (console.state() == QProcess::NotRunning)
+        qInfo("the console ended with status %d", console.exitCode());
+    else
+        qInfo("the console still runs");
+    const QStringList output = QString::fromLocal8Bit(console.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : output.mid(std::max<qsizetype>(0, output.size() - 30)))
+        qInfo("console: %s", qPrintable(line));
+    for (const sim::RecordedRequest &request : backend->requests())
+        qInfo("asked: %s %s", request.method.constData(), qPrintable(request.path));
+}
+
 // Waits for the display to show the expected picture in its window. Where it has not within the
-// wait, keeps what it showed last and the difference under that name, and answers how they differ;
-// empty once it shows it.
-QString waitForPicture(const OwnDisplay &display, const Expected &expected, const QString &kept)
+// wait, keeps what it showed last and the difference under that name, says what the console did and
+// answers how the pictures differ; empty once it shows it.
+QString waitForPicture(const OwnDisplay &display, const Expected &expected, const QString &kept, QProcess &console,
+                       SimBackend &backend)
 {
     const QImage wanted = expectedPicture(expected);
     QImage shown;
@@ -77,6 +93,7 @@ QString waitForPicture(const OwnDisplay &display, const Expected &expected, cons
     const TestPictures::Difference difference = TestPictures::compare(wanted, shown);
     const QString shownFile = TestPictures::keep(shown, kept + QStringLiteral("-shown"));
     const QString differenceFile = TestPictures::keep(difference.picture, kept + QStringLiteral("-difference"));
+    tellConsoleStory(console, backend);
     return QStringLiteral("%1 differs from tests/foundation/%2: %3; shown: %4; difference: %5")
         .arg(QLatin1String(expected.name), pictureFile(expected), difference.describe(),
              shownFile.isEmpty() ? QStringLiteral("(nothing)") : shownFile,
@@ -146,6 +163,7 @@ void TestStartPictures::showsThePictureItShowedBefore()
                                                                     QStringLiteral("strict_string_checks=0")));
     QProcess console;
     console.setProcessEnvironment(environment);
+    console.setProcessChannelMode(QProcess::MergedChannels);
     if (picture > 0) {
         // A first start (the login page, which keeps Chinese as the language once its first frame is
         // out), then a start with a stored login: the frame with its first page.
@@ -188,7 +206,8 @@ void TestStartPictures::showsThePictureItShowedBefore()
     if (picture == 2) {
         // The miners page, opened from the left menu once the frame is shown.
         if (captureTo.isEmpty()) {
-            const QString differs = waitForPicture(display, expectedPictures[1], row + QStringLiteral("-frame"));
+            const QString differs =
+                waitForPicture(display, expectedPictures[1], row + QStringLiteral("-frame"), console, backend);
             QVERIFY2(differs.isEmpty(), qPrintable(differs));
         } else {
             QVERIFY(settle());
@@ -204,7 +223,7 @@ void TestStartPictures::showsThePictureItShowedBefore()
         qInfo("%s", qPrintable(file));
         return;
     }
-    const QString differs = waitForPicture(display, expected, row);
+    const QString differs = waitForPicture(display, expected, row, console, backend);
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
