@@ -18,7 +18,8 @@ dbus-daemon --session --address="unix:dir=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}" -
 started+=($!)
 read -r DBUS_SESSION_BUS_ADDRESS <"$fifo"
 export DBUS_SESSION_BUS_ADDRESS
-Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$fifo" 2>/dev/null &
+# -noreset: a server whose last client leaves resets itself and refuses a client that connects meanwhile.
+Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp -noreset 5>"$fifo" 2>/dev/null &
 started+=($!)
 read -r display <"$fifo"
 rm -f "$fifo"

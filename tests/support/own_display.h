@@ -36,10 +36,13 @@ public:
         QLockFile starting(QStringLiteral("/tmp/.zorvek-own-display.lock"));
         if (!starting.lock())
             return false;
+        // -noreset: a server whose last client leaves resets itself, and refuses a client that connects
+        // meanwhile. Clients come and go here (a pointer move, a look at the screen, a program ended
+        // before the next starts), and a program refused its display ends before its first frame.
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"),
                               QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
-                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted())
             return false;
         while (!m_server.canReadLine() && m_server.waitForReadyRead(30000)) {
