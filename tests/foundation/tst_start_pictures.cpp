@@ -107,9 +107,54 @@ class TestStartPictures : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void aDifferenceIsToldAndKept_data();
+    void aDifferenceIsToldAndKept();
     void showsThePictureItShowedBefore_data();
     void showsThePictureItShowedBefore();
 };
+
+void TestStartPictures::aDifferenceIsToldAndKept_data()
+{
+    QTest::addColumn<QList<QPoint>>("changed"); // pixels of the stored login picture changed
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("one pixel") << QList<QPoint>{{600, 360}}
+                               << QStringLiteral("1 pixel differs, in a 1 × 1 box at (600, 360); largest step: red 3, "
+                                                 "green 0, blue 0");
+    QTest::newRow("two corners") << QList<QPoint>{{0, 719}, {1205, 0}}
+                                 << QStringLiteral("2 pixels differ, in a 1206 × 720 box at (0, 0); largest step: red "
+                                                   "3, green 0, blue 0");
+}
+
+// The report of a failed picture, without a display: a stored picture with changed pixels is told
+// apart by count, box and step, and both pictures are kept where the failure line says.
+void TestStartPictures::aDifferenceIsToldAndKept()
+{
+    QFETCH(QList<QPoint>, changed);
+    QFETCH(QString, told);
+    const QImage expected = expectedPicture(expectedPictures[0]);
+    QVERIFY(!expected.isNull());
+    QImage shown = expected;
+    for (const QPoint &at : changed) {
+        const QRgb was = shown.pixel(at);
+        shown.setPixel(at, qRgb(qRed(was) >= 3 ? qRed(was) - 3 : qRed(was) + 3, qGreen(was), qBlue(was)));
+    }
+    const TestPictures::Difference difference = TestPictures::compare(expected, shown);
+    QCOMPARE(difference.describe(), told);
+    const QString name = QStringLiteral("difference-%1").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const auto gone = qScopeGuard([&name] {
+        TestPictures::forget(name + QStringLiteral("-shown"));
+        TestPictures::forget(name + QStringLiteral("-difference"));
+    });
+    const QString shownFile = TestPictures::keep(shown, name + QStringLiteral("-shown"));
+    const QString differenceFile = TestPictures::keep(difference.picture, name + QStringLiteral("-difference"));
+    QVERIFY(shownFile.startsWith(TestPictures::folder()));
+    QCOMPARE(QImage(shownFile).convertToFormat(QImage::Format_RGB32), shown);
+    const QImage kept(differenceFile);
+    QCOMPARE(kept.size(), shown.size());
+    for (const QPoint &at : changed)
+        QCOMPARE(kept.pixel(at), qRgb(255, 0, 0));
+}
 
 void TestStartPictures::showsThePictureItShowedBefore_data()
 {
