@@ -58,9 +58,11 @@ fi
 
 echo "run: no display found; running the console under Xvfb and taking a screenshot"
 # Xvfb picks a free display and writes its number once it takes clients; a display that does not
-# answer a client as well means no console can run on it.
+# answer a client as well means no console can run on it. -noreset: a server whose last client (here
+# the xdotool that asks) leaves resets itself and drops a client that connects meanwhile, as the
+# console does right after.
 mkfifo "$scratch/display"
-Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp -noreset 5>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
 read -r -t 30 display <"$scratch/display" || true
