@@ -52,7 +52,14 @@ QByteArray nestedData(int depth)
 // Neither an endpoint nor a target can be written without its kind: it would default to a read, the
 // one kind that the stack may send twice. (C++20 makes aggregates from parentheses too.)
 template <class T>
-concept pathOnly = requires { T{"x"}; } || requires { T("x"); };
+concept pathOnly = requires
+{
+    T{"x"};
+}
+|| requires
+{
+    T("x");
+};
 static_assert(!pathOnly<Endpoint> && !pathOnly<RequestTarget>);
 static_assert(!std::is_default_constructible_v<Endpoint> && !std::is_default_constructible_v<RequestTarget>);
 
@@ -307,7 +314,8 @@ private Q_SLOTS:
     }
 
     // A cancel reaches every request in flight, reads, writes and downloads alike: each ends once as
-    // cancelled, and the client goes on working afterwards.
+    // cancelled, and the client goes on working afterwards. Of the three writes one goes out; the two
+    // waiting behind it end without going out.
     void cancelReachesEveryRequestInFlight()
     {
         TempStore store;
@@ -333,7 +341,7 @@ private Q_SLOTS:
         const auto noNotifier = qScopeGuard([] { DioUtils::setErrorNotifier({}); });
         dio().downloadFile(json::object(), at("f", RequestKind::Read), [&downloadEnded] { downloadEnded = true; });
         QVERIFY(waitUntil([&] {
-            return held.size() == 6 &&
+            return held.size() == 4 &&
                    std::all_of(held.cbegin(), held.cend(), [](QTcpSocket *s) { return s->bytesAvailable() > 0; });
         }));
         dio().cancelAll();
@@ -343,6 +351,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         for (const QStringList &r : std::as_const(results))
             QCOMPARE(r, QStringList{QStringLiteral("已取消")});
+        QCOMPARE(held.size(), 4);
         QVERIFY(waitUntil([&] { return downloadEnded; }));
         QCOMPARE(notices, QStringList{QStringLiteral("已取消")});
 
@@ -382,7 +391,8 @@ private Q_SLOTS:
 
     // Writes and logins started together each reach the back end once and are answered, also where
     // the back end closes every connection after its reply without saying so: none is handed to a
-    // connection that is closing, where it could only fail unsent.
+    // connection that is closing, where it could only fail unsent. The writes arrive in the order
+    // they were made.
     void writesBehindSilentlyClosedConnections_data()
     {
         QTest::addColumn<bool>("logins"); // else PUTs
@@ -411,9 +421,10 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i) {
             const auto done = [&answers, i](const ResponseInfo &r) { answers[i] << r.message; };
             if (logins) {
-                dio().postRequest(Endpoints::url(Endpoints::authLogin), json(),
-                                  json{{"username", sim::SimServer::demoUser}, {"password", sim::SimServer::demoPassword}},
-                                  this, done);
+                dio().postRequest(
+                    Endpoints::url(Endpoints::authLogin), json(),
+                    json{{"username", sim::SimServer::demoUser}, {"password", sim::SimServer::demoPassword}}, this,
+                    done);
             } else {
                 dio().putRequest(json{{"i", i}}, Endpoints::recordUrl({"change", RequestKind::Write}, 1, i), this,
                                  done);
@@ -427,10 +438,17 @@ private Q_SLOTS:
             QVERIFY2(answers[i] == QStringList{QStringLiteral("请求成功")}, qPrintable(answers[i].join(u',')));
         // Each once: as many requests reached the back end as were started, the writes each to its record.
         QCOMPARE(backend->requests().size(), qsizetype(count));
-        QSet<QString> paths;
+        QStringList paths;
         for (const auto &request : backend->requests())
-            paths.insert(request.path);
-        QCOMPARE(paths.size(), qsizetype(logins ? 1 : count));
+            paths << request.path;
+        if (logins) {
+            QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), 1);
+        } else {
+            QStringList made;
+            for (int i = 0; i < count; ++i)
+                made << QUrl(Endpoints::recordUrl({"change", RequestKind::Write}, 1, i).url).path();
+            QCOMPARE(paths, made);
+        }
         QCOMPARE(dio().requestsInFlight(), 0);
     }
 
@@ -658,8 +676,8 @@ private Q_SLOTS:
         QCOMPARE(backend->requestsTo(QStringLiteral("auth/refresh")).size(), 1);
     }
 
-    // The refresh goes out at once, on a connection of its own: with as many writes held at the back
-    // end as the stack opens to one host, it still reaches the back end before any of them is answered.
+    // The refresh goes out at once, on a connection of its own: with a write held at the back end and
+    // more waiting behind it, it still reaches the back end before any of them is answered.
     void refreshGoesOutAtOnce()
     {
         TempStore store;
@@ -676,7 +694,8 @@ private Q_SLOTS:
             dio().postRequest(Endpoints::siteUrl({"slow", RequestKind::Write}, 1), json(), json{{"i", i}}, this,
                               [&writesAnswered](const ResponseInfo &) { ++writesAnswered; });
         }
-        QVERIFY(waitUntil([&] { return backend->heldReplies() == writes; }));
+        // The first write is held there; the others wait behind it in the client.
+        QVERIFY(waitUntil([&] { return backend->heldReplies() == 1; }));
         backend->expireAccessTokens();
         int readsFailed = 0;
         for (int i = 0; i < 3; ++i) {
@@ -692,8 +711,11 @@ private Q_SLOTS:
         for (const auto &write : backend->requestsTo(QStringLiteral("slow/1")))
             QVERIFY(write.connection != refreshes.first().connection);
 
-        backend->releaseHeld();
-        QVERIFY(waitUntil([&] { return writesAnswered == writes; }));
+        // Each held as it arrives, each released: all are answered.
+        QVERIFY(waitUntil([&] {
+            backend->releaseHeld();
+            return writesAnswered == writes;
+        }));
     }
 
     // A refresh that got no answer at all goes once more, on a connection of its own, whatever code
@@ -1058,9 +1080,9 @@ private Q_SLOTS:
             QVERIFY(!sent[i].header("connection").toLower().contains("close"));
             onTheLast += sent[i].connection == sent[i - 1].connection ? 1 : 0;
         }
-        QVERIFY2(onTheLast > pages / 2, qPrintable(QStringLiteral("%1 of %2 pages on the connection of the one before")
-                                                       .arg(onTheLast)
-                                                       .arg(pages)));
+        QVERIFY2(
+            onTheLast > pages / 2,
+            qPrintable(QStringLiteral("%1 of %2 pages on the connection of the one before").arg(onTheLast).arg(pages)));
     }
 
     // Each kind goes out as the caller says: a read keeps its connection; a write, the login and the
@@ -1228,7 +1250,8 @@ private Q_SLOTS:
         const DioUtils::BodyReader read = [this, &uiRan, &uiRanDuringRead, &reads](const QByteArray &body,
                                                                                    bool jsonContent) {
             ++reads;
-            QMetaObject::invokeMethod(this, [&uiRan] { uiRan.release(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [&uiRan] { uiRan.release(); }, Qt::QueuedConnection);
             uiRanDuringRead = uiRan.tryAcquire(1, waitMs(10000));
             return DioUtils::decodeReply(body, jsonContent);
         };

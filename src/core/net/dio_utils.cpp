@@ -329,8 +329,8 @@ void DioUtils::cancelAll()
     abortRunning(m_downloadNam);
     if (!m_network)
         return;
-    // Every request handed over before this call has started there by now; each is aborted before
-    // this returns and completes from the event loop.
+    // Every request handed over before this call has started there, or waits behind a write, by now;
+    // each is aborted or ends as cancelled before this returns, and completes from the event loop.
     QMetaObject::invokeMethod(
         m_network, [network = m_network] { network->cancelAll(); }, Qt::BlockingQueuedConnection);
 }

@@ -139,7 +139,47 @@ DioUtils::Outcome outcomeOf(QNetworkReply *reply, const Watch &watch)
 
 } // namespace NetRequests
 
+// Hands the outcome to the UI thread. The body is read here, on the core that received it, and
+// freed here; the UI thread gets the result (and the records in the reader's keeping) in the same
+// call.
+void DioUtils::Network::deliver(DioUtils *client, quint64 id, Outcome outcome, const BodyReader &read)
+{
+    ResponseInfo info =
+        outcome.tooLarge ? ReplyOutcome::failure(DioUtils::unreadableText()) : ReplyOutcome::evaluate(outcome, read);
+    outcome.bodySize = outcome.body.size();
+    outcome.body = QByteArray();
+    // The records go on by move: a copy would cost the UI thread a second walk through every value
+    // of the reply, and one more to free it.
+    QMetaObject::invokeMethod(
+        client,
+        [client, id, outcome = std::move(outcome), info = std::move(info)]() mutable {
+            client->finish(id, outcome, std::move(info));
+        },
+        Qt::QueuedConnection);
+}
+
 void DioUtils::Network::start(const Outgoing &out, DioUtils *client)
+{
+    if (out.kind != RequestKind::Write) {
+        send(out, client);
+        return;
+    }
+    m_writes.emplace_back(out, client);
+    if (!m_writing)
+        sendNextWrite();
+}
+
+void DioUtils::Network::sendNextWrite()
+{
+    m_writing = !m_writes.empty();
+    if (!m_writing)
+        return;
+    const auto [out, client] = std::move(m_writes.front());
+    m_writes.pop_front();
+    send(out, client);
+}
+
+void DioUtils::Network::send(const Outgoing &out, DioUtils *client)
 {
     auto flight = std::make_shared<Flight>();
     QNetworkReply *reply = ReplyLimits::startLimited([&] { return open(out); });
@@ -147,7 +187,8 @@ void DioUtils::Network::start(const Outgoing &out, DioUtils *client)
     // Read as it arrives, so the limit is checked before more than it is held.
     ReplyLimits::collectCapped(reply, flight, out.maxReplyBytes);
     connect(reply, &QNetworkReply::finished, this,
-            [reply, flight, client, id = out.id, limit = out.maxReplyBytes, read = out.read] {
+            [this, reply, flight, client, id = out.id, limit = out.maxReplyBytes, read = out.read,
+             write = out.kind == RequestKind::Write] {
                 reply->deleteLater();
                 flight->timer->stop();
                 if (reply->error() != QNetworkReply::OperationCanceledError)
@@ -155,25 +196,23 @@ void DioUtils::Network::start(const Outgoing &out, DioUtils *client)
                 Outcome outcome = outcomeOf(reply, *flight);
                 outcome.body = std::move(flight->body);
                 outcome.tooLarge = flight->tooLarge;
-                // The body is read here, on the core that received it, and freed here; the UI
-                // thread gets the result (and the records in the reader's keeping) in the same call.
-                ResponseInfo info = outcome.tooLarge ? ReplyOutcome::failure(DioUtils::unreadableText())
-                                                     : ReplyOutcome::evaluate(outcome, read);
-                outcome.bodySize = outcome.body.size();
-                outcome.body = QByteArray();
-                // The records go on by move: a copy would cost the UI thread a second walk through
-                // every value of the reply, and one more to free it.
-                QMetaObject::invokeMethod(
-                    client,
-                    [client, id, outcome = std::move(outcome), info = std::move(info)]() mutable {
-                        client->finish(id, outcome, std::move(info));
-                    },
-                    Qt::QueuedConnection);
+                deliver(client, id, std::move(outcome), read);
+                if (write)
+                    sendNextWrite();
             });
 }
 
 void DioUtils::Network::cancelAll()
 {
+    // The queue is emptied first: the running write's end would start the next one.
+    std::deque<std::pair<Outgoing, DioUtils *>> waiting;
+    waiting.swap(m_writes);
+    for (const auto &[out, client] : waiting) {
+        Outcome outcome;
+        outcome.error = QNetworkReply::OperationCanceledError;
+        outcome.path = out.url.path();
+        deliver(client, out.id, std::move(outcome), out.read);
+    }
     for (const QNetworkAccessManager *nam : findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
         abortRunning(nam);
 }

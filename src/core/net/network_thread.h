@@ -14,8 +14,10 @@
 #include <QPair>
 #include <QUrl>
 
+#include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -44,15 +46,26 @@ struct DioUtils::Outgoing
 class DioUtils::Network : public QObject
 {
 public:
-    // Starts the request; its outcome goes to the client's finish() in one queued call.
+    // Starts the request, or queues it behind the writes before it; its outcome goes to the client's
+    // finish() in one queued call.
     void start(const Outgoing &out, DioUtils *client);
+    // Aborts what runs; the writes still queued end as cancelled without going out.
     void cancelAll();
 
 private:
+    void send(const Outgoing &out, DioUtils *client);
+    void sendNextWrite();
+    // Hands the outcome to the UI thread.
+    static void deliver(DioUtils *client, quint64 id, Outcome outcome, const BodyReader &read);
     QNetworkReply *open(const Outgoing &out);
 
     // Reads: their connections are kept. Every other request has a manager of its own.
     QNetworkAccessManager *m_reads = nullptr;
+    // Writes go out one after another, each once its predecessor is answered, so that the back end
+    // applies them in the order the operator made them: on managers and connections of their own
+    // they would otherwise race each other there.
+    std::deque<std::pair<Outgoing, DioUtils *>> m_writes;
+    bool m_writing = false;
 };
 
 // What the requests and the downloads (on the UI thread) share of their wiring.
