@@ -9,20 +9,23 @@ set -euo pipefail
 started=()
 trap 'kill "${started[@]}" 2>/dev/null || true; wait "${started[@]}" 2>/dev/null || true' EXIT
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
+# One pipe for each server that says where it listens: a reader of a pipe that one had written to
+# could meet that writer closing its end before the next opened it, and read nothing.
+bus_fifo=$(mktemp -u)
+display_fifo=$(mktemp -u)
+mkfifo "$bus_fifo" "$display_fifo"
 # The session bus's socket lies in the runtime folder, which under CTest is the test's own
 # (tests/own_folders.sh), not in /tmp, where the session bus's own configuration would put it.
 dbus-daemon --session --address="unix:dir=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}" --nofork --print-address=5 \
-    5>"$fifo" 2>/dev/null &
+    5>"$bus_fifo" 2>/dev/null &
 started+=($!)
-read -r DBUS_SESSION_BUS_ADDRESS <"$fifo"
+read -r DBUS_SESSION_BUS_ADDRESS <"$bus_fifo"
 export DBUS_SESSION_BUS_ADDRESS
 # -noreset: a server whose last client leaves resets itself and refuses a client that connects meanwhile.
-Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp -noreset 5>"$fifo" 2>/dev/null &
+Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp -noreset 5>"$display_fifo" 2>/dev/null &
 started+=($!)
-read -r display <"$fifo"
-rm -f "$fifo"
+read -r display <"$display_fifo"
+rm -f "$bus_fifo" "$display_fifo"
 export DISPLAY=":$display"
 
 # The accessibility bus puts its socket in the runtime folder by itself.
