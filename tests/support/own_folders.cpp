@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -44,16 +45,29 @@ void removeWhenEnded(const std::string &folder)
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return; // then only a normal end removes it
+    // Until the watcher has left the program's session, a Ctrl-C to the program's process group
+    // reaches it too: the signals that end a program are held back across the fork, and the watcher
+    // ignores them before it takes them again, so that one sent meanwhile is dropped, not obeyed.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+        sigaddset(&ending, signal);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &ending, &before);
     const pid_t watcher = ::fork();
     if (watcher != 0) {
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
         // The program: the writing end stays open until it ends; the programs it starts do not get it.
         ::close(ends[0]);
         if (watcher < 0)
             ::close(ends[1]);
         return;
     }
-    ::close(ends[1]);
+    for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+        ::signal(signal, SIG_IGN);
     ::setsid();
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    ::close(ends[1]);
     if (const int null = ::open("/dev/null", O_RDWR); null >= 0) {
         for (int stream = 0; stream <= 2; ++stream)
             ::dup2(null, stream);
