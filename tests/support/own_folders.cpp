@@ -48,9 +48,10 @@ void removeWhenEnded(const std::string &folder)
     // Until the watcher has left the program's session, a Ctrl-C to the program's process group
     // reaches it too: the signals that end a program are held back across the fork, and the watcher
     // ignores them before it takes them again, so that one sent meanwhile is dropped, not obeyed.
+    constexpr int endingSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+    for (const int signal : endingSignals)
         sigaddset(&ending, signal);
     sigset_t before;
     ::sigprocmask(SIG_BLOCK, &ending, &before);
@@ -63,7 +64,7 @@ void removeWhenEnded(const std::string &folder)
             ::close(ends[1]);
         return;
     }
-    for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+    for (const int signal : endingSignals)
         ::signal(signal, SIG_IGN);
     ::setsid();
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
