@@ -33,7 +33,7 @@ json event(const std::string &id, const json &type, const json &start, const jso
                 {"create_at", created}};
 }
 
-std::vector<json> seededToday(int siteId)
+std::vector<json> seededEvents(int siteId)
 {
     if (siteId != 101)
         return {};
@@ -125,7 +125,7 @@ std::vector<json> &EventStore::today(int siteId)
 {
     auto it = m_today.find(siteId);
     if (it == m_today.end())
-        it = m_today.insert(siteId, seededToday(siteId));
+        it = m_today.insert(siteId, seededEvents(siteId));
     return it.value();
 }
 

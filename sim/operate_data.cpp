@@ -8,7 +8,7 @@ namespace sim {
 
 namespace {
 
-json seededToday(int siteId)
+json seededOperations(int siteId)
 {
     const std::string site = std::to_string(siteId);
     json rows = json::array();
@@ -154,7 +154,7 @@ std::vector<json> &OperateStore::today(int siteId)
 {
     auto it = m_today.find(siteId);
     if (it == m_today.end())
-        it = m_today.insert(siteId, seededToday(siteId));
+        it = m_today.insert(siteId, seededOperations(siteId));
     return it.value();
 }
 

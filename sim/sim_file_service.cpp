@@ -55,7 +55,7 @@ SimReply jsonReply(const json &value, int status = 200)
     return SimReply::raw(status, "application/json", toBytes(value));
 }
 
-SimReply refused(const QString &message, int status = 200)
+SimReply serviceRefused(const QString &message, int status = 200)
 {
     return jsonReply(json{{"success", false}, {"message", message.toStdString()}}, status);
 }
@@ -253,7 +253,7 @@ SimReply SimFileService::answer(const RecordedRequest &request, const QString &p
 {
     const std::optional<Match> route = findRoute(request.method, path);
     if (!route)
-        return refused(QStringLiteral("no such request"), 404);
+        return serviceRefused(QStringLiteral("no such request"), 404);
     return route->handler(request, route->args);
 }
 
@@ -335,9 +335,9 @@ SimReply SimFileService::listFolder(const RecordedRequest &request)
     const QString folder = given.value(QStringLiteral("folderName"));
     const QString full = m_root.path() + QLatin1Char('/') + folder;
     if (!signedOk(names.mid(0, 4), given))
-        return refused(QStringLiteral("sign error"));
+        return serviceRefused(QStringLiteral("sign error"));
     if (!plainPath(folder, true) || !QFileInfo(full).isDir())
-        return refused(QStringLiteral("no such folder"));
+        return serviceRefused(QStringLiteral("no such folder"));
     QFileInfoList infos = QDir(full).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const QString orderType = given.value(QStringLiteral("orderType"));
     const bool asc = given.value(QStringLiteral("order")) == QLatin1String("asc");
@@ -363,9 +363,9 @@ SimReply SimFileService::listTree(const RecordedRequest &request)
     const QString folder = given.value(QStringLiteral("folderName"));
     const QString full = m_root.path() + QLatin1Char('/') + folder;
     if (!signedOk(names.mid(0, 2), given))
-        return refused(QStringLiteral("sign error"));
+        return serviceRefused(QStringLiteral("sign error"));
     if (!plainPath(folder, false) || !QFileInfo(full).isDir())
-        return refused(QStringLiteral("no such folder"));
+        return serviceRefused(QStringLiteral("no such folder"));
     QStringList paths;
     QDirIterator it(full, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -386,9 +386,9 @@ SimReply SimFileService::sendFile(const RecordedRequest &request)
     const QString name = given.value(QStringLiteral("fileName"));
     QFile file(m_root.path() + QLatin1Char('/') + name);
     if (!signedOk(names.mid(0, 2), given))
-        return refused(QStringLiteral("sign error"), 403);
+        return serviceRefused(QStringLiteral("sign error"), 403);
     if (!plainPath(name, false) || !QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
-        return refused(QStringLiteral("no such file"), 404);
+        return serviceRefused(QStringLiteral("no such file"), 404);
     SimReply reply = SimReply::raw(200, "application/octet-stream", file.readAll());
     if (name == QLatin1String(unsizedFile))
         reply.headers.append(qMakePair(QByteArray("Transfer-Encoding"), QByteArray("chunked")));
@@ -442,14 +442,14 @@ SimReply SimFileService::storeUpload(const RecordedRequest &request)
     }
     const QString dst = fields.value(QStringLiteral("dst"));
     if (!hasFile || !signedOk({QStringLiteral("dst"), QStringLiteral("uid")}, fields))
-        return refused(QStringLiteral("sign error"));
+        return serviceRefused(QStringLiteral("sign error"));
     if (!plainPath(dst, false) || dst.endsWith(QLatin1Char('/')))
-        return refused(QStringLiteral("bad destination"));
+        return serviceRefused(QStringLiteral("bad destination"));
     const QString full = m_root.path() + QLatin1Char('/') + dst;
     QDir().mkpath(QFileInfo(full).absolutePath());
     QFile file(full);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return refused(QStringLiteral("not stored"));
+        return serviceRefused(QStringLiteral("not stored"));
     return jsonReply(json{{"success", true}, {"message", "ok"}});
 }
 

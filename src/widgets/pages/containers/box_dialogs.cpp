@@ -33,7 +33,7 @@ constexpr int addRowHeight = 40;
 // Everything of the add dialog beside its rows: title, caption, head line, model, area, buttons.
 constexpr int addChromeHeight = 270;
 constexpr int fieldWidth = 50;
-constexpr int fieldHeight = 28;
+constexpr int boxFieldHeight = 28;
 
 void setPlaceholderColour(QComboBox *combo)
 {
@@ -279,7 +279,7 @@ QWidget *addRowLine(int r, bool last, QWidget *parent)
     fields->setContentsMargins(45, 0, 0, 0);
     fields->setSpacing(0);
     // Read by the column's title and the row's number.
-    QLineEdit *name = lineField(QStringLiteral("名称"), QSize(fieldWidth, fieldHeight), frame);
+    QLineEdit *name = lineField(QStringLiteral("名称"), QSize(fieldWidth, boxFieldHeight), frame);
     name->setObjectName(QStringLiteral("boxAddName"));
     name->setAccessibleName(rowFieldName(lz(QStringLiteral("Name")), r + 1));
     fields->addWidget(name);
@@ -426,12 +426,12 @@ DialogFrame *DialogHelper::showBoxEditDialog(QWidget *context, const QString &ip
     QVBoxLayout *body = dialog->bodyLayout();
     body->setSpacing(6);
     body->addWidget(requiredHeading(QStringLiteral("名称"), true, dialog->body()));
-    QLineEdit *nameEdit = lineField(QStringLiteral("名称"), QSize(238, fieldHeight), dialog->body());
+    QLineEdit *nameEdit = lineField(QStringLiteral("名称"), QSize(238, boxFieldHeight), dialog->body());
     nameEdit->setObjectName(QStringLiteral("boxEditName"));
     nameEdit->setAccessibleName(lz(QStringLiteral("Name")));
     body->addWidget(nameEdit);
     body->addWidget(requiredHeading(QStringLiteral("IP"), true, dialog->body()));
-    QLineEdit *ipEdit = lineField(QStringLiteral("IP"), QSize(238, fieldHeight), dialog->body());
+    QLineEdit *ipEdit = lineField(QStringLiteral("IP"), QSize(238, boxFieldHeight), dialog->body());
     ipEdit->setObjectName(QStringLiteral("boxEditIp"));
     ipEdit->setAccessibleName(QStringLiteral("IP"));
     body->addWidget(ipEdit);

@@ -127,7 +127,7 @@ QComboBox *rackCombo(QWidget *parent)
     return combo;
 }
 
-QToolButton *iconButton(const QString &name, const QString &image, const QString &spokenName, QWidget *parent)
+QToolButton *tintedIconButton(const QString &name, const QString &image, const QString &spokenName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -418,10 +418,10 @@ RowTools addRowTools(DialogFrame *dialog)
     tools.selectAll->setFont(pixelFont(14));
     line->addWidget(tools.selectAll);
     line->addStretch(1);
-    tools.remove = iconButton(QStringLiteral("ipRemoveRows"), QStringLiteral("images/icon_ip_sub.png"),
-                              lz(QStringLiteral("Delete")), dialog->body());
-    tools.add = iconButton(QStringLiteral("ipAddRow"), QStringLiteral("images/icon_ip_add.png"),
-                           lz(QStringLiteral("Add")), dialog->body());
+    tools.remove = tintedIconButton(QStringLiteral("ipRemoveRows"), QStringLiteral("images/icon_ip_sub.png"),
+                                    lz(QStringLiteral("Delete")), dialog->body());
+    tools.add = tintedIconButton(QStringLiteral("ipAddRow"), QStringLiteral("images/icon_ip_add.png"),
+                                 lz(QStringLiteral("Add")), dialog->body());
     line->addWidget(tools.remove);
     line->addWidget(tools.add);
     line->addSpacing(36);

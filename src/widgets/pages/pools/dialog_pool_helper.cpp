@@ -157,7 +157,7 @@ QLineEdit *formField(const QString &name, const QString &spokenName, const QStri
 }
 
 // The kit's icon button, keeping its room while hidden so a row's icons do not shift.
-QToolButton *iconButton(const QString &image, const QString &name, const QString &spokenName, QWidget *parent)
+QToolButton *steadyIconButton(const QString &image, const QString &name, const QString &spokenName, QWidget *parent)
 {
     QToolButton *button = DialogKit::iconButton(image, name, spokenName, parent);
     QSizePolicy policy = button->sizePolicy();
@@ -546,12 +546,12 @@ void buildContacts(const CustomerViewPtr &view, QWidget *parent, QVBoxLayout *fo
         parts.lines->addWidget(line);
         view->contactLines[k] = line;
 
-        view->contactDeletes[k] =
-            iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("contactDelete") + n,
-                       lz(QStringLiteral("Delete")) + QLatin1Char(' ') + person + QLatin1Char(' ') + n, parts.box);
+        view->contactDeletes[k] = steadyIconButton(
+            QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("contactDelete") + n,
+            lz(QStringLiteral("Delete")) + QLatin1Char(' ') + person + QLatin1Char(' ') + n, parts.box);
         view->contactAdds[k] =
-            iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("contactAdd") + n,
-                       lz(QStringLiteral("Add")) + QLatin1Char(' ') + person, parts.box);
+            steadyIconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("contactAdd") + n,
+                             lz(QStringLiteral("Add")) + QLatin1Char(' ') + person, parts.box);
         view->contactIconCells[k] =
             iconCell(contactLineHeight, view->contactDeletes[k], view->contactAdds[k], parts.box);
         parts.icons->insertWidget(i, view->contactIconCells[k]);
@@ -692,10 +692,11 @@ QWidget *tuoGuanRight(const CustomerViewPtr &view, int index, QWidget *parent)
     const QString n = QString::number(index + 1);
     const QString model = lz(QStringLiteral("Model"));
     view->hostedDeletes[k] =
-        iconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("hostedDelete") + n,
-                   lz(QStringLiteral("Delete")) + QLatin1Char(' ') + model + QLatin1Char(' ') + n, parent);
-    view->hostedAdds[k] = iconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("hostedAdd") + n,
-                                     lz(QStringLiteral("Add")) + QLatin1Char(' ') + model, parent);
+        steadyIconButton(QStringLiteral("images/icon_pool_delete_red.png"), QStringLiteral("hostedDelete") + n,
+                         lz(QStringLiteral("Delete")) + QLatin1Char(' ') + model + QLatin1Char(' ') + n, parent);
+    view->hostedAdds[k] =
+        steadyIconButton(QStringLiteral("images/icon_pool_dialog_add.png"), QStringLiteral("hostedAdd") + n,
+                         lz(QStringLiteral("Add")) + QLatin1Char(' ') + model, parent);
     QWidget *cell = iconCell(hostedLineHeight, view->hostedDeletes[k], view->hostedAdds[k], parent);
     view->hostedIconCells[k] = cell;
 

@@ -42,7 +42,7 @@ int noticeRoom(const QWidget *notice)
 }
 constexpr int tableGap = 10;
 constexpr int cardMargin = 16;
-constexpr QRgb pageBackground = 0xFFF3F4F6;
+constexpr QRgb reportBackground = 0xFFF3F4F6;
 
 // A white card with rounded corners, named for tests.
 RoundedCard *whiteCard(const QString &name)
@@ -79,7 +79,7 @@ OperationMaintenanceDailyReportPage::OperationMaintenanceDailyReportPage(QWidget
     setObjectName(QStringLiteral("OperationMaintenanceDailyReportPage"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(pageBackground));
+    palette.setColor(QPalette::Window, QColor::fromRgba(reportBackground));
     setPalette(palette);
     m_reportStyle = std::make_unique<ReportTableStyle>(&m_state->selectedTab);
     m_eventStyle = std::make_unique<EventTableStyle>(&m_state->selectedTab, &m_state->events, m_state->eventRecords());
