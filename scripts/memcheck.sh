@@ -38,9 +38,10 @@ tree=$root/build-memcheck
 
 # -g1 keeps the function names and line tables valgrind's stacks need and drops the variables' debug
 # information, which no report reads: the tree compiles in about a seventh less CPU time. The
-# libraries compile in batches, as in the test command's tree: in less than half the CPU time.
+# libraries compile in batches and the test programs share precompiled headers, as in the test
+# command's tree.
 cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZORVEK_SANITIZE=OFF \
-    -DZORVEK_SHARED_LIBS=ON -DZORVEK_MEMCHECK=ON -DZORVEK_UNITY_BUILD=ON >/dev/null
+    -DZORVEK_SHARED_LIBS=ON -DZORVEK_MEMCHECK=ON -DZORVEK_UNITY_BUILD=ON -DZORVEK_TEST_PCH=ON >/dev/null
 if [ ${#names[@]} -eq 0 ]; then
     mapfile -t names < <(ctest --test-dir "$tree" -N -L '^widgets$' | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\)$/\1/p')
 fi

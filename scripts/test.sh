@@ -20,9 +20,10 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=1
 
 # -g1 keeps the line tables that put file and line in every sanitizer report and drops the variables'
 # debug information, which no report reads: each unit compiles in about a sixth less CPU time and
-# links faster. The libraries compile in batches (ZORVEK_UNITY_BUILD), in about half the CPU time.
+# links faster. The libraries compile in batches (ZORVEK_UNITY_BUILD), in well under half the CPU
+# time, and the test programs start from shared precompiled headers (ZORVEK_TEST_PCH).
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DZORVEK_SANITIZE=ON -DZORVEK_BUILD_BENCH=ON -DZORVEK_UNITY_BUILD=ON
+    -DZORVEK_SANITIZE=ON -DZORVEK_BUILD_BENCH=ON -DZORVEK_UNITY_BUILD=ON -DZORVEK_TEST_PCH=ON
 cmake --build "$root/build-test"
 
 # What the tests put in the temporary folder goes with the rest, also what a test ended by a crash or
