@@ -6,9 +6,10 @@
 # Debug (the simulated back end and the test programs with -O1: zorvek_memcheck_optimise in
 # CMakeLists.txt), shared libraries.
 #
-#   scripts/memcheck.sh [-j N] [tst_name ...]
+#   scripts/memcheck.sh [-j N] [--build-only] [tst_name ...]
 #
 # Without names every program labelled "widgets" runs; with names only those are built and run.
+# --build-only builds them and runs nothing.
 # -j N: build jobs and valgrind runs at once. Without it CMAKE_BUILD_PARALLEL_LEVEL sets the build
 # jobs and CTEST_PARALLEL_LEVEL the runs (by default the build jobs), as for scripts/test.sh; else the
 # number of cores. A test function that fails only because valgrind makes it 20 to 50 times slower is
@@ -18,11 +19,13 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 jobs=""
+build_only=false
 names=()
 while [ $# -gt 0 ]; do
     case $1 in
     -j) jobs=$2; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
+    --build-only) build_only=true; shift ;;
     *) names+=("$1"); shift ;;
     esac
 done
@@ -47,6 +50,9 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 [ ${#names[@]} -gt 0 ] || { echo "memcheck: no test program to run" >&2; exit 1; }
 cmake --build "$tree" -j "$build_jobs" --target "${names[@]}"
+if $build_only; then
+    exit 0
+fi
 
 logs=$tree/memcheck
 rm -rf "$logs"
