@@ -20,8 +20,9 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=1
 
 # -g1 keeps the line tables that put file and line in every sanitizer report and drops the variables'
 # debug information, which no report reads: each unit compiles in about a sixth less CPU time and
-# links faster. The libraries compile in batches (ZORVEK_UNITY_BUILD), in well under half the CPU
-# time, and the test programs start from shared precompiled headers (ZORVEK_TEST_PCH).
+# links faster. The libraries compile in batches (ZORVEK_UNITY_BUILD) and the test programs start
+# from shared precompiled headers (ZORVEK_TEST_PCH): each parses the Qt and JSON headers far fewer
+# times.
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DZORVEK_SANITIZE=ON -DZORVEK_BUILD_BENCH=ON -DZORVEK_UNITY_BUILD=ON -DZORVEK_TEST_PCH=ON
 cmake --build "$root/build-test"
