@@ -143,6 +143,40 @@ private:
 
     int logouts = 0;
 
+    // A POST of command i to the back end's "command/1/<i>", its answers' texts kept in `answers`
+    // while `scope` lives: a test that ends early hears nothing more.
+    void postCommand(int i, QStringList &answers, QObject &scope)
+    {
+        dio().postRequest({QStringLiteral("%1/command/1/%2").arg(BackendAddress::apiBase()).arg(i), RequestKind::Write},
+                          json(), json{{"i", i}}, &scope, [&answers](const ResponseInfo &r) { answers << r.message; });
+    }
+
+    // The back end takes POSTs to "command/1/<i>" and holds the answer to the first (i = 0) until
+    // released; needsToken: only with a valid token.
+    static void holdFirstCommand(SimBackend &backend, bool needsToken)
+    {
+        backend->addRoute(
+            "POST", QStringLiteral("command/{site}/{i}"), [](const sim::RouteContext &) { return sim::SimReply::ok(0); },
+            needsToken);
+        backend->failNext(QStringLiteral("command/1/0"), 1, Failure::held());
+    }
+
+    static QStringList commandPaths(int from, int to)
+    {
+        QStringList paths;
+        for (int i = from; i < to; ++i)
+            paths << QStringLiteral("/api/v1/command/1/%1").arg(i);
+        return paths;
+    }
+
+    static QStringList sentPaths(SimBackend &backend)
+    {
+        QStringList paths;
+        for (const auto &request : backend->requests())
+            paths << request.path;
+        return paths;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -154,6 +188,7 @@ private Q_SLOTS:
     {
         logouts = 0;
         dio().setTimeouts({});
+        dio().setWriteWaitMs(DioUtils::defaultWriteWaitMs);
         dio().setMaxReplyBytes(qint64(BackendAddress::defaultMaxReplyMb) << 20);
     }
 
@@ -323,6 +358,7 @@ private Q_SLOTS:
         QVERIFY(silent.server.isListening());
         QList<QTcpSocket *> &held = silent.held;
         const QString base = QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(silent.server.serverPort());
+        dio().setWriteWaitMs(30000);
         QList<QStringList> results(5);
         const auto record = [&results](int i) {
             return [&results, i](const ResponseInfo &r) { results[i] << r.message; };
@@ -686,6 +722,7 @@ private Q_SLOTS:
         backend->addRoute(
             "POST", QStringLiteral("slow/{x}"), [](const sim::RouteContext &) { return sim::SimReply::ok(0); }, false);
         constexpr int writes = 6;
+        dio().setWriteWaitMs(30000);
         backend->failNext(QStringLiteral("slow/1"), writes, Failure::held());
         // Answered while the client still waits, whatever the test's outcome.
         const auto release = qScopeGuard([&] { backend->releaseHeld(); });
@@ -716,6 +753,140 @@ private Q_SLOTS:
             backend->releaseHeld();
             return writesAnswered == writes;
         }));
+    }
+
+    // A write waits for the answer to the write before it only a moment: with one held at the back
+    // end, the writes made behind it go out, each once and in the order made, while it is still held.
+    void heldWriteHoldsLaterOnesOnlyAMoment()
+    {
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        dio().setWriteWaitMs(200);
+        holdFirstCommand(backend, true);
+        const auto release = qScopeGuard([&] { backend->releaseHeld(); });
+        constexpr int writes = 6;
+        QList<QStringList> answers(writes);
+        QObject scope;
+        for (int i = 0; i < writes; ++i)
+            postCommand(i, answers[i], scope);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(answers.cbegin() + 1, answers.cend(),
+                                   [](const QStringList &a) { return !a.isEmpty(); });
+            },
+            waitMs(30000)));
+        QCOMPARE(backend->heldReplies(), 1);
+        QCOMPARE(sentPaths(backend), commandPaths(0, writes));
+        for (int i = 1; i < writes; ++i)
+            QCOMPARE(answers[i], QStringList{QStringLiteral("请求成功")});
+        QVERIFY(answers[0].isEmpty());
+
+        backend->releaseHeld();
+        QVERIFY(waitUntil([&] { return !answers[0].isEmpty() && dio().requestsInFlight() == 0; }));
+        QCOMPARE(answers[0], QStringList{QStringLiteral("请求成功")});
+        QCOMPARE(backend->requests().size(), qsizetype(writes));
+    }
+
+    // Writes still waiting when the session ends never leave: they end as cancelled, while the write
+    // already sent finishes as it is. What is sent after the logout carries no token, and does not
+    // wait behind the ended session's write.
+    void writesWaitingAtALogoutNeverLeave_data()
+    {
+        QTest::addColumn<bool>("refused"); // the session ends by a refused refresh, else by the logout
+        QTest::newRow("the operator logs out") << false;
+        QTest::newRow("the refresh is refused") << true;
+    }
+
+    void writesWaitingAtALogoutNeverLeave()
+    {
+        QFETCH(bool, refused);
+        TempStore store;
+        SimBackend backend;
+        login(backend);
+        dio().setWriteWaitMs(30000);
+        holdFirstCommand(backend, false);
+        const auto release = qScopeGuard([&] { backend->releaseHeld(); });
+        constexpr int writes = 4;
+        QList<QStringList> answers(writes + 1);
+        QObject scope;
+        for (int i = 0; i < writes; ++i)
+            postCommand(i, answers[i], scope);
+        QVERIFY(waitUntil([&] { return backend->heldReplies() == 1; }));
+
+        qsizetype before = backend->requests().size();
+        if (refused) {
+            backend->expireAccessTokens();
+            backend->failNext(QStringLiteral("auth/refresh"), 1, Failure::serverError(QStringLiteral("down")));
+            QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
+            QVERIFY(waitUntil([&] { return logouts == 1 && !dio().refreshRunning(); }));
+            before += 2; // the read and the refresh, both while logged in
+        } else {
+            UserService::clearLogin();
+        }
+        QVERIFY(waitUntil([&] {
+            return std::all_of(answers.cbegin() + 1, answers.cbegin() + writes,
+                               [](const QStringList &a) { return !a.isEmpty(); });
+        }));
+        for (int i = 1; i < writes; ++i)
+            QCOMPARE(answers[i], QStringList{QStringLiteral("已取消")});
+        // A write made now goes out at once, without the token.
+        postCommand(writes, answers[writes], scope);
+        QVERIFY(waitUntil([&] { return !answers[writes].isEmpty(); }));
+        QCOMPARE(answers[writes], QStringList{QStringLiteral("请求成功")});
+
+        backend->releaseHeld();
+        QVERIFY(waitUntil([&] { return !answers[0].isEmpty() && dio().requestsInFlight() == 0; }));
+        QCOMPARE(answers[0], QStringList{QStringLiteral("请求成功")});
+        QTest::qWait(100); // a write let out by the held one's answer would arrive in this time
+        QStringList expected = commandPaths(0, 1);
+        if (refused)
+            expected << QStringLiteral("/api/v1/site/list/simple") << QStringLiteral("/api/v1/auth/refresh");
+        expected << commandPaths(writes, writes + 1);
+        QCOMPARE(sentPaths(backend), expected);
+        const auto &requests = backend->requests();
+        for (qsizetype i = before; i < requests.size(); ++i)
+            QVERIFY2(!requests.at(i).hasHeader("authorization"), qPrintable(requests.at(i).path));
+        for (const QStringList &a : std::as_const(answers))
+            QCOMPARE(a.size(), 1);
+    }
+
+    // A write carries the token stored when it leaves, not the one of the moment it was made: writes
+    // that waited behind a held one while a refresh replaced the pair go out with the new token.
+    void waitingWritesCarryTheTokenOfTheirLeaving()
+    {
+        TempStore store;
+        SimBackend backend;
+        const auto pair = login(backend);
+        dio().setWriteWaitMs(30000);
+        holdFirstCommand(backend, true);
+        const auto release = qScopeGuard([&] { backend->releaseHeld(); });
+        constexpr int writes = 3;
+        QList<QStringList> answers(writes);
+        QObject scope;
+        for (int i = 0; i < writes; ++i)
+            postCommand(i, answers[i], scope);
+        QVERIFY(waitUntil([&] { return backend->heldReplies() == 1; }));
+
+        backend->expireAccessTokens();
+        QVERIFY(!get(Endpoints::url(Endpoints::siteListSimple)).success);
+        QVERIFY(waitUntil([&] { return !dio().refreshRunning(); }));
+        const QString renewed = Storage::getString(QStringLiteral("token"));
+        QVERIFY(renewed != pair.token && backend->tokenValid(renewed));
+        QCOMPARE(backend->requestsTo(QStringLiteral("command/1/1")).size(), 0);
+
+        backend->releaseHeld();
+        QVERIFY(waitUntil([&] {
+            return std::all_of(answers.cbegin(), answers.cend(), [](const QStringList &a) { return !a.isEmpty(); });
+        }));
+        for (int i = 0; i < writes; ++i)
+            QVERIFY2(answers[i] == QStringList{QStringLiteral("请求成功")}, qPrintable(answers[i].join(u',')));
+        for (int i = 1; i < writes; ++i) {
+            const auto sent = backend->requestsTo(QStringLiteral("command/1/%1").arg(i));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent.first().header("authorization"), "Bearer " + renewed.toUtf8());
+        }
+        QCOMPARE(logouts, 0);
     }
 
     // A refresh that got no answer at all goes once more, on a connection of its own, whatever code

@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -28,6 +29,9 @@ DioUtils::LogoutHandler &logoutHandler()
     static DioUtils::LogoutHandler h;
     return h;
 }
+
+// The client once made; null before its first use.
+DioUtils *madeClient = nullptr;
 
 QUrl withQuery(const QUrl &url, const json &queryParameters)
 {
@@ -73,12 +77,22 @@ struct DioUtils::Pending
     QString sentToken;
     // A refresh keeps its request for one more send (see finish).
     std::optional<Outgoing> again;
+    // A write waiting to leave, without its headers yet.
+    std::optional<Outgoing> unsent;
 };
 
 DioUtils::DioUtils()
-    : m_downloadNam(makeManager(this)), m_thread(new QThread), m_network(new Network),
+    : m_downloadNam(makeManager(this)), m_thread(new QThread), m_network(new Network), m_writeWait(new QTimer(this)),
       m_maxReplyBytes(BackendAddress::maxReplyBytes(BackendAddress::defaultIniPath()))
 {
+    madeClient = this;
+    m_writeWait->setSingleShot(true);
+    connect(m_writeWait, &QTimer::timeout, this, [this] {
+        if (!m_waitingWrites.empty())
+            qCInfo(lcNet).noquote() << "the write ahead is unanswered after" << m_writeWaitMs
+                                    << "ms; the next one goes now";
+        nextWrite();
+    });
     m_thread->setObjectName(QStringLiteral("zorvek.net"));
     m_network->moveToThread(m_thread);
     // The managers and whatever requests are left go on the network thread as it ends.
@@ -119,6 +133,11 @@ void DioUtils::setTimeouts(const Timeouts &timeouts)
     m_timeouts = timeouts;
 }
 
+void DioUtils::setWriteWaitMs(int ms)
+{
+    m_writeWaitMs = std::max(ms, 0);
+}
+
 void DioUtils::setMaxReplyBytes(qint64 bytes)
 {
     m_maxReplyBytes = std::max<qint64>(bytes, 1);
@@ -146,6 +165,8 @@ QList<QPair<QByteArray, QByteArray>> DioUtils::headers(QString *token)
 
 void DioUtils::send(Request request, QObject *context, Callback done, BodyReader read)
 {
+    if (!m_network)
+        return; // exit has begun
     auto pending = std::make_shared<Pending>();
     pending->kind = request.kind;
     pending->verb = request.verb;
@@ -158,21 +179,77 @@ void DioUtils::send(Request request, QObject *context, Callback done, BodyReader
     out.verb = std::move(request.verb);
     out.url = std::move(request.url);
     out.kind = request.kind;
-    out.headers = headers(&pending->sentToken);
     out.body = std::move(request.body);
     out.timeouts = m_timeouts;
     out.maxReplyBytes = m_maxReplyBytes;
     out.read = std::move(read);
-    if (out.kind == RequestKind::Refresh)
-        pending->again = out;
-    dispatch(std::move(out), std::move(pending));
+    m_inFlight.insert(out.id, pending);
+    if (out.kind == RequestKind::Write && (m_writeAhead != 0 || !m_waitingWrites.empty())) {
+        m_waitingWrites.push_back(out.id);
+        pending->unsent = std::move(out);
+        return;
+    }
+    handOver(std::move(out), *pending);
 }
 
-void DioUtils::dispatch(Outgoing out, std::shared_ptr<Pending> pending)
+void DioUtils::handOver(Outgoing out, Pending &pending)
+{
+    out.headers = headers(&pending.sentToken);
+    if (out.kind == RequestKind::Refresh)
+        pending.again = out;
+    if (out.kind == RequestKind::Write) {
+        m_writeAhead = out.id;
+        m_writeWait->start(m_writeWaitMs);
+    }
+    dispatch(std::move(out));
+}
+
+void DioUtils::nextWrite()
+{
+    m_writeAhead = 0;
+    m_writeWait->stop();
+    while (!m_waitingWrites.empty()) {
+        const quint64 id = m_waitingWrites.front();
+        m_waitingWrites.pop_front();
+        const std::shared_ptr<Pending> pending = m_inFlight.value(id);
+        if (!pending || !pending->unsent)
+            continue;
+        Outgoing out = std::move(*pending->unsent);
+        pending->unsent.reset();
+        handOver(std::move(out), *pending);
+        return;
+    }
+}
+
+void DioUtils::dropWaitingWrites()
+{
+    DioUtils *client = madeClient;
+    if (!client)
+        return;
+    // What the ended session sent is no reason for the next one's writes to wait.
+    client->m_writeAhead = 0;
+    client->m_writeWait->stop();
+    const std::deque<quint64> waiting = std::exchange(client->m_waitingWrites, {});
+    for (const quint64 id : waiting) {
+        const std::shared_ptr<Pending> pending = client->m_inFlight.value(id);
+        if (!pending || !pending->unsent)
+            continue;
+        Outcome outcome;
+        outcome.error = QNetworkReply::OperationCanceledError;
+        outcome.path = pending->unsent->url.path();
+        pending->unsent.reset();
+        // From the event loop, as every outcome: the caller (a logout) is not run through callbacks.
+        QMetaObject::invokeMethod(
+            client,
+            [client, id, outcome] { client->finish(id, outcome, ReplyOutcome::evaluate(outcome)); },
+            Qt::QueuedConnection);
+    }
+}
+
+void DioUtils::dispatch(Outgoing out)
 {
     if (!m_network)
         return; // exit has begun
-    m_inFlight.insert(out.id, std::move(pending));
     QMetaObject::invokeMethod(
         m_network, [network = m_network, out = std::move(out), this] { network->start(out, this); },
         Qt::QueuedConnection);
@@ -183,6 +260,8 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
     const std::shared_ptr<Pending> pending = m_inFlight.take(id);
     if (!pending)
         return;
+    if (id == m_writeAhead)
+        nextWrite();
     const int status = outcome.status.value_or(0);
 
     // A refresh that got no answer at all (the connection failed, or closed before any reply byte,
@@ -195,7 +274,8 @@ void DioUtils::finish(quint64 id, const Outcome &outcome, ResponseInfo info)
         Outgoing out = std::move(*pending->again);
         pending->again.reset();
         out.id = ++m_lastId;
-        dispatch(std::move(out), pending);
+        m_inFlight.insert(out.id, pending);
+        dispatch(std::move(out));
         return;
     }
 
@@ -253,6 +333,7 @@ void DioUtils::startRefresh()
 void DioUtils::refreshFailed()
 {
     Storage::setString(PrefKeys::token, QString());
+    dropWaitingWrites();
     qCWarning(lcNet) << "token refresh failed; logging out";
     if (logoutHandler())
         logoutHandler()();
@@ -325,12 +406,14 @@ int DioUtils::requestsInFlight() const
 
 void DioUtils::cancelAll()
 {
+    // The waiting writes first: the end of the write ahead would let the next one go.
+    dropWaitingWrites();
     // Downloads run here, on the UI thread's manager; each ends through its own failure path.
     abortRunning(m_downloadNam);
     if (!m_network)
         return;
-    // Every request handed over before this call has started there, or waits behind a write, by now;
-    // each is aborted or ends as cancelled before this returns, and completes from the event loop.
+    // Every request handed over before this call has started there by now; each is aborted before
+    // this returns and completes from the event loop.
     QMetaObject::invokeMethod(
         m_network, [network = m_network] { network->cancelAll(); }, Qt::BlockingQueuedConnection);
 }

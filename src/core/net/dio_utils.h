@@ -13,6 +13,7 @@
 
 #include "net/json_instance.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 class QThread;
+class QTimer;
 
 // The one client of the back end. Adds the identification headers and the bearer token, applies
 // the time-outs and the same-origin redirect policy, turns every outcome into a ResponseInfo and
@@ -68,8 +70,12 @@ public:
 
     // Every request names its target: the URL and what the request does there (Endpoints builds
     // both). A read keeps its connection, and the HTTP stack may send it again. A write, the login and
-    // the refresh each go out at once on a connection of their own, which closes after the reply; a
-    // write and the login at most once, the refresh once more when it got no answer at all.
+    // the refresh each go on a connection of their own, which closes after the reply; a write and the
+    // login at most once, the refresh once more when it got no answer at all. Reads, the login and the
+    // refresh go out at once. A write waits for the answer to the write made before it, so that the
+    // back end applies them in the order the operator made them, but at most writeWaitMs: then it
+    // goes, and the one before stays in flight until its own answer or time-out. Each request carries
+    // the token stored when it leaves.
 
     // queryParameters: a JSON object (or null) whose members become the query string.
     void getRequest(const RequestTarget &target, const nlohmann::ordered_json &queryParameters, QObject *context,
@@ -103,6 +109,11 @@ public:
 
     // Aborts every request in flight; each completes with "已取消" (later, from the event loop).
     void cancelAll();
+    // Ends the session's writes that still wait to leave: each completes with "已取消" (later, from
+    // the event loop) and never goes out. Writes already sent finish as they are. Called when the
+    // token is dropped (the logout, a refused refresh), so that nothing of the ended session leaves
+    // after it, with its token or without; the next write made goes at once.
+    static void dropWaitingWrites();
 
     // Seams the shell (and tests) fill in.
     static void setLogoutHandler(LogoutHandler handler);
@@ -113,6 +124,11 @@ public:
 
     void setTimeouts(const Timeouts &timeouts);
     Timeouts timeouts() const { return m_timeouts; }
+
+    // How long a write waits for the answer to the write before it, in milliseconds.
+    static constexpr int defaultWriteWaitMs = 2000;
+    void setWriteWaitMs(int ms);
+    int writeWaitMs() const { return m_writeWaitMs; }
 
     // Replies nested deeper than this (the reply object is the first level) are unreadable:
     // copying, printing and freeing a parsed value recurse once per level.
@@ -161,8 +177,12 @@ private:
     // carry (empty when none).
     QList<QPair<QByteArray, QByteArray>> headers(QString *token = nullptr);
     void send(Request request, QObject *context, Callback done, BodyReader read = {});
+    // Gives the request its headers, the token as stored now, and hands it over.
+    void handOver(Outgoing out, Pending &pending);
     // Hands the request to the network thread; its outcome comes back to finish().
-    void dispatch(Outgoing out, std::shared_ptr<Pending> pending);
+    void dispatch(Outgoing out);
+    // The write ahead has been answered, or waited for long enough: the next waiting write leaves.
+    void nextWrite();
     void finish(quint64 id, const Outcome &outcome, ResponseInfo info);
     void startRefresh();
     void refreshFailed();
@@ -173,8 +193,16 @@ private:
     QNetworkAccessManager *m_downloadNam = nullptr;
     QThread *m_thread = nullptr;
     Network *m_network = nullptr;
-    // The requests handed to the network thread, by id.
+    // The requests made whose outcome has not been handled yet, by id: those handed to the network
+    // thread and the writes still waiting to leave.
     QHash<quint64, std::shared_ptr<Pending>> m_inFlight;
+    // The writes waiting to leave, in the order made.
+    std::deque<quint64> m_waitingWrites;
+    // The last write that left, while the next one waits for its answer; 0 when none is awaited.
+    quint64 m_writeAhead = 0;
+    // Runs from the moment the write ahead left; the next one goes when it times out.
+    QTimer *m_writeWait = nullptr;
+    int m_writeWaitMs = defaultWriteWaitMs;
     quint64 m_lastId = 0;
     QString m_appVersion;
     bool m_appVersionKnown = false;

@@ -160,35 +160,13 @@ void DioUtils::Network::deliver(DioUtils *client, quint64 id, Outcome outcome, c
 
 void DioUtils::Network::start(const Outgoing &out, DioUtils *client)
 {
-    if (out.kind != RequestKind::Write) {
-        send(out, client);
-        return;
-    }
-    m_writes.emplace_back(out, client);
-    if (!m_writing)
-        sendNextWrite();
-}
-
-void DioUtils::Network::sendNextWrite()
-{
-    m_writing = !m_writes.empty();
-    if (!m_writing)
-        return;
-    const auto [out, client] = std::move(m_writes.front());
-    m_writes.pop_front();
-    send(out, client);
-}
-
-void DioUtils::Network::send(const Outgoing &out, DioUtils *client)
-{
     auto flight = std::make_shared<Flight>();
     QNetworkReply *reply = ReplyLimits::startLimited([&] { return open(out); });
     watchTimeouts(reply, flight, out.timeouts);
     // Read as it arrives, so the limit is checked before more than it is held.
     ReplyLimits::collectCapped(reply, flight, out.maxReplyBytes);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, flight, client, id = out.id, limit = out.maxReplyBytes, read = out.read,
-             write = out.kind == RequestKind::Write] {
+            [reply, flight, client, id = out.id, limit = out.maxReplyBytes, read = out.read] {
                 reply->deleteLater();
                 flight->timer->stop();
                 if (reply->error() != QNetworkReply::OperationCanceledError)
@@ -197,22 +175,11 @@ void DioUtils::Network::send(const Outgoing &out, DioUtils *client)
                 outcome.body = std::move(flight->body);
                 outcome.tooLarge = flight->tooLarge;
                 deliver(client, id, std::move(outcome), read);
-                if (write)
-                    sendNextWrite();
             });
 }
 
 void DioUtils::Network::cancelAll()
 {
-    // The queue is emptied first: the running write's end would start the next one.
-    std::deque<std::pair<Outgoing, DioUtils *>> waiting;
-    waiting.swap(m_writes);
-    for (const auto &[out, client] : waiting) {
-        Outcome outcome;
-        outcome.error = QNetworkReply::OperationCanceledError;
-        outcome.path = out.url.path();
-        deliver(client, out.id, std::move(outcome), out.read);
-    }
     for (const QNetworkAccessManager *nam : findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
         abortRunning(nam);
 }

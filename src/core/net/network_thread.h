@@ -2,7 +2,8 @@
 
 // The client's network thread: Qt's request and reply objects of every request live there, with the
 // connection policy (which manager and connection a request takes, and a write's body that goes
-// once), the time-outs and the size cap. The UI thread hands a request over as an Outgoing and
+// once), the time-outs and the size cap. When a write leaves is the client's decision, on the UI
+// thread: what arrives here is started at once. The UI thread hands a request over as an Outgoing and
 // gets its outcome back in one queued call to DioUtils::finish.
 
 #include "net/dio_utils.h"
@@ -14,10 +15,8 @@
 #include <QPair>
 #include <QUrl>
 
-#include <deque>
 #include <memory>
 #include <optional>
-#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -46,26 +45,18 @@ struct DioUtils::Outgoing
 class DioUtils::Network : public QObject
 {
 public:
-    // Starts the request, or queues it behind the writes before it; its outcome goes to the client's
-    // finish() in one queued call.
+    // Starts the request; its outcome goes to the client's finish() in one queued call.
     void start(const Outgoing &out, DioUtils *client);
-    // Aborts what runs; the writes still queued end as cancelled without going out.
+    // Aborts what runs.
     void cancelAll();
 
 private:
-    void send(const Outgoing &out, DioUtils *client);
-    void sendNextWrite();
     // Hands the outcome to the UI thread.
     static void deliver(DioUtils *client, quint64 id, Outcome outcome, const BodyReader &read);
     QNetworkReply *open(const Outgoing &out);
 
     // Reads: their connections are kept. Every other request has a manager of its own.
     QNetworkAccessManager *m_reads = nullptr;
-    // Writes go out one after another, each once its predecessor is answered, so that the back end
-    // applies them in the order the operator made them: on managers and connections of their own
-    // they would otherwise race each other there.
-    std::deque<std::pair<Outgoing, DioUtils *>> m_writes;
-    bool m_writing = false;
 };
 
 // What the requests and the downloads (on the UI thread) share of their wiring.

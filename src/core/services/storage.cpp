@@ -1,5 +1,6 @@
 #include "services/storage.h"
 
+#include "net/dio_utils.h"
 #include "services/pref_keys.h"
 #include "services/regular_file.h"
 #include "services/token_protection.h"
@@ -311,6 +312,8 @@ void UserService::clearLogin()
 {
     for (const QString &key : PrefKeys::secretKeys)
         Storage::setString(key, QString());
+    // Nothing of the ended session leaves after it.
+    DioUtils::dropWaitingWrites();
     // The copies, counts and pieces, hold a live refresh token and nobody reads them.
     const QStringList keys = Storage::keys();
     for (const QString &key : keys) {
