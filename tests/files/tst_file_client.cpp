@@ -65,6 +65,7 @@ private Q_SLOTS:
     void largeDownloadHeldBackAndComplete();
     void listingCapHoldsWhateverTheFraming_data();
     void listingCapHoldsWhateverTheFraming();
+    void uploadSendsPartsInOrder_data();
     void uploadSendsPartsInOrder();
     void refusedUploadAndUnreadableFile();
     void droppedUploadIsNotSentAgain();
@@ -452,13 +453,36 @@ void TestFileClient::listingCapHoldsWhateverTheFraming()
              qPrintable(QString::number(server.bytesSent())));
 }
 
+// A small file and one that the network stack reads in many pieces: every progress report carries the
+// whole form's size as its total, and only the last says that all of it went out.
+void TestFileClient::uploadSendsPartsInOrder_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("a few bytes") << QByteArray("uploaded bytes");
+    QByteArray large;
+    for (int i = 0; large.size() < 300000; ++i)
+        large += QByteArray::number(i) + ' ';
+    QTest::newRow("300,000 bytes") << large;
+}
+
 void TestFileClient::uploadSendsPartsInOrder()
 {
+    QFETCH(QByteArray, content);
     SimFiles files;
     TransfersProvider transfers;
+    struct Report
+    {
+        qint64 count, total;
+        bool done;
+    };
+    QList<Report> reports;
+    connect(&transfers, &TransfersProvider::rowChanged, this, [&transfers, &reports](int row, bool) {
+        const TransfersModel &record = transfers.transfers().at(row);
+        reports.append({record.count, record.total, record.done});
+    });
     QTemporaryDir dir;
     const QString local = dir.path() + QStringLiteral("/a \"quoted\" name.txt");
-    writeFile(local, "uploaded bytes");
+    writeFile(local, content);
     const QString dst = QStringLiteral("my docs/a \"quoted\" name.txt");
     std::optional<std::optional<json>> result;
     HttpsClient().uploadFile(transfers, FileRequests::uploadFields(dst, SimFiles::user()), local, nullptr,
@@ -466,7 +490,7 @@ void TestFileClient::uploadSendsPartsInOrder()
     QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
     QVERIFY(result->has_value());
     QCOMPARE((**result).value("success", false), true);
-    QCOMPARE(readAll(files->rootPath() + QLatin1Char('/') + dst), QByteArray("uploaded bytes"));
+    QCOMPARE(readAll(files->rootPath() + QLatin1Char('/') + dst), content);
 
     const auto sent = files->requestsTo(QStringLiteral("api/uploadFile"));
     QCOMPARE(sent.size(), 1);
@@ -476,7 +500,7 @@ void TestFileClient::uploadSendsPartsInOrder()
     const QList<QByteArray> inOrder = {
         "name=\"dst\"\r\n\r\nmy docs/a \"quoted\" name.txt\r\n", "name=\"uid\"\r\n\r\n" + user.uid.toLatin1() + "\r\n",
         "name=\"sign\"\r\n\r\n" + sign + "\r\n", "name=\"file\"; filename=\"a %22quoted%22 name.txt\"",
-        "Content-Type: application/octet-stream\r\n\r\nuploaded bytes\r\n"};
+        "Content-Type: application/octet-stream\r\n\r\n" + content + "\r\n"};
     qsizetype at = 0;
     for (const QByteArray &piece : inOrder) {
         const qsizetype found = body.indexOf(piece, at);
@@ -490,6 +514,22 @@ void TestFileClient::uploadSendsPartsInOrder()
     QCOMPARE(record.dst, dst);
     QCOMPARE(record.type, int(TransfersModel::Upload));
     QVERIFY(record.done);
+    QCOMPARE(record.count, body.size());
+
+    QVERIFY(!reports.isEmpty());
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        const Report &report = reports.at(i);
+        const bool last = i == reports.size() - 1;
+        const QString at = QStringLiteral("report %1 of %2: %3 of %4, done %5")
+                               .arg(i + 1)
+                               .arg(reports.size())
+                               .arg(report.count)
+                               .arg(report.total)
+                               .arg(report.done);
+        QVERIFY2(report.total == body.size(), qPrintable(at));
+        QVERIFY2(last ? report.count == report.total : report.count < report.total, qPrintable(at));
+        QVERIFY2(report.done == last, qPrintable(at));
+    }
 }
 
 void TestFileClient::refusedUploadAndUnreadableFile()

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstring>
 
 #include <memory>
@@ -367,12 +368,17 @@ void HttpsClient::uploadFile(TransfersProvider &transfers, const Fields &fields,
     watchConnect(reply);
     auto state = std::make_shared<JsonReply>();
     collectJson(reply, state);
+    // The stack reads the body in pieces and reports the piece it holds as its total at first, with
+    // as much sent; the form's size is known here, and each report counts against it. A report that
+    // sends nothing new is left out, so the whole form is told as done once, at its end.
     TransfersProvider *list = &transfers;
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [list, dst](qint64 sent, qint64 total) {
-        if (total <= 0)
-            return;
-        list->updateData(TransfersModel::make(dst, total, sent, TransfersModel::Upload));
-    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [list, dst, whole = body->size(), told = qint64(-1)](qint64 sent, qint64 total) mutable {
+                         if (total <= 0 || sent <= told)
+                             return;
+                         told = std::min(sent, whole);
+                         list->updateData(TransfersModel::make(dst, whole, told, TransfersModel::Upload));
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, finish] {
         reply->deleteLater();
         finish(finishJson(reply, *state));
