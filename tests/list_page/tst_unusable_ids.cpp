@@ -5,6 +5,9 @@
 // beside it work as before. Scrolling a grid sideways to its action icons asks for nothing.
 #include "../containers/box_fixture.h"
 #include "../miners/batch_on_page.h"
+#include "pages/power/power_supply_page.h"
+#include "pages/power/power_supply_page_state.h"
+#include "widgets/pill_button.h"
 
 #include <QPointer>
 
@@ -91,6 +94,8 @@ private Q_SLOTS:
     void containerRowSendsNothing();
     void minersCommand_data() { idTable(); }
     void minersCommand();
+    void priceSourceShowsThePick_data() { idTable(); }
+    void priceSourceShowsThePick();
 };
 
 // The delete icon of a row with that id, scrolled sideways to it: the question, then the delete of the
@@ -224,6 +229,44 @@ void TstUnusableIds::minersCommand()
     QVERIFY(toast->isVisible());
     QVERIFY(waitFor(answered));
     QCOMPARE(f.server().requestsTo(reboot).size(), 0);
+}
+
+// The power-restriction dialog's price sources, one with that id among others whose ids name no
+// record: each pick shows its own name, whatever the ids.
+void TstUnusableIds::priceSourceShowsThePick()
+{
+    QFETCH(QByteArray, id);
+    BoxFixture f;
+    const QList<QPair<QByteArray, QString>> plants = {
+        {"1.5", QStringLiteral("PL-1.5")},  {id, QStringLiteral("PL-picked")},
+        {R"("abc")", QStringLiteral("PL-abc")}, {"null", QStringLiteral("PL-nul")},
+        {"9223372036854775808", QStringLiteral("PL-2p63")}, {"3", QStringLiteral("PL-3")}};
+    QByteArray data;
+    for (const auto &[plantId, name] : plants) {
+        data += data.isEmpty() ? "[" : ",";
+        data += (plantId.isEmpty() ? QByteArray("{") : R"({"id":)" + plantId + ',') + R"("name":")" + name.toUtf8() +
+                "\"}";
+    }
+    f.server().failNext(QStringLiteral("power/plant/simple/%1").arg(BoxFixture::siteId), 1,
+                        sim::Failure::rawBody("application/json", R"({"code":0,"message":"success","data":)" + data +
+                                                                      "]}"));
+    auto *page = f.ConsoleFixture::openPage<PowerSupplyPage>(QStringLiteral("leftMenu_powersupply"));
+    QVERIFY(page);
+    QVERIFY(waitFor([&] { return page->state()->plantList.size() == plants.size(); }));
+    BoxFixture::click(page->restrictButton());
+    DialogFrame *dialog = BoxFixture::dialog(QStringLiteral("xianDianDialog"));
+    QVERIFY(dialog);
+    auto *source = dialog->findChild<QComboBox *>(QStringLiteral("priceSourceCombo"));
+    QVERIFY(source);
+    QCOMPARE(source->count(), plants.size());
+    for (int pick : {1, 2, 3, 0, 4, 5, 1}) {
+        source->setCurrentIndex(pick);
+        Q_EMIT source->activated(pick);
+        QCoreApplication::processEvents();
+        QCOMPARE(source->currentText(), plants.at(pick).second);
+        QCOMPARE(DialogHelper::selectCustomer->name, plants.at(pick).second);
+    }
+    BoxFixture::click(dialog->cancelButton());
 }
 
 QTEST_MAIN(TstUnusableIds)

@@ -775,15 +775,11 @@ QComboBox *priceSourceCombo(DialogFrame *dialog, const QList<CustomerListSimpleE
         if (index >= 0 && index < plants.size())
             DialogHelper::setSelectCustomer(plants.at(index));
     });
+    // The entry itself is looked for: ids that name no record are all alike.
     dialog->addRebuildStep([source, plants] {
-        int index = -1;
-        for (int i = 0; DialogHelper::selectCustomer && i < plants.size(); ++i) {
-            if (plants.at(i).id == DialogHelper::selectCustomer->id) {
-                index = i;
-                break;
-            }
-        }
-        DialogKit::setComboIndex(source, index);
+        const qsizetype index =
+            DialogHelper::selectCustomer ? plants.indexOf(*DialogHelper::selectCustomer) : qsizetype(-1);
+        DialogKit::setComboIndex(source, int(index));
     });
     return source;
 }
