@@ -46,7 +46,8 @@ void endProgram(QProcess &program)
 } // namespace
 
 // On a desktop platform the session bus is connected on a thread of its own before the application
-// object; without a bus address D-Bus first looks for one. The console starts either way, and plain.
+// object; on the test's display no bus answers at the address it is given. The console starts either
+// way, and plain.
 void TestProgram::startsWithTheStoredLogin_data()
 {
     QTest::addColumn<bool>("onDisplay");
@@ -65,14 +66,7 @@ void TestProgram::startsWithTheStoredLogin()
     if (onDisplay) {
         if (!display.start())
             QSKIP("needs Xvfb");
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("DISPLAY"), display.name());
-        // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
-        // which the strict string checks report as an overflow.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
-                                                               .replace(QStringLiteral("strict_string_checks=1"),
-                                                                        QStringLiteral("strict_string_checks=0")));
+        environment = display.programEnvironment();
     }
     if (!leftOut.isEmpty())
         environment.insert(QStringLiteral("ZORVEK_START_LEAVE_OUT"), leftOut);

@@ -192,20 +192,12 @@ void TestStartPictures::showsThePictureItShowedBefore()
     // The dashboard's series end at a fixed time, so that its chart is drawn the same every day.
     backend->setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
     QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    QProcessEnvironment environment = display.programEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), config.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("ZORVEK_BACKEND_URL"), backend->origin());
     if (!leftOut.isEmpty())
         environment.insert(QStringLiteral("ZORVEK_START_LEAVE_OUT"), leftOut);
-    // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
-    // which the strict string checks report as an overflow.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
-                                                           .replace(QStringLiteral("strict_string_checks=1"),
-                                                                    QStringLiteral("strict_string_checks=0")));
     QProcess console;
     console.setProcessEnvironment(environment);
     console.setProcessChannelMode(QProcess::MergedChannels);

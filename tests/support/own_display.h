@@ -56,6 +56,25 @@ public:
     // ":N", once started.
     QString name() const { return m_name; }
 
+    // The environment of a program started on this display as a user starts it there: on the desktop
+    // platform, and with a session bus address in the test's own runtime folder, where no bus listens.
+    // Without an address D-Bus would start a bus for the display (dbus-launch --autolaunch, where
+    // dbus-x11 is installed), which leaves the test's process group and session and outlives a test
+    // that is ended or killed.
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment environment = this->environment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=%1/bus").arg(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+        // libxkbcommon-x11 copies the keymap's names with strndup from buffers without a terminator,
+        // which the strict string checks report as an overflow.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                                               .replace(QStringLiteral("strict_string_checks=1"),
+                                                                        QStringLiteral("strict_string_checks=0")));
+        return environment;
+    }
+
     // What the screen shows (ImageMagick's import), cut to a centred window of that size, in 32-bit
     // RGB; null where it cannot be read.
     QImage window(const QSize &size) const
