@@ -1,5 +1,6 @@
 // The program as a user starts it.
 #include "own_display.h"
+#include "own_folders.h"
 #include "services/storage.h"
 #include "test_support.h"
 
@@ -34,6 +35,7 @@ void startProgram(QProcess &program, const QString &path, const QString &configH
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), configHome + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("ZORVEK_BACKEND_URL"), origin);
     program.setProcessEnvironment(environment);
+    endWithTheProgram(program);
     program.start(path, {});
 }
 

@@ -1,6 +1,7 @@
 // The program started as a user starts it, with something no settings file should be in place of the
 // user's settings file: it reaches its login page with default settings and says in its log what it
 // moved aside. It runs in a child process with a time limit, so that a start that waits for ever fails.
+#include "own_folders.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ void TestSettingsStart::reachesTheLoginPage()
     // The login page sends nothing until the user logs in.
     environment.insert(QStringLiteral("ZORVEK_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
     program.setProcessEnvironment(environment);
+    endWithTheProgram(program);
     program.start(QStringLiteral(ZORVEK_PROGRAM), {});
     QVERIFY(program.waitForStarted());
     const auto end = qScopeGuard([&program] {

@@ -8,6 +8,7 @@
 // ZORVEK_CAPTURE_PICTURES=folder saves the pictures a program shows instead, under the names of the
 // pictures beside this file (ZORVEK_PICTURES_PROGRAM names another build's program to capture from).
 #include "own_display.h"
+#include "own_folders.h"
 #include "services/storage.h"
 #include "test_pictures.h"
 #include "test_support.h"
@@ -201,6 +202,7 @@ void TestStartPictures::showsThePictureItShowedBefore()
     QProcess console;
     console.setProcessEnvironment(environment);
     console.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheProgram(console);
     if (picture > 0) {
         // A first start (the login page, which keeps Chinese as the language once its first frame is
         // out), then a start with a stored login: the frame with its first page.

@@ -1,6 +1,8 @@
 #pragma once
 // An X server of a test's own (Xvfb), for programs started as a user starts them on a display.
 
+#include "own_folders.h"
+
 #include <QImage>
 #include <QLockFile>
 #include <QPoint>
@@ -36,6 +38,8 @@ public:
         QLockFile starting(QStringLiteral("/tmp/.zorvek-own-display.lock"));
         if (!starting.lock())
             return false;
+        // A test ended or killed first would leave the server running, its socket in /tmp.
+        endWithTheProgram(m_server);
         // -noreset: a server whose last client leaves resets itself, and refuses a client that connects
         // meanwhile. Clients come and go here (a pointer move, a look at the screen, a program ended
         // before the next starts), and a program refused its display ends before its first frame.
@@ -81,6 +85,7 @@ public:
     {
         QProcess import;
         import.setProcessEnvironment(environment());
+        endWithTheProgram(import);
         import.start(QStringLiteral("import"), {QStringLiteral("-silent"), QStringLiteral("-window"),
                                                 QStringLiteral("root"), QStringLiteral("png:-")});
         if (!import.waitForFinished(60000) || import.exitCode() != 0)
@@ -100,6 +105,7 @@ public:
     {
         QProcess xdotool;
         xdotool.setProcessEnvironment(environment());
+        endWithTheProgram(xdotool);
         QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
         if (click)
             arguments << QStringLiteral("click") << QStringLiteral("1");
