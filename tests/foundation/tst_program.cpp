@@ -48,8 +48,8 @@ void endProgram(QProcess &program)
 } // namespace
 
 // On a desktop platform the session bus is connected on a thread of its own before the application
-// object; on the test's display no bus answers at the address it is given. The console starts either
-// way, and plain.
+// object; without a bus address, as in a bare X session, D-Bus first looks for one (it forks to
+// autolaunch one). The console starts either way, and plain.
 void TestProgram::startsWithTheStoredLogin_data()
 {
     QTest::addColumn<bool>("onDisplay");
@@ -68,7 +68,11 @@ void TestProgram::startsWithTheStoredLogin()
     if (onDisplay) {
         if (!display.start())
             QSKIP("needs Xvfb");
+        // The one place a console goes without a bus address: the look for a bus is what these rows
+        // are for. Where dbus-launch is installed, the bus it starts ends with the display, and the
+        // display with the test however it ends.
         environment = display.programEnvironment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     }
     if (!leftOut.isEmpty())
         environment.insert(QStringLiteral("ZORVEK_START_LEAVE_OUT"), leftOut);
