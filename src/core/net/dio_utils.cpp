@@ -184,9 +184,9 @@ void DioUtils::send(Request request, QObject *context, Callback done, BodyReader
     out.maxReplyBytes = m_maxReplyBytes;
     out.read = std::move(read);
     m_inFlight.insert(out.id, pending);
-    if (out.kind == RequestKind::Write && (m_writeAhead != 0 || !m_waitingWrites.empty())) {
-        m_waitingWrites.push_back(out.id);
+    if (out.kind == RequestKind::Write && m_writeAhead != 0) {
         pending->unsent = std::move(out);
+        m_waitingWrites.push_back(std::move(pending));
         return;
     }
     handOver(std::move(out), *pending);
@@ -208,17 +208,13 @@ void DioUtils::nextWrite()
 {
     m_writeAhead = 0;
     m_writeWait->stop();
-    while (!m_waitingWrites.empty()) {
-        const quint64 id = m_waitingWrites.front();
-        m_waitingWrites.pop_front();
-        const std::shared_ptr<Pending> pending = m_inFlight.value(id);
-        if (!pending || !pending->unsent)
-            continue;
-        Outgoing out = std::move(*pending->unsent);
-        pending->unsent.reset();
-        handOver(std::move(out), *pending);
+    if (m_waitingWrites.empty())
         return;
-    }
+    const std::shared_ptr<Pending> pending = std::move(m_waitingWrites.front());
+    m_waitingWrites.pop_front();
+    Outgoing out = std::move(*pending->unsent);
+    pending->unsent.reset();
+    handOver(std::move(out), *pending);
 }
 
 void DioUtils::dropWaitingWrites()
@@ -229,11 +225,9 @@ void DioUtils::dropWaitingWrites()
     // What the ended session sent is no reason for the next one's writes to wait.
     client->m_writeAhead = 0;
     client->m_writeWait->stop();
-    const std::deque<quint64> waiting = std::exchange(client->m_waitingWrites, {});
-    for (const quint64 id : waiting) {
-        const std::shared_ptr<Pending> pending = client->m_inFlight.value(id);
-        if (!pending || !pending->unsent)
-            continue;
+    const std::deque<std::shared_ptr<Pending>> waiting = std::exchange(client->m_waitingWrites, {});
+    for (const std::shared_ptr<Pending> &pending : waiting) {
+        const quint64 id = pending->unsent->id;
         Outcome outcome;
         outcome.error = QNetworkReply::OperationCanceledError;
         outcome.path = pending->unsent->url.path();

@@ -196,9 +196,10 @@ private:
     // The requests made whose outcome has not been handled yet, by id: those handed to the network
     // thread and the writes still waiting to leave.
     QHash<quint64, std::shared_ptr<Pending>> m_inFlight;
-    // The writes waiting to leave, in the order made.
-    std::deque<quint64> m_waitingWrites;
-    // The last write that left, while the next one waits for its answer; 0 when none is awaited.
+    // The writes waiting to leave, in the order made; each holds its request (Pending::unsent).
+    std::deque<std::shared_ptr<Pending>> m_waitingWrites;
+    // The last write that left, while the next one waits for its answer; 0 when none is awaited. A
+    // write waits only while one is awaited.
     quint64 m_writeAhead = 0;
     // Runs from the moment the write ahead left; the next one goes when it times out.
     QTimer *m_writeWait = nullptr;
